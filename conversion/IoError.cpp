@@ -1,0 +1,24 @@
+#include "conversion/IoError.h"
+
+IoError::IoError(int status) : std::runtime_error(MessageFor(status)), m_status(status) {}
+
+std::string IoError::MessageFor(int status) {
+    switch (status) {
+    case 2:
+        return "File not found";
+    case 3:
+        return "Invalid filename";
+    case 4:
+        return "Too many open files";
+    case 5:
+        return "File access denied";
+    case 100:
+        return "Read beyond end of file";
+    case 101:
+        return "Disk full";
+    case 106:
+        return "Invalid numeric input";
+    default:
+        return "I/O error " + std::to_string(status);
+    }
+}

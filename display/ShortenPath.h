@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Removes up to `n` leading components (each with the separator that ends it)
+// from `path`; `n` = 0 means no limit. On return `n` holds how many were
+// removed, which for `n` = 0 on entry is the number of separators.
+void DropLeadingDirs(std::string& path, int& n, char separator = '\\');
+
+// Shortens `path` for display by replacing components from its middle with a
+// single "..." component, until it is at most `limit` characters long or only
+// the first and the last component are left. Pure; cannot fail.
+std::string ShortenPath(const std::string& path, int limit, char separator = '\\');

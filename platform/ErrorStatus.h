@@ -1,0 +1,18 @@
+#pragma once
+
+namespace platform {
+
+// Status codes of refused file operations, as the conversion engine's IoError
+// reports them. 2..5 keep their classic meanings; every other operating-system
+// error gets a code of its own that never lands on one of these rows.
+inline constexpr int kStatusFileNotFound = 2;
+inline constexpr int kStatusPathNotFound = 3;
+inline constexpr int kStatusTooManyOpenFiles = 4;
+inline constexpr int kStatusAccessDenied = 5;
+inline constexpr int kStatusDiskFull = 101;
+
+// Maps an operating-system error number (errno on POSIX) to a status.
+// Never returns 0.
+int StatusFromSystemError(int systemError);
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Resolves `path` (absolute or relative to the process's current folder) to
+// the form in which the windows show a current folder: absolute, symbolic
+// links resolved, no trailing separator except for the root itself.
+// Returns 0 and sets `folder`, or a status (platform/ErrorStatus.h) and leaves
+// `folder` unchanged. Never changes the process's current folder.
+int ResolveFolder(const std::string& path, std::string& folder);
+
+// Lists the files of `folder` that the folder selection window's file list
+// shows: plain names of the regular, non-hidden files, sorted ignoring case
+// by the user's locale. Returns 0 and replaces `names`, or a status and
+// leaves `names` unchanged.
+int ListFolderFiles(const std::string& folder, std::vector<std::string>& names);
+
+} // namespace platform

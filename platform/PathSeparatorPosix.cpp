@@ -1,0 +1,7 @@
+#include "platform/PathSeparator.h"
+
+namespace platform {
+
+char PathSeparator() { return '/'; }
+
+} // namespace platform
