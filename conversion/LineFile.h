@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/FileApi.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The buffered text file channel and its line model:
+// - a record ends before a CR (0x0D), which is not part of it;
+// - an LF (0x0A) is an ordinary byte of a record;
+// - the end marker 0x1A, and the physical end of the file, end the text;
+//   nothing after an end marker is ever delivered;
+// - a line end is CR LF or a lone CR; every line end written is CR LF.
+// Bytes are passed through unchanged otherwise (0x00 included).
+//
+// The channel reads and writes through a 128-byte buffer: one Read call per
+// fill, one Write call per drain, nothing per byte or per line. Every failing
+// operation throws IoError at once: the system's status for a refused call,
+// 103 for Close of a closed channel, 104 for a reading operation on a channel
+// not open for reading, 105 for a writing operation on a channel not open for
+// writing (and for OpenWrite of a file whose type the system cannot tell).
+//
+// Reading a file read-only, a record at a time without holding it whole:
+//
+//     LineFile file;                  // closed; takes the backend in use
+//     file.OpenRead(path);
+//     do {
+//         std::string part;
+//         bool ended;
+//         do {
+//             part.clear();
+//             ended = file.ReadRecordPart(part, 65536);
+//             // ... look at `part`, the next piece of the record
+//         } while (!ended);
+//         LineEnd end = file.SkipLineEnd(); // CrLf, Cr or None (end of text)
+//     } while (!file.AtEnd());
+//     bool tail = file.DataAfterEndMarker(); // optional, reads past the marker
+//     file.Close();
+//
+// This delivers at least one (possibly empty) record, as the conversion reads.
+// ReadRecord() returns a whole record instead, for short records and tests.
+//
+// A channel that a failure left open is released by the next OpenRead,
+// OpenWrite or OpenWriteNew on it, or by its destructor; what was still
+// buffered for writing is then dropped, never written.
+class LineFile {
+public:
+    static constexpr std::size_t kBufferSize = 128;
+
+    enum class Mode { Closed, Reading, Writing };
+    // The line end that SkipLineEnd consumed.
+    enum class LineEnd { None, CrLf, Cr };
+
+    explicit LineFile(platform::FileApi& files = platform::Files());
+    ~LineFile();
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+
+    // Stores the name and opens the existing file for reading.
+    void OpenRead(const std::string& name);
+    // Stores the name and creates the file, or truncates an existing one.
+    void OpenWrite(const std::string& name);
+    // Like OpenWrite, but only ever creates a new file (owner-only
+    // permissions): an existing name, a symbolic link included, is refused
+    // with the status of an existing file and left untouched.
+    void OpenWriteNew(const std::string& name);
+
+    // The bytes up to, not including, the next CR or end marker.
+    std::string ReadRecord();
+    // Appends to `part` at most `maxBytes` (> 0) further bytes of the current
+    // record. Returns true when the record has ended (its CR or the end marker
+    // is next, unconsumed); false when `maxBytes` bytes were appended and the
+    // record may go on.
+    bool ReadRecordPart(std::string& part, std::size_t maxBytes);
+    // Consumes the rest of the line and its line end.
+    LineEnd SkipLineEnd();
+    // True when the next byte is the end marker or the data is exhausted.
+    // Consumes nothing, but may read ahead.
+    bool AtEnd();
+    // After AtEnd() is true: whether the file holds any byte other than 0x1A
+    // after its first end marker. Reads the rest of the file; afterwards the
+    // channel stays at its end.
+    bool DataAfterEndMarker();
+
+    // Appends the bytes as they are.
+    void WriteText(std::string_view text);
+    // Appends CR LF; a character device receives its buffer at once.
+    void WriteLineEnd();
+    // Drains the buffer and has the system write the file to its storage
+    // device, so that a later replacement by this file survives a power cut.
+    void SyncToDisk();
+    // Gives the file being written the owner, group (where permitted) and
+    // permission bits of `like`.
+    void AdoptOwnerAndPermissions(const platform::FileStatus& like);
+
+    // Writes out what is buffered and releases the file.
+    void Close();
+
+    Mode GetMode() const { return m_mode; }
+    const std::string& Name() const { return m_name; }
+
+private:
+    enum class Create { Always, New };
+    void OpenForWriting(const std::string& name, Create create);
+    void ReleaseIfOpen();
+    void Release();
+    void RequireReading() const;
+    void RequireWriting() const;
+    bool Fill();
+    char TakeByte();
+    void Drain();
+
+    platform::FileApi& m_files;
+    platform::FileHandle m_handle = 0;
+    Mode m_mode = Mode::Closed;
+    std::size_t m_position = 0;
+    std::size_t m_end = 0;
+    bool m_drainAtLineEnd = false;
+    bool m_planted = false; // the end marker in the buffer was planted, not read
+    std::string m_name;
+    char m_buffer[kBufferSize] = {};
+};

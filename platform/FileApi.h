@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The operating system's file calls as the conversion engine needs them.
+//
+// Every call returns 0 on success or the status of the refusal
+// (platform/ErrorStatus.h: 2 file not found, 5 access denied, ...), so the
+// error of a call travels with its result and no later call can overwrite
+// it. Interrupted calls are retried and a write that the system accepts only
+// in part is completed; no call blocks on a FIFO, a socket or a terminal at
+// open time.
+//
+// The interface is a seam: the conversion engine reaches the system only
+// through the instance that Files() returns, and a test may install another
+// implementation (one that fails a chosen call, one that records the paths)
+// with InstallFileApi. One backend per operating system implements it
+// (FileApiPosix.cpp, later FileApiWindows.cpp).
+using FileHandle = std::intptr_t;
+
+// What GetFileType reports for an open file, by the classic channel kinds.
+enum class FileType {
+    Unknown,    // the system could not say; a writing channel refuses it
+    Disk,       // regular files (and folders, block devices)
+    CharDevice, // terminals, /dev/null, serial lines: drained at each line end
+    Pipe,       // FIFOs and sockets
+};
+
+// What a name refers to, for the checks before a file is opened or replaced.
+enum class FileKind { Regular, Directory, Other };
+
+struct FileStatus {
+    FileKind kind = FileKind::Other;
+    bool isSymbolicLink = false; // only from Status(..., followLinks = false)
+    std::uint32_t permissions = 0; // permission bits (07777 on POSIX)
+    std::uint64_t owner = 0;
+    std::uint64_t group = 0;
+    std::uint64_t linkCount = 1;
+};
+
+// The attribute value's read-only bit. On POSIX a file is read-only when its
+// owner may not write it; setting the attributes without the bit adds the
+// owner's write permission and changes no other permission bit.
+inline constexpr std::uint16_t kAttributeReadOnly = 1;
+
+class FileApi {
+public:
+    virtual ~FileApi() = default;
+
+    // Opens an existing file for reading. Others may still read and write it:
+    // POSIX has no mandatory share modes, so the refusal of other writers
+    // that a Windows backend gets from its share mode does not exist here.
+    virtual int OpenRead(const std::string& path, FileHandle& handle) = 0;
+    // Creates the file, or truncates an existing one, for writing.
+    virtual int OpenWrite(const std::string& path, FileHandle& handle) = 0;
+    // Creates a new file for writing, readable and writable by the owner only.
+    // Refuses (file exists) when the name exists in any form, a symbolic link
+    // included: never opens, follows or truncates anything that is there.
+    virtual int CreateNew(const std::string& path, FileHandle& handle) = 0;
+    // Opens an existing file for writing without changing it (no truncation):
+    // the proof that an open for writing would be granted.
+    virtual int OpenWriteExisting(const std::string& path, FileHandle& handle) = 0;
+
+    virtual int GetFileType(FileHandle handle, FileType& type) = 0;
+    // Reads up to `size` bytes; `done` = 0 means the end of the data.
+    virtual int Read(FileHandle handle, void* buffer, std::size_t size, std::size_t& done) = 0;
+    // Writes all `size` bytes or fails.
+    virtual int Write(FileHandle handle, const void* data, std::size_t size) = 0;
+    // Flushes the file's data and metadata to the storage device.
+    virtual int SyncToDisk(FileHandle handle) = 0;
+    // Releases the handle. The handle is released even when a status is
+    // returned (a failed close does not keep the descriptor).
+    virtual int Close(FileHandle handle) = 0;
+
+    virtual int StatusOf(FileHandle handle, FileStatus& status) = 0;
+    virtual int Status(const std::string& path, bool followLinks, FileStatus& status) = 0;
+    // Gives an open file the owner and group of `like`, as far as this process
+    // may (a refusal of the owner alone still tries the group), then its
+    // permission bits. A refused ownership change is no failure; a refused
+    // change of the permission bits is.
+    virtual int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) = 0;
+
+    virtual int GetAttributes(const std::string& path, std::uint16_t& attributes) = 0;
+    virtual int SetAttributes(const std::string& path, std::uint16_t attributes) = 0;
+    virtual int Delete(const std::string& path) = 0;
+    // Replaces `to` by `from` atomically (both in one folder).
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    // The absolute path of the file that `path` names, every symbolic link
+    // resolved.
+    virtual int ResolvePath(const std::string& path, std::string& resolved) = 0;
+};
+
+// The backend in use: the operating system's unless a test installed another.
+FileApi& Files();
+
+// The operating system's backend itself.
+FileApi& SystemFiles();
+
+// Test seam: makes `api` the backend that Files() returns, nullptr restoring
+// the system's. Returns the previous one. Channels take their backend when
+// they are created, so install before creating them.
+FileApi* InstallFileApi(FileApi* api);
+
+} // namespace platform
