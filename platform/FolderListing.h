@@ -18,4 +18,10 @@ int ResolveFolder(const std::string& path, std::string& folder);
 // leaves `names` unchanged.
 int ListFolderFiles(const std::string& folder, std::vector<std::string>& names);
 
+// Lists the subfolders of `folder` that the folder selection window's folder
+// list shows: plain names of the non-hidden folders (symbolic links to folders
+// included), sorted as ListFolderFiles sorts. Returns 0 and replaces `names`,
+// or a status and leaves `names` unchanged.
+int ListSubfolders(const std::string& folder, std::vector<std::string>& names);
+
 } // namespace platform
