@@ -15,4 +15,7 @@ inline constexpr int kStatusDiskFull = 101;
 // Never returns 0.
 int StatusFromSystemError(int systemError);
 
+// Whether `status` is the refusal to create a file whose name exists.
+bool IsFileExistsStatus(int status);
+
 } // namespace platform

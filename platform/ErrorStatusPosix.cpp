@@ -31,4 +31,6 @@ int StatusFromSystemError(int systemError) {
     }
 }
 
+bool IsFileExistsStatus(int status) { return status == StatusFromSystemError(EEXIST); }
+
 } // namespace platform

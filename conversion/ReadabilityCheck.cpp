@@ -1,0 +1,99 @@
+#include "conversion/ReadabilityCheck.h"
+
+#include "conversion/IoError.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr char kEndMarker = '\x1A';
+// Large reads: the check is not a line channel, and reads the file once more.
+constexpr std::size_t kCheckBlock = 64 * 1024;
+
+// Releases the check's handle on every way out; the normal way reports the
+// release's outcome.
+class CheckHandle {
+public:
+    CheckHandle(platform::FileApi& files, platform::FileHandle handle)
+        : m_files(files), m_handle(handle) {}
+    ~CheckHandle() {
+        if (m_open) {
+            m_files.Close(m_handle); // a failure is already on its way out
+        }
+    }
+    CheckHandle(const CheckHandle&) = delete;
+    CheckHandle& operator=(const CheckHandle&) = delete;
+
+    platform::FileHandle Get() const { return m_handle; }
+    int Close() {
+        m_open = false;
+        return m_files.Close(m_handle);
+    }
+
+private:
+    platform::FileApi& m_files;
+    platform::FileHandle m_handle;
+    bool m_open = true;
+};
+
+bool IsRegular(platform::FileApi& files, const std::string& path) {
+    platform::FileStatus status;
+    return files.Status(path, true, status) == 0 && status.kind == platform::FileKind::Regular;
+}
+
+} // namespace
+
+std::string WithPath(const char* pattern, const std::string& path) {
+    std::string text = pattern;
+    const std::size_t at = text.find("%s");
+    return at == std::string::npos ? text : text.replace(at, 2, path);
+}
+
+void CheckReadable(platform::FileApi& files, const std::string& path) {
+    const auto cannotOpen = [&path] { return std::runtime_error(WithPath(kCannotOpenFile, path)); };
+    // Checked before the open, so that no device or FIFO is ever opened.
+    if (!IsRegular(files, path)) {
+        throw cannotOpen();
+    }
+    platform::FileHandle raw = 0;
+    if (files.OpenRead(path, raw) != 0) {
+        throw cannotOpen();
+    }
+    CheckHandle handle(files, raw);
+    // The name may have been replaced between the check and the open.
+    platform::FileStatus opened;
+    if (files.StatusOf(handle.Get(), opened) != 0 || opened.kind != platform::FileKind::Regular) {
+        throw cannotOpen();
+    }
+
+    std::vector<char> block(kCheckBlock);
+    bool afterMarker = false;
+    for (;;) {
+        std::size_t done = 0;
+        if (const int status = files.Read(handle.Get(), block.data(), block.size(), done)) {
+            throw IoError(status);
+        }
+        if (done == 0) {
+            break;
+        }
+        const char* begin = block.data();
+        const char* end = begin + done;
+        if (!afterMarker) {
+            const void* marker = std::memchr(begin, kEndMarker, done);
+            if (marker == nullptr) {
+                continue;
+            }
+            afterMarker = true;
+            begin = static_cast<const char*>(marker);
+        }
+        if (std::any_of(begin, end, [](char byte) { return byte != kEndMarker; })) {
+            throw std::runtime_error(WithPath(kDataAfterEndMarker, path));
+        }
+    }
+    if (const int status = handle.Close()) {
+        throw IoError(status);
+    }
+}

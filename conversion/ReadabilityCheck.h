@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/FileApi.h"
+
+#include <string>
+
+// The message of a file that the readability check cannot open.
+inline constexpr const char* kCannotOpenFile = "Cannot open file %s";
+// The message of a file that holds data after its end marker, which the line
+// model would drop.
+inline constexpr const char* kDataAfterEndMarker =
+    "Data follows the end marker (0x1A) in %s; the file was not changed";
+
+// `pattern` with its "%s" replaced by `path`.
+std::string WithPath(const char* pattern, const std::string& path);
+
+// Reads the whole file at `path` once, streaming it, before it is converted.
+// Fails with kCannotOpenFile when it is missing, may not be read or is not a
+// regular file (a folder, FIFO, socket or device is never opened where the
+// open could block), with kDataAfterEndMarker when any byte other than 0x1A
+// follows its first 0x1A, and with IoError when a read is refused.
+void CheckReadable(platform::FileApi& files, const std::string& path);

@@ -1,0 +1,236 @@
+#include "platform/ErrorStatus.h"
+#include "platform/FileApi.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+int LastStatus() { return StatusFromSystemError(errno); }
+
+int ToFd(FileHandle handle) { return static_cast<int>(handle); }
+
+// Opens without ever blocking at open time (a FIFO without a writer would),
+// without acquiring a controlling terminal, and not inherited by children.
+// Blocking mode is restored for the reads and writes.
+int OpenDescriptor(const std::string& path, int flags, FileHandle& handle) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return LastStatus();
+    }
+    const int current = ::fcntl(fd, F_GETFL);
+    if (current < 0 || ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK) < 0) {
+        const int status = LastStatus();
+        ::close(fd);
+        return status;
+    }
+    handle = fd;
+    return 0;
+}
+
+void Fill(const struct stat& info, FileStatus& status) {
+    if (S_ISREG(info.st_mode)) {
+        status.kind = FileKind::Regular;
+    } else if (S_ISDIR(info.st_mode)) {
+        status.kind = FileKind::Directory;
+    } else {
+        status.kind = FileKind::Other;
+    }
+    status.isSymbolicLink = S_ISLNK(info.st_mode);
+    status.permissions = static_cast<std::uint32_t>(info.st_mode & 07777);
+    status.owner = info.st_uid;
+    status.group = info.st_gid;
+    status.linkCount = info.st_nlink;
+}
+
+class PosixFileApi final : public FileApi {
+public:
+    int OpenRead(const std::string& path, FileHandle& handle) override {
+        return OpenDescriptor(path, O_RDONLY, handle);
+    }
+
+    int OpenWrite(const std::string& path, FileHandle& handle) override {
+        return OpenDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC, handle);
+    }
+
+    int CreateNew(const std::string& path, FileHandle& handle) override {
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                        0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            return LastStatus();
+        }
+        handle = fd;
+        return 0;
+    }
+
+    int OpenWriteExisting(const std::string& path, FileHandle& handle) override {
+        return OpenDescriptor(path, O_WRONLY, handle);
+    }
+
+    int GetFileType(FileHandle handle, FileType& type) override {
+        struct stat info {};
+        if (::fstat(ToFd(handle), &info) != 0) {
+            return LastStatus();
+        }
+        if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode)) {
+            type = FileType::Disk;
+        } else if (S_ISCHR(info.st_mode)) {
+            type = FileType::CharDevice;
+        } else if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+            type = FileType::Pipe;
+        } else {
+            type = FileType::Unknown;
+        }
+        return 0;
+    }
+
+    int Read(FileHandle handle, void* buffer, std::size_t size, std::size_t& done) override {
+        ssize_t got;
+        do {
+            got = ::read(ToFd(handle), buffer, size);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            return LastStatus();
+        }
+        done = static_cast<std::size_t>(got);
+        return 0;
+    }
+
+    int Write(FileHandle handle, const void* data, std::size_t size) override {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t put = ::write(ToFd(handle), bytes, size);
+            if (put < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return LastStatus();
+            }
+            if (put == 0) {
+                // No progress and no error: report it rather than spin.
+                return StatusFromSystemError(EIO);
+            }
+            bytes += put;
+            size -= static_cast<std::size_t>(put);
+        }
+        return 0;
+    }
+
+    int SyncToDisk(FileHandle handle) override {
+        int result;
+        do {
+            result = ::fsync(ToFd(handle));
+        } while (result != 0 && errno == EINTR);
+        return result == 0 ? 0 : LastStatus();
+    }
+
+    int Close(FileHandle handle) override {
+        // On Linux the descriptor is released even when close reports EINTR,
+        // so it must not be closed again (it may already be reused).
+        if (::close(ToFd(handle)) != 0 && errno != EINTR) {
+            return LastStatus();
+        }
+        return 0;
+    }
+
+    int StatusOf(FileHandle handle, FileStatus& status) override {
+        struct stat info {};
+        if (::fstat(ToFd(handle), &info) != 0) {
+            return LastStatus();
+        }
+        Fill(info, status);
+        return 0;
+    }
+
+    int Status(const std::string& path, bool followLinks, FileStatus& status) override {
+        struct stat info {};
+        const int result = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+        if (result != 0) {
+            return LastStatus();
+        }
+        Fill(info, status);
+        return 0;
+    }
+
+    int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) override {
+        const int fd = ToFd(handle);
+        const auto owner = static_cast<uid_t>(like.owner);
+        const auto group = static_cast<gid_t>(like.group);
+        // Only the owner of a file or the superuser may give it away; a member
+        // of the group may still hand over the group.
+        if (::fchown(fd, owner, group) != 0) {
+            if (errno != EPERM) {
+                return LastStatus();
+            }
+            if (::fchown(fd, static_cast<uid_t>(-1), group) != 0 && errno != EPERM) {
+                return LastStatus();
+            }
+        }
+        // After fchown, which clears the set-user-ID and set-group-ID bits.
+        if (::fchmod(fd, static_cast<mode_t>(like.permissions & 07777)) != 0) {
+            return LastStatus();
+        }
+        return 0;
+    }
+
+    int GetAttributes(const std::string& path, std::uint16_t& attributes) override {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return LastStatus();
+        }
+        attributes = (info.st_mode & S_IWUSR) != 0 ? 0 : kAttributeReadOnly;
+        return 0;
+    }
+
+    int SetAttributes(const std::string& path, std::uint16_t attributes) override {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return LastStatus();
+        }
+        mode_t mode = info.st_mode & 07777;
+        mode = (attributes & kAttributeReadOnly) != 0 ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
+        return ::chmod(path.c_str(), mode) == 0 ? 0 : LastStatus();
+    }
+
+    int Delete(const std::string& path) override {
+        return ::unlink(path.c_str()) == 0 ? 0 : LastStatus();
+    }
+
+    int Rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastStatus();
+    }
+
+    int ResolvePath(const std::string& path, std::string& resolved) override {
+        // realpath with a null buffer allocates as much as the path needs, so
+        // no length limit applies here.
+        std::unique_ptr<char, decltype(&std::free)> result(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+        if (!result) {
+            return LastStatus();
+        }
+        resolved = result.get();
+        return 0;
+    }
+};
+
+} // namespace
+
+FileApi& SystemFiles() {
+    static PosixFileApi api;
+    return api;
+}
+
+} // namespace platform
