@@ -1,0 +1,149 @@
+#include "cli/ConvertTool.h"
+
+#include "cli/FolderRun.h"
+#include "cli/HelpText.h"
+#include "cli/ReportText.h"
+#include "conversion/IoError.h"
+#include "display/ErrorText.h"
+#include "display/VersionText.h"
+#include "platform/ErrorStatus.h"
+#include "platform/FolderListing.h"
+#include "platform/Terminal.h"
+
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailure = 1; // also: check mode found a file that would change
+constexpr int kExitUsage = 2;
+
+constexpr const char* kNoSuchFolder = "No such folder: ";
+constexpr const char* kNotAFolder = "Not a folder: ";
+constexpr const char* kCannotWriteReport = "Cannot write the report to standard output";
+
+void ShowMessage(const std::string& message) {
+    std::cerr << kProgramName << ": " << ErrorDisplayText(message) << '\n' << std::flush;
+}
+
+int UsageError(const std::string& message) {
+    ShowMessage(message);
+    std::cerr << kUsageHint << std::flush;
+    return kExitUsage;
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    if (const int status = platform::ListFolderFiles(folder, names)) {
+        throw IoError(status);
+    }
+    return names;
+}
+
+void PrintFileLines(const FolderReport& report, bool check) {
+    for (const FolderReport::Entry& entry : report.m_entries) {
+        if (!check || entry.m_analysis.m_changes) {
+            std::cout << FileReportLine(entry.m_name, entry.m_analysis) << '\n';
+        }
+    }
+}
+
+void PrintReport(const std::string& folder, const FolderReport& report, bool check) {
+    PrintFileLines(report, check);
+    const std::size_t changed = report.Changed();
+    std::cout << FolderSummaryLine(folder, check, changed, report.m_entries.size() - changed)
+              << '\n'
+              << std::flush;
+}
+
+// Resolves every folder before any is converted: a bad one is a usage error
+// and must leave every folder as it was.
+int ResolveAll(const std::vector<std::string>& given, std::vector<std::string>& folders) {
+    for (const std::string& path : given) {
+        std::string folder;
+        int status = platform::ResolveFolder(path, folder);
+        if (status == 0) {
+            std::vector<std::string> names;
+            status = platform::ListFolderFiles(folder, names);
+        }
+        if (status == platform::kStatusFileNotFound) {
+            return UsageError(kNoSuchFolder + path);
+        }
+        if (status == platform::kStatusPathNotFound) {
+            return UsageError(kNotAFolder + path);
+        }
+        if (status != 0) {
+            ShowMessage(IoError::MessageFor(status));
+            return kExitFailure;
+        }
+        folders.push_back(folder);
+    }
+    return kExitDone;
+}
+
+int ConvertFolders(const CommandLine& commandLine) {
+    std::vector<std::string> folders;
+    if (const int status = ResolveAll(commandLine.m_folders, folders); status != kExitDone) {
+        return status;
+    }
+
+    const bool check = commandLine.m_check;
+    const bool report = !commandLine.m_quiet;
+    ProgressBar bar(std::cerr, report && platform::StandardErrorIsTerminal(),
+                    platform::StandardErrorColumns());
+    bool anyChange = false;
+    for (const std::string& folder : folders) {
+        FolderReport folderReport;
+        try {
+            const std::vector<std::string> names = ListFolder(folder);
+            if (check) {
+                CheckListedFiles(folder, names, bar, folderReport);
+            } else {
+                ConvertListedFiles(folder, names, bar, folderReport);
+            }
+        } catch (const std::exception& failure) {
+            // The tool's error display: the run has stopped at its failure.
+            bar.Clear();
+            if (report) {
+                PrintFileLines(folderReport, check);
+                std::cout << std::flush;
+            }
+            ShowMessage(failure.what());
+            return kExitFailure;
+        }
+        bar.Clear();
+        if (report) {
+            PrintReport(folder, folderReport, check);
+        }
+        anyChange = anyChange || folderReport.Changed() > 0;
+    }
+    if (!std::cout) {
+        ShowMessage(kCannotWriteReport);
+        return kExitFailure;
+    }
+    return check && anyChange ? kExitFailure : kExitDone;
+}
+
+} // namespace
+
+int RunConvertTool(const CommandLine& commandLine) {
+    switch (commandLine.m_action) {
+    case CommandLine::Action::Help:
+        std::cout << kHelpText << std::flush;
+        break;
+    case CommandLine::Action::Version:
+        std::cout << kProgramName << ' ' << GetVersionText() << '\n' << std::flush;
+        break;
+    case CommandLine::Action::Usage:
+        return UsageError(commandLine.m_usageError);
+    case CommandLine::Action::Convert:
+        return ConvertFolders(commandLine);
+    }
+    if (!std::cout) {
+        ShowMessage(kCannotWriteReport);
+        return kExitFailure;
+    }
+    return kExitDone;
+}

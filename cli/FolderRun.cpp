@@ -1,0 +1,94 @@
+#include "cli/FolderRun.h"
+
+#include "conversion/ConvertFolder.h"
+#include "conversion/NameFilter.h"
+#include "platform/PathSeparator.h"
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+std::string FilePath(const std::string& folder, const std::string& name) {
+    return folder + platform::PathSeparator() + name;
+}
+
+class ListedNames : public FileNameList {
+public:
+    explicit ListedNames(const std::vector<std::string>& names) : m_names(names) {}
+    std::size_t Count() const override { return m_names.size(); }
+    std::string Name(std::size_t index) const override { return m_names.at(index); }
+
+private:
+    const std::vector<std::string>& m_names;
+};
+
+// The run announces every file by its list index before it touches it: the
+// file is analysed there, as it still is, and the file announced before is
+// known to be converted.
+class AnalysingProgress : public ProgressPosition {
+public:
+    AnalysingProgress(const std::string& folder, const std::vector<std::string>& names,
+                      ProgressBar& bar, FolderReport& report)
+        : m_folder(folder), m_names(names), m_bar(bar), m_report(report) {}
+
+    void SetPosition(int position) override {
+        FinishAnnounced();
+        const auto index = static_cast<std::size_t>(position);
+        const std::string& name = m_names.at(index);
+        m_bar.Show(index, m_names.size(), name);
+        m_announced = FolderReport::Entry{name, {}};
+        m_analysisFailure = nullptr;
+        try {
+            m_announced->m_analysis = AnalyseLogFile(FilePath(m_folder, name));
+        } catch (...) {
+            // Held, not dropped: where the run fails on this file too, its own
+            // failure is the one to show; where it converts the file all the
+            // same, this one ends the run once the file is done.
+            m_analysisFailure = std::current_exception();
+        }
+    }
+
+    // The announced file has been converted.
+    void FinishAnnounced() {
+        if (!m_announced) {
+            return;
+        }
+        if (m_analysisFailure) {
+            std::rethrow_exception(m_analysisFailure);
+        }
+        m_report.m_entries.push_back(std::move(*m_announced));
+        m_announced.reset();
+    }
+
+private:
+    const std::string& m_folder;
+    const std::vector<std::string>& m_names;
+    ProgressBar& m_bar;
+    FolderReport& m_report;
+    std::optional<FolderReport::Entry> m_announced;
+    std::exception_ptr m_analysisFailure;
+};
+
+} // namespace
+
+void ConvertListedFiles(const std::string& folder, const std::vector<std::string>& names,
+                        ProgressBar& bar, FolderReport& report) {
+    ListedNames list(names);
+    AnalysingProgress progress(folder, names, bar, report);
+    // No window events to handle here.
+    ConvertFolder(folder, list, progress, [] {});
+    progress.FinishAnnounced();
+}
+
+void CheckListedFiles(const std::string& folder, const std::vector<std::string>& names,
+                      ProgressBar& bar, FolderReport& report) {
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const std::string& name = names[index];
+        if (!MatchesNameFilters(name)) {
+            continue;
+        }
+        bar.Show(index, names.size(), name);
+        report.m_entries.push_back({name, AnalyseLogFile(FilePath(folder, name))});
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The program's name, as every message of it begins.
+inline constexpr const char* kProgramName = "razidediz-convert";
+
+// The short hint after a usage error.
+inline constexpr const char* kUsageHint =
+    "Usage: razidediz-convert [--check] [--quiet] FOLDER...\n"
+    "Try 'razidediz-convert --help' for more information.\n";
+
+inline constexpr const char* kHelpText =
+    R"(Usage: razidediz-convert [--check] [--quiet] FOLDER...
+       razidediz-convert --help | --version
+
+Converts contest logs in place, as the Razidediz window does. For each FOLDER,
+in order, every listed file whose name contains ".cbr" or ".log", in any letter
+case, is rewritten (B.LOG, x.Cbr, a.log.bak and notes.logbook match; catalog
+and log.txt do not), so that
+  - every line ends with CR LF, whatever it ended with before: LF alone, CR
+    alone or CR LF; a last line without a line end gets one;
+  - a line that starts with "QSO;" starts with "QSO:" instead (exactly these
+    four bytes, upper case).
+Every other byte stays as it is. End markers (0x1A) at the very end of a file
+are dropped; a file with data after an end marker is refused and left as it
+is. A read-only file is converted and stays writable.
+A folder's files are listed as the window lists them: its regular files whose
+names do not start with ".", in the same order. A relative FOLDER is taken
+from the current folder.
+
+Options:
+  -c, --check    Change nothing (no byte, attribute or timestamp; no new file)
+                 and list the files that a conversion would change.
+  -q, --quiet    No progress bar and no report: only failures and the status.
+  -h, --help     Show this help.
+      --version  Show the version.
+
+Report, on standard output after each folder, one line per file, then the
+folder's summary:
+  a.cbr: unchanged
+  b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 QSO; lines repaired
+  /home/op/logs: 2 files converted, 1 changed, 1 unchanged
+The line ends counted are those that the file had. A changed file's line may
+end with "; CR LF added at the end" and "; end marker dropped". With --check
+only the files that would change are listed, and the summary reads
+"/home/op/logs: 2 files checked, 1 would change, 1 unchanged". When a failure
+ends the run, the files finished before it are listed, without a summary.
+When standard error is a terminal, a progress bar shows the file being
+converted and its place in the folder's list.
+
+Exit status:
+  0  every file converted; with --check: no file would change
+  1  a failure, its message on standard error: the run stops there, the files
+     before it stay converted, those after it are untouched; with --check:
+     also when some file would change
+  2  bad usage (no folder, an unknown option, a folder that does not exist or
+     is not a folder): nothing is converted
+)";
