@@ -1,0 +1,5 @@
+razidediz_add_test(razidediz_conversion_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/IoErrorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LineFileTest.cpp
+  LIBS razidediz_conversion razidediz_file_test_support GTest::gtest_main)

@@ -1,0 +1,139 @@
+#include "tests/platform/FileApiFaults.h"
+
+#include <algorithm>
+
+int FaultyFileApi::CountOf(const std::string& operation) const {
+    return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(),
+                                          [&](const Call& call) { return call.operation == operation; }));
+}
+
+int FaultyFileApi::Enter(const char* operation, const std::string& path) {
+    m_calls.push_back({operation, path});
+    const bool fail = CallCount() == m_failAt || m_failOperation == operation;
+    if (!fail) {
+        return 0;
+    }
+    m_failed = CallCount() - 1;
+    return m_status;
+}
+
+int FaultyFileApi::OpenRead(const std::string& path, platform::FileHandle& handle) {
+    if (const int status = Enter("OpenRead", path)) {
+        return status;
+    }
+    return m_system.OpenRead(Mapped(path), handle);
+}
+
+int FaultyFileApi::OpenWrite(const std::string& path, platform::FileHandle& handle) {
+    if (const int status = Enter("OpenWrite", path)) {
+        return status;
+    }
+    return m_system.OpenWrite(Mapped(path), handle);
+}
+
+int FaultyFileApi::CreateNew(const std::string& path, platform::FileHandle& handle) {
+    if (const int status = Enter("CreateNew", path)) {
+        return status;
+    }
+    return m_system.CreateNew(Mapped(path), handle);
+}
+
+int FaultyFileApi::OpenWriteExisting(const std::string& path, platform::FileHandle& handle) {
+    if (const int status = Enter("OpenWriteExisting", path)) {
+        return status;
+    }
+    return m_system.OpenWriteExisting(Mapped(path), handle);
+}
+
+int FaultyFileApi::GetFileType(platform::FileHandle handle, platform::FileType& type) {
+    if (const int status = Enter("GetFileType")) {
+        return status;
+    }
+    return m_system.GetFileType(handle, type);
+}
+
+int FaultyFileApi::Read(platform::FileHandle handle, void* buffer, std::size_t size,
+                        std::size_t& done) {
+    if (const int status = Enter("Read")) {
+        return status;
+    }
+    return m_system.Read(handle, buffer, size, done);
+}
+
+int FaultyFileApi::Write(platform::FileHandle handle, const void* data, std::size_t size) {
+    if (const int status = Enter("Write")) {
+        return status;
+    }
+    return m_system.Write(handle, data, size);
+}
+
+int FaultyFileApi::SyncToDisk(platform::FileHandle handle) {
+    if (const int status = Enter("SyncToDisk")) {
+        return status;
+    }
+    return m_system.SyncToDisk(handle);
+}
+
+int FaultyFileApi::Close(platform::FileHandle handle) {
+    const int status = Enter("Close");
+    const int result = m_system.Close(handle);
+    return status != 0 ? status : result;
+}
+
+int FaultyFileApi::StatusOf(platform::FileHandle handle, platform::FileStatus& status) {
+    if (const int failure = Enter("StatusOf")) {
+        return failure;
+    }
+    return m_system.StatusOf(handle, status);
+}
+
+int FaultyFileApi::Status(const std::string& path, bool followLinks,
+                          platform::FileStatus& status) {
+    if (const int failure = Enter("Status", path)) {
+        return failure;
+    }
+    return m_system.Status(Mapped(path), followLinks, status);
+}
+
+int FaultyFileApi::AdoptOwnerAndPermissions(platform::FileHandle handle,
+                                            const platform::FileStatus& like) {
+    if (const int status = Enter("AdoptOwnerAndPermissions")) {
+        return status;
+    }
+    return m_system.AdoptOwnerAndPermissions(handle, like);
+}
+
+int FaultyFileApi::GetAttributes(const std::string& path, std::uint16_t& attributes) {
+    if (const int status = Enter("GetAttributes", path)) {
+        return status;
+    }
+    return m_system.GetAttributes(Mapped(path), attributes);
+}
+
+int FaultyFileApi::SetAttributes(const std::string& path, std::uint16_t attributes) {
+    if (const int status = Enter("SetAttributes", path)) {
+        return status;
+    }
+    return m_system.SetAttributes(Mapped(path), attributes);
+}
+
+int FaultyFileApi::Delete(const std::string& path) {
+    if (const int status = Enter("Delete", path)) {
+        return status;
+    }
+    return m_system.Delete(Mapped(path));
+}
+
+int FaultyFileApi::Rename(const std::string& from, const std::string& to) {
+    if (const int status = Enter("Rename", from + " -> " + to)) {
+        return status;
+    }
+    return m_system.Rename(Mapped(from), Mapped(to));
+}
+
+int FaultyFileApi::ResolvePath(const std::string& path, std::string& resolved) {
+    if (const int status = Enter("ResolvePath", path)) {
+        return status;
+    }
+    return m_system.ResolvePath(Mapped(path), resolved);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/FileApi.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A file backend for tests: forwards every call to the system's backend,
+// counts and records the calls, can fail the n-th call with a chosen status,
+// and can map paths (so that a run on "/" works in a temporary folder).
+// A failed Close still releases the handle, as the system's does.
+class FaultyFileApi : public platform::FileApi {
+public:
+    struct Call {
+        std::string operation;
+        std::string path; // as the caller gave it; empty for handle calls
+    };
+
+    // Fails call number `callNumber` (1 first) with `status`; 0 fails none.
+    void FailCall(int callNumber, int status) {
+        m_failAt = callNumber;
+        m_status = status;
+    }
+    // Fails every call of `operation` with `status`.
+    void FailOperation(const std::string& operation, int status) {
+        m_failOperation = operation;
+        m_status = status;
+    }
+    void MapPaths(std::function<std::string(const std::string&)> map) { m_map = std::move(map); }
+
+    int CallCount() const { return static_cast<int>(m_calls.size()); }
+    const std::vector<Call>& Calls() const { return m_calls; }
+    // The call that was failed, if any.
+    const Call* FailedCall() const { return m_failed >= 0 ? &m_calls[m_failed] : nullptr; }
+    int CountOf(const std::string& operation) const;
+
+    int OpenRead(const std::string& path, platform::FileHandle& handle) override;
+    int OpenWrite(const std::string& path, platform::FileHandle& handle) override;
+    int CreateNew(const std::string& path, platform::FileHandle& handle) override;
+    int OpenWriteExisting(const std::string& path, platform::FileHandle& handle) override;
+    int GetFileType(platform::FileHandle handle, platform::FileType& type) override;
+    int Read(platform::FileHandle handle, void* buffer, std::size_t size,
+             std::size_t& done) override;
+    int Write(platform::FileHandle handle, const void* data, std::size_t size) override;
+    int SyncToDisk(platform::FileHandle handle) override;
+    int Close(platform::FileHandle handle) override;
+    int StatusOf(platform::FileHandle handle, platform::FileStatus& status) override;
+    int Status(const std::string& path, bool followLinks, platform::FileStatus& status) override;
+    int AdoptOwnerAndPermissions(platform::FileHandle handle,
+                                 const platform::FileStatus& like) override;
+    int GetAttributes(const std::string& path, std::uint16_t& attributes) override;
+    int SetAttributes(const std::string& path, std::uint16_t attributes) override;
+    int Delete(const std::string& path) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int ResolvePath(const std::string& path, std::string& resolved) override;
+
+private:
+    // Records the call; returns the status to fail it with, or 0.
+    int Enter(const char* operation, const std::string& path = {});
+    std::string Mapped(const std::string& path) const { return m_map ? m_map(path) : path; }
+
+    platform::FileApi& m_system = platform::SystemFiles();
+    std::vector<Call> m_calls;
+    std::function<std::string(const std::string&)> m_map;
+    std::string m_failOperation;
+    int m_failAt = 0;
+    int m_status = 0;
+    int m_failed = -1;
+};
+
+// Installs a backend for the lifetime of the object.
+class ScopedFileApi {
+public:
+    explicit ScopedFileApi(platform::FileApi& api) : m_previous(platform::InstallFileApi(&api)) {}
+    ~ScopedFileApi() { platform::InstallFileApi(m_previous); }
+    ScopedFileApi(const ScopedFileApi&) = delete;
+    ScopedFileApi& operator=(const ScopedFileApi&) = delete;
+
+private:
+    platform::FileApi* m_previous;
+};

@@ -1,0 +1,188 @@
+#include "platform/ErrorStatus.h"
+#include "platform/FileApi.h"
+#include "tests/platform/FileTestFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::FileHandle;
+
+class FileApiPosixTest : public ::testing::Test {
+protected:
+    mode_t ModeOf(const std::string& name) const {
+        struct stat info {};
+        EXPECT_EQ(::lstat(m_folder.PathOf(name).c_str(), &info), 0);
+        return info.st_mode & 07777;
+    }
+    void Chmod(const std::string& name, mode_t mode) const {
+        ASSERT_EQ(::chmod(m_folder.PathOf(name).c_str(), mode), 0);
+    }
+
+    platform::FileApi& m_files = platform::SystemFiles();
+    FileTestFolder m_folder;
+};
+
+TEST_F(FileApiPosixTest, ReadOnlyBitIsTheMissingOwnerWritePermission) {
+    struct Case {
+        mode_t mode;
+        std::uint16_t attributes;
+    };
+    const Case cases[] = {{0644, 0}, {0444, platform::kAttributeReadOnly}, {0200, 0},
+                          {0577, platform::kAttributeReadOnly}};
+    m_folder.Write("x.log", "a");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Chmod("x.log", c.mode);
+        std::uint16_t attributes = 0xFFFF;
+        ASSERT_EQ(m_files.GetAttributes(m_folder.PathOf("x.log"), attributes), 0);
+        EXPECT_EQ(attributes, c.attributes);
+    }
+}
+
+TEST_F(FileApiPosixTest, ClearingReadOnlyAddsOwnerWriteOnly) {
+    m_folder.Write("x.log", "a");
+    Chmod("x.log", 0454);
+    ASSERT_EQ(m_files.SetAttributes(m_folder.PathOf("x.log"), 0), 0);
+    EXPECT_EQ(ModeOf("x.log"), 0654u);
+    ASSERT_EQ(m_files.SetAttributes(m_folder.PathOf("x.log"), platform::kAttributeReadOnly), 0);
+    EXPECT_EQ(ModeOf("x.log"), 0454u);
+}
+
+TEST_F(FileApiPosixTest, RefusedOpensGiveTheirStatus) {
+    m_folder.Write("plain", "a");
+    FileHandle handle = 0;
+    EXPECT_EQ(m_files.OpenRead(m_folder.PathOf("missing"), handle), platform::kStatusFileNotFound);
+    EXPECT_EQ(m_files.OpenRead(m_folder.PathOf("plain/below"), handle),
+              platform::kStatusPathNotFound);
+    EXPECT_EQ(m_files.OpenWrite(m_folder.PathOf("nofolder/x"), handle),
+              platform::kStatusFileNotFound);
+    if (PermissionsApply()) {
+        Chmod("plain", 0444);
+        EXPECT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("plain"), handle),
+                  platform::kStatusAccessDenied);
+        Chmod("plain", 0000);
+        EXPECT_EQ(m_files.OpenRead(m_folder.PathOf("plain"), handle),
+                  platform::kStatusAccessDenied);
+    }
+}
+
+TEST_F(FileApiPosixTest, CreateNewNeverTouchesAnExistingNameOrLink) {
+    m_folder.Write("kept", "old");
+    ASSERT_EQ(::symlink(m_folder.PathOf("kept").c_str(), m_folder.PathOf("link").c_str()), 0);
+    ASSERT_EQ(::symlink(m_folder.PathOf("nowhere").c_str(), m_folder.PathOf("dangling").c_str()),
+              0);
+    for (const char* name : {"kept", "link", "dangling"}) {
+        SCOPED_TRACE(name);
+        FileHandle handle = 0;
+        EXPECT_TRUE(platform::IsFileExistsStatus(m_files.CreateNew(m_folder.PathOf(name), handle)));
+    }
+    EXPECT_EQ(m_folder.Read("kept"), "old");
+    EXPECT_FALSE(m_folder.Exists("nowhere"));
+
+    FileHandle handle = 0;
+    ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("fresh"), handle), 0);
+    EXPECT_EQ(m_files.Close(handle), 0);
+    EXPECT_EQ(ModeOf("fresh"), 0600u);
+}
+
+TEST_F(FileApiPosixTest, OpenWriteExistingKeepsTheBytes) {
+    m_folder.Write("x", "bytes");
+    FileHandle handle = 0;
+    ASSERT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("x"), handle), 0);
+    EXPECT_EQ(m_files.Close(handle), 0);
+    EXPECT_EQ(m_folder.Read("x"), "bytes");
+    EXPECT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("y"), handle),
+              platform::kStatusFileNotFound);
+}
+
+TEST_F(FileApiPosixTest, FileTypesByKind) {
+    m_folder.Write("regular", "");
+    ASSERT_EQ(::mkfifo(m_folder.PathOf("fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        platform::FileType type;
+    };
+    const Case cases[] = {{m_folder.PathOf("regular"), platform::FileType::Disk},
+                          {"/dev/null", platform::FileType::CharDevice},
+                          // Opening a FIFO that has no writer must not block.
+                          {m_folder.PathOf("fifo"), platform::FileType::Pipe}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileHandle handle = 0;
+        ASSERT_EQ(m_files.OpenRead(c.path, handle), 0);
+        platform::FileType type = platform::FileType::Unknown;
+        EXPECT_EQ(m_files.GetFileType(handle, type), 0);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(m_files.Close(handle), 0);
+    }
+}
+
+TEST_F(FileApiPosixTest, WriteReadRoundTripAndEnd) {
+    FileHandle handle = 0;
+    ASSERT_EQ(m_files.OpenWrite(m_folder.PathOf("x"), handle), 0);
+    const std::string bytes(std::string("a\0b\r\n", 5) + std::string(100000, 'z'));
+    EXPECT_EQ(m_files.Write(handle, bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(m_files.SyncToDisk(handle), 0);
+    EXPECT_EQ(m_files.Close(handle), 0);
+
+    ASSERT_EQ(m_files.OpenRead(m_folder.PathOf("x"), handle), 0);
+    std::string back(bytes.size() + 10, '\0');
+    std::size_t total = 0;
+    for (std::size_t done = 1; done > 0; total += done) {
+        ASSERT_EQ(m_files.Read(handle, back.data() + total, back.size() - total, done), 0);
+    }
+    back.resize(total);
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(m_files.Close(handle), 0);
+}
+
+TEST_F(FileApiPosixTest, StatusDistinguishesLinksAndKinds) {
+    m_folder.Write("target", "a");
+    ASSERT_EQ(::symlink("target", m_folder.PathOf("link").c_str()), 0);
+    ASSERT_EQ(::mkdir(m_folder.PathOf("dir.log").c_str(), 0700), 0);
+    platform::FileStatus status;
+    ASSERT_EQ(m_files.Status(m_folder.PathOf("link"), false, status), 0);
+    EXPECT_TRUE(status.isSymbolicLink);
+    ASSERT_EQ(m_files.Status(m_folder.PathOf("link"), true, status), 0);
+    EXPECT_FALSE(status.isSymbolicLink);
+    EXPECT_EQ(status.kind, platform::FileKind::Regular);
+    ASSERT_EQ(m_files.Status(m_folder.PathOf("dir.log"), true, status), 0);
+    EXPECT_EQ(status.kind, platform::FileKind::Directory);
+
+    std::string resolved;
+    ASSERT_EQ(m_files.ResolvePath(m_folder.PathOf("link"), resolved), 0);
+    std::string folder;
+    ASSERT_EQ(m_files.ResolvePath(m_folder.Path(), folder), 0);
+    EXPECT_EQ(resolved, folder + "/target");
+}
+
+TEST_F(FileApiPosixTest, AdoptedPermissionsAreTheOriginals) {
+    m_folder.Write("original", "a");
+    Chmod("original", 0640);
+    platform::FileStatus like;
+    ASSERT_EQ(m_files.Status(m_folder.PathOf("original"), true, like), 0);
+    FileHandle handle = 0;
+    ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("copy"), handle), 0);
+    EXPECT_EQ(m_files.AdoptOwnerAndPermissions(handle, like), 0);
+    platform::FileStatus copy;
+    EXPECT_EQ(m_files.StatusOf(handle, copy), 0);
+    EXPECT_EQ(m_files.Close(handle), 0);
+    EXPECT_EQ(copy.permissions, 0640u);
+    EXPECT_EQ(copy.owner, like.owner);
+    EXPECT_EQ(copy.group, like.group);
+}
+
+TEST_F(FileApiPosixTest, RenameReplacesAndDeleteRemoves) {
+    m_folder.Write("old", "1");
+    m_folder.Write("new", "2");
+    ASSERT_EQ(m_files.Rename(m_folder.PathOf("new"), m_folder.PathOf("old")), 0);
+    EXPECT_EQ(m_folder.Read("old"), "2");
+    EXPECT_FALSE(m_folder.Exists("new"));
+    EXPECT_EQ(m_files.Delete(m_folder.PathOf("old")), 0);
+    EXPECT_EQ(m_files.Delete(m_folder.PathOf("old")), platform::kStatusFileNotFound);
+}
+
+} // namespace
