@@ -1,42 +1,75 @@
 #include "display/ShortenPath.h"
 
 #include <cstddef>
+#include <vector>
 
 void DropLeadingDirs(std::string& path, int& n, char separator) {
     int count = 0;
     // Cut everything up to the last component to be removed in one go: a
-    // path of many components is then handled in linear time.
+    // path of many components is then handled in linear time. Only n = 0 is
+    // "no limit", but a count below 0 is never reached either, so it removes
+    // every leading component too.
     std::size_t cut = 0;
-    while (n == 0 || count < n) {
+    for (;;) {
         const std::size_t k = path.find(separator, cut);
         if (k == std::string::npos) {
             break;
         }
         cut = k + 1;
         ++count;
+        if (n != 0 && count == n) {
+            break;
+        }
     }
     path.erase(0, cut);
     n = count;
 }
 
+// Each round of the shortening cuts the text after its h-th separator
+// (h = n div 2, n its separators) and drops the two components that follow.
+// After the first round the text is always the path's components 0 .. a-1,
+// "...", and the path's components b .. last; the "..." is then at component
+// h or h + 1, so a round only drops "..." with the component after it (b
+// grows) or with the one before it (a falls), and puts "..." back at h.
+// Tracking a and b instead of rebuilding the text keeps the whole run linear
+// however many components the path has; the text is built once at the end.
 std::string ShortenPath(const std::string& path, int limit, char separator) {
-    std::string text = path;
     std::string probe = path;
     int n = 0;
     DropLeadingDirs(probe, n, separator);
 
+    const auto length = static_cast<long long>(path.size());
+    if (length <= limit || n <= 2) {
+        return path;
+    }
+
+    std::vector<std::size_t> separators; // separators[i]: position of the (i+1)-th
+    separators.reserve(static_cast<std::size_t>(n));
+    for (std::size_t i = path.find(separator); i != std::string::npos;
+         i = path.find(separator, i + 1)) {
+        separators.push_back(i);
+    }
+
     const std::string marker = std::string("...") + separator;
-    while (static_cast<long long>(text.size()) > limit && n > 2) {
+    // Length of components 0 .. a-1 with their separators; start of component b.
+    const auto headLength = [&](int a) { return static_cast<long long>(separators[a - 1]) + 1; };
+    const auto tailStart = [&](int b) { return static_cast<long long>(separators[b - 1]) + 1; };
+
+    int a = n / 2; // first round: components a and a + 1 make way for "..."
+    int b = a + 2;
+    --n;
+    auto textLength = [&] {
+        return headLength(a) + static_cast<long long>(marker.size()) + length - tailStart(b);
+    };
+    while (textLength() > limit && n > 2) {
         const int h = n / 2;
-        std::size_t cut = 0;
-        for (int i = 0; i < h; ++i) {
-            cut = text.find(separator, cut) + 1;
+        if (a == h) {
+            ++b;
+        } else {
+            --a;
         }
-        std::string tail = text.substr(cut);
-        int two = 2;
-        DropLeadingDirs(tail, two, separator);
-        text = text.substr(0, cut) + marker + tail;
         --n;
     }
-    return text;
+    return path.substr(0, static_cast<std::size_t>(headLength(a))) + marker +
+           path.substr(static_cast<std::size_t>(tailStart(b)));
 }

@@ -8,5 +8,11 @@
 std::string ComposeVersionText(std::uint32_t fileVersionMS, std::uint32_t fileVersionLS);
 
 // The version text of the running program file, read from its own version
-// record.
+// record. A program file without a record, or whose record cannot be read,
+// gives "?.??", which is plainly not a version number. Throws std::bad_alloc
+// only, when there is no memory for the record.
 std::string GetVersionText();
+
+// The same for the program file at `programFile` (GetVersionText passes the
+// running program's own path).
+std::string VersionTextOfFile(const std::string& programFile);

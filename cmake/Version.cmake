@@ -1,0 +1,80 @@
+# razidediz_attach_version(<target>)
+#
+# Attaches the program's version record to <target> (an executable or a shared
+# library), so that standard tools and the program itself (GetVersionText) can
+# read its fixed file version. The numbers come from the top-level project()
+# call alone: major.minor.patch.tweak, a missing one counting as 0, each at most
+# 65535. The record holds the two 32-bit words of a fixed file version:
+#   file version MS = major << 16 | minor,  file version LS = patch << 16 | tweak.
+#
+# On ELF systems the record is a note in an allocated SHT_NOTE section (so it
+# also lies in a PT_NOTE segment and survives strip, --gc-sections and LTO):
+#   owner "Razidediz", type 1, descriptor of four 32-bit words in the target's
+#   byte order: 0xFEEF04BD (signature, also telling the byte order),
+#   0x00010000 (layout version), file version MS, file version LS.
+# `readelf -n <file>` shows it. platform/VersionRecordPosix.cpp reads the same
+# layout; change both together.
+# On Windows it is the usual VERSIONINFO resource.
+#
+# Calling it twice for one target, or for an alias, attaches one record.
+# Failures (no such target, wrong kind of target, a version number out of
+# range) stop the configuration with a message naming the target.
+
+set(RAZIDEDIZ_VERSION_TEMPLATE_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "")
+
+function(razidediz_attach_version target)
+  if(NOT TARGET "${target}")
+    message(FATAL_ERROR "razidediz_attach_version: no target named '${target}'")
+  endif()
+  get_target_property(aliased "${target}" ALIASED_TARGET)
+  if(aliased)
+    set(target "${aliased}")
+  endif()
+  get_target_property(imported "${target}" IMPORTED)
+  if(imported)
+    message(FATAL_ERROR "razidediz_attach_version: '${target}' is imported; only targets built here can carry the record")
+  endif()
+  get_target_property(type "${target}" TYPE)
+  if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+    message(FATAL_ERROR "razidediz_attach_version: '${target}' is a ${type}; the record belongs in a program file (executable or shared library)")
+  endif()
+  get_target_property(done "${target}" RAZIDEDIZ_VERSION_ATTACHED)
+  if(done)
+    return()
+  endif()
+
+  # The top-level project's version, whichever directory calls us.
+  set(parts)
+  foreach(part MAJOR MINOR PATCH TWEAK)
+    set(value "${CMAKE_PROJECT_VERSION_${part}}")
+    if(value STREQUAL "")
+      set(value 0)
+    endif()
+    if(NOT value MATCHES "^[0-9]+$" OR value GREATER 65535)
+      message(FATAL_ERROR "razidediz_attach_version: version part ${part} '${value}' of '${CMAKE_PROJECT_VERSION}' is not a number from 0 to 65535")
+    endif()
+    list(APPEND parts "${value}")
+  endforeach()
+  list(GET parts 0 RAZIDEDIZ_V_MAJOR)
+  list(GET parts 1 RAZIDEDIZ_V_MINOR)
+  list(GET parts 2 RAZIDEDIZ_V_PATCH)
+  list(GET parts 3 RAZIDEDIZ_V_TWEAK)
+  math(EXPR RAZIDEDIZ_V_MS "(${RAZIDEDIZ_V_MAJOR} << 16) | ${RAZIDEDIZ_V_MINOR}" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR RAZIDEDIZ_V_LS "(${RAZIDEDIZ_V_PATCH} << 16) | ${RAZIDEDIZ_V_TWEAK}" OUTPUT_FORMAT HEXADECIMAL)
+
+  set(out_dir "${CMAKE_BINARY_DIR}/razidediz_version")
+  if(WIN32)
+    # Untested here: the usual version resource, compiled by the RC compiler
+    # that CMake enables for Windows toolchains.
+    set(source "${out_dir}/VersionResource.rc")
+    configure_file("${RAZIDEDIZ_VERSION_TEMPLATE_DIR}/VersionResource.rc.in" "${source}" @ONLY)
+  elseif(APPLE)
+    message(WARNING "razidediz_attach_version: no version record on this system; '${target}' will show no version number")
+    return()
+  else()
+    set(source "${out_dir}/VersionNote.cpp")
+    configure_file("${RAZIDEDIZ_VERSION_TEMPLATE_DIR}/VersionNote.cpp.in" "${source}" @ONLY)
+  endif()
+  target_sources("${target}" PRIVATE "${source}")
+  set_target_properties("${target}" PROPERTIES RAZIDEDIZ_VERSION_ATTACHED TRUE)
+endfunction()

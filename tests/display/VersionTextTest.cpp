@@ -1,0 +1,95 @@
+#include "display/VersionText.h"
+
+#include "platform/VersionRecord.h"
+#include "tests/platform/VersionTestFiles.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace version_test;
+
+namespace {
+
+// What the program shows without a version record to read.
+constexpr char kNoVersion[] = "?.??";
+
+TEST(ComposeVersionTextTest, MajorDotMinorThenRelease) {
+    struct Case {
+        std::uint16_t major, minor, release, build;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, "1.00"},   {1, 0, 0, 9, "1.00"}, // the build never shows
+        {1, 0, 2, 7, "1.02"},   {2, 10, 3, 0, "2.103"},
+        {1, 0, 12, 0, "1.012"}, {1, 2, 34, 0, "1.234"},
+        {0, 0, 0, 0, "0.00"},   {65535, 65535, 65535, 65535, "65535.6553565535"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::uint32_t ms = (std::uint32_t{c.major} << 16) | c.minor;
+        const std::uint32_t ls = (std::uint32_t{c.release} << 16) | c.build;
+        EXPECT_EQ(ComposeVersionText(ms, ls), c.text);
+    }
+}
+
+TEST(GetVersionTextTest, ThisProgramShowsTheProjectVersion) {
+    // The project's version is 1.0.0.1 (shown as 1.00); the numbers are the
+    // build's, not a copy kept here.
+    const std::string expected = std::to_string(RAZIDEDIZ_VERSION_MAJOR) + "." +
+                                 std::to_string(RAZIDEDIZ_VERSION_MINOR) +
+                                 std::to_string(RAZIDEDIZ_VERSION_PATCH);
+    EXPECT_EQ(GetVersionText(), expected);
+    RecordProperty("VersionText", GetVersionText());
+}
+
+TEST(GetVersionTextTest, ACopyOfThisProgramShowsTheSameText) {
+    TempFolder folder;
+    const std::string copy = folder.Path("copy");
+    std::filesystem::copy_file(platform::ProgramFilePath(), copy);
+    EXPECT_EQ(VersionTextOfFile(copy), GetVersionText());
+}
+
+TEST(GetVersionTextTest, FilesWithoutAReadableRecordShowNoVersion) {
+    TempFolder folder;
+    const std::string noRecord = folder.Path("true");
+    std::filesystem::copy_file("/bin/true", noRecord);
+    const std::string text = folder.Path("notes.txt");
+    WriteFile(text, {'Q', 'S', 'O', ':', '\n'});
+    const std::string badSignature = folder.Path("bad-signature");
+    WriteFile(badSignature, ElfImage({}, {{"Razidediz", kVersionNoteType,
+                                           FixedVersion(false, 0x00010000, 1, 0x12345678)}}));
+    const std::string shortRecord = folder.Path("short-record");
+    WriteFile(shortRecord, ElfImage({}, {{"Razidediz", kVersionNoteType, {1, 2, 3, 4}}}));
+
+    for (const std::string& path : {noRecord, text, badSignature, shortRecord,
+                                    folder.Path("missing"), folder.Path(), std::string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(VersionTextOfFile(path), kNoVersion);
+    }
+}
+
+TEST(GetVersionTextTest, UnreadableProgramFileShowsNoVersion) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads a file without read permission";
+    }
+    TempFolder folder;
+    const std::string copy = folder.Path("copy");
+    std::filesystem::copy_file(platform::ProgramFilePath(), copy);
+    ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
+    EXPECT_EQ(VersionTextOfFile(copy), kNoVersion);
+}
+
+TEST(GetVersionTextTest, RecordOfAnotherLayoutIsRead) {
+    TempFolder folder;
+    const std::string path = folder.Path("program");
+    WriteFile(path, ElfImage({false, true, true, true, 4},
+                             {{"Razidediz", kVersionNoteType,
+                               FixedVersion(true, 0x0002000A, 0x00030000)}}));
+    EXPECT_EQ(VersionTextOfFile(path), "2.103");
+}
+
+} // namespace
