@@ -1,27 +1,105 @@
 #include "app/Application.h"
 
+#include "app/SystemMessageBox.h"
 #include "display/ErrorText.h"
 
-#include <QMessageBox>
-
+#include <QAbstractEventDispatcher>
+#include <QEvent>
+#include <QWidget>
 #include <string>
 
 namespace {
-const char* const kApplicationTitle = "Razidediz UNIX->DOS";
+constexpr char kUnknownFailure[] = "Unknown failure";
 
 TApplication::MessageBoxHandler& InstalledMessageBoxHandler() {
     static TApplication::MessageBoxHandler handler;
     return handler;
 }
+
+// The termination request travels as an event of its own type, so that it is
+// taken by whichever loop dispatches next, like a quit message.
+QEvent::Type TerminateEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Only the termination request ends the loop; a window that happens to be
+    // the last one visible does not.
+    setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+}
 
 TApplication* TApplication::Instance() {
     return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
-QString TApplication::Title() { return QString::fromUtf8(kApplicationTitle); }
+void TApplication::SetTitle(const QString& title) {
+    m_title = title;
+}
+
+QString TApplication::Title() {
+    const TApplication* application = Instance();
+    return application ? application->m_title : QString();
+}
+
+void TApplication::AdoptForm(QWidget* form, std::function<void()> resetReference) {
+    m_forms.push_back({std::unique_ptr<QWidget>(form), std::move(resetReference)});
+    if (!m_mainForm) {
+        m_mainForm = form;
+        form->installEventFilter(this);
+    }
+}
+
+void TApplication::DestroyForms() {
+    // Latest first: the windows reach each other through their globals, so
+    // each global is reset before the window it names goes.
+    while (!m_forms.empty()) {
+        OwnedForm owned = std::move(m_forms.back());
+        m_forms.pop_back();
+        if (owned.form.get() == m_mainForm) {
+            m_mainForm = nullptr;
+        }
+        owned.resetReference();
+    }
+    m_hiddenWithMainForm.clear();
+}
+
+int TApplication::Run() {
+    if (m_mainForm && !m_mainForm->isVisible()) {
+        m_mainForm->show();
+    }
+    if (!m_terminated) {
+        m_inRun = true;
+        exec();
+        m_inRun = false;
+    }
+    // The mark is spent with the loop it ended.
+    m_terminated = false;
+    DestroyForms();
+    return 0;
+}
+
+void TApplication::Terminate() {
+    if (TApplication* application = Instance()) {
+        postEvent(application, new QEvent(TerminateEventType()));
+    }
+}
+
+void TApplication::ProcessMessages() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        return;
+    }
+    // One pass handles what was pending when it started; events that those
+    // handlers post are pending too.
+    while (dispatcher->processEvents(QEventLoop::AllEvents)) {
+    }
+}
 
 void TApplication::ShowCurrentException() noexcept {
     std::string message;
@@ -30,7 +108,7 @@ void TApplication::ShowCurrentException() noexcept {
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
-        message = "Unknown failure";
+        message = kUnknownFailure;
     }
     try {
         ShowMessageBox({MessageBoxRequest::Kind::ErrorBox, Title(),
@@ -45,15 +123,7 @@ void TApplication::ShowMessageBox(const MessageBoxRequest& request) {
         InstalledMessageBoxHandler()(request);
         return;
     }
-    switch (request.kind) {
-    case MessageBoxRequest::Kind::ErrorBox:
-    case MessageBoxRequest::Kind::ErrorDialog:
-        QMessageBox::critical(nullptr, request.caption, request.text);
-        break;
-    case MessageBoxRequest::Kind::InformationBox:
-        QMessageBox::information(nullptr, request.caption, request.text);
-        break;
-    }
+    ExecSystemMessageBox(request);
 }
 
 void TApplication::SetMessageBoxHandler(MessageBoxHandler handler) {
@@ -61,10 +131,65 @@ void TApplication::SetMessageBoxHandler(MessageBoxHandler handler) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    ++m_dispatchDepth;
     try {
-        return QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
     } catch (...) {
         ShowCurrentException();
-        return false;
     }
+    --m_dispatchDepth;
+    // Stopping the main loop from anywhere deeper would make every loop that
+    // starts before it is reached (a run's information box) return at once.
+    if (m_dispatchDepth == 0 && m_terminated && m_inRun) {
+        QCoreApplication::exit(0);
+    }
+    return handled;
+}
+
+bool TApplication::event(QEvent* event) {
+    if (event->type() == TerminateEventType()) {
+        m_terminated = true;
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_mainForm) {
+        switch (event->type()) {
+        case QEvent::Close:
+            // Closing the main window is the termination request; the window
+            // stays until the loop has ended.
+            event->ignore();
+            Terminate();
+            return true;
+        case QEvent::WindowStateChange:
+            MainFormStateChanged();
+            break;
+        default:
+            break;
+        }
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+void TApplication::MainFormStateChanged() {
+    if (m_mainForm->isMinimized()) {
+        // Minimising the main window minimises the whole application.
+        for (const OwnedForm& owned : m_forms) {
+            QWidget* form = owned.form.get();
+            if (form != m_mainForm && form->isVisible()) {
+                m_hiddenWithMainForm.emplace_back(form);
+                form->hide();
+            }
+        }
+        return;
+    }
+    for (const QPointer<QWidget>& form : m_hiddenWithMainForm) {
+        if (form) {
+            form->show();
+        }
+    }
+    m_hiddenWithMainForm.clear();
 }
