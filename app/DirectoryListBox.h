@@ -76,8 +76,6 @@ private:
     std::string m_folder;
     std::vector<platform::Volume> m_volumes;
     platform::VolumeFolders m_volumeFolders;
-    int m_currentRow = -1;
-    bool m_rebuilding = false;
     Handler m_onChange;
     Handler m_onClick;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,15 @@ struct Volume {
 // root alone.
 std::vector<Volume> ListVolumes();
 
+// The volume label of a block device named as a mount source ("/dev/sda1"),
+// empty when it has none.
+using LabelLookup = std::function<std::string(const std::string& source)>;
+
 // Parses a mount table in the form of /proc/self/mountinfo into the volumes
-// that ListVolumes offers (labels left empty unless the table names a network
-// source). Exposed for tests.
-std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo);
+// that ListVolumes offers, before any look at the mount points themselves.
+// A network file system is labelled with its source (its network name),
+// any other with what `labelOf` finds. Exposed for tests.
+std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo, const LabelLookup& labelOf);
 
 // The index in `volumes` of the volume that holds `folder` (the longest mount
 // point that is `folder` or one of its ancestors), or -1 when none does.

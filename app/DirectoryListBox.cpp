@@ -1,0 +1,188 @@
+#include "app/DirectoryListBox.h"
+
+#include "app/Application.h"
+#include "app/PathText.h"
+#include "conversion/IoError.h"
+#include "platform/FolderListing.h"
+
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kItemHeight = 16;
+constexpr int kIndent = 8;
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kLevelRole = Qt::UserRole + 1;
+const char* const kRoot = "/";
+
+// Draws each item indented by its depth below the root, at the list's fixed
+// item height.
+class FolderItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(indented.rect.left() + Indent(index));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(size.width() + Indent(index));
+        size.setHeight(kItemHeight);
+        return size;
+    }
+
+private:
+    static int Indent(const QModelIndex& index) {
+        return index.data(kLevelRole).toInt() * kIndent;
+    }
+};
+
+std::string ChildPath(const std::string& folder, const std::string& name) {
+    return folder == kRoot ? folder + name : folder + '/' + name;
+}
+
+} // namespace
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setItemDelegate(new FolderItemDelegate(this));
+    setIconSize(QSize(kItemHeight - 2, kItemHeight - 2));
+    // Only the user moves the highlight while signals are on: a rebuild
+    // highlights the current folder with them blocked.
+    connect(this, &QListWidget::currentRowChanged, this, &DirectoryListBox::HighlightChanged);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        TApplication::Guard([this, row = index.row()] { OpenItem(row); });
+    });
+}
+
+void DirectoryListBox::InitDirectory(const std::string& folder) { m_folder = folder; }
+
+void DirectoryListBox::SetVolumes(const std::vector<platform::Volume>& volumes) {
+    m_volumes = volumes;
+    if (const std::string drive = Drive(); !drive.empty()) {
+        m_volumeFolders.Record(drive, m_folder);
+    }
+}
+
+std::string DirectoryListBox::Drive() const {
+    const int index = platform::FindVolume(m_volumes, m_folder);
+    return index < 0 ? std::string() : m_volumes[static_cast<std::size_t>(index)].mountPoint;
+}
+
+void DirectoryListBox::SetDirectory(const std::string& path) {
+    if (path == m_folder) {
+        return;
+    }
+    Enter(path);
+}
+
+void DirectoryListBox::SetDrive(const std::string& mountPoint) {
+    if (mountPoint == Drive()) {
+        return;
+    }
+    Enter(m_volumeFolders.CurrentFolderOf(mountPoint));
+}
+
+void DirectoryListBox::Update() {
+    std::vector<std::string> subfolders;
+    if (!m_folder.empty()) {
+        if (const int status = platform::ListSubfolders(m_folder, subfolders); status != 0) {
+            throw IoError(status);
+        }
+    }
+    Rebuild(subfolders);
+    if (m_onChange) {
+        m_onChange();
+    }
+}
+
+void DirectoryListBox::Enter(const std::string& path) {
+    std::string folder;
+    if (const int status = platform::ResolveFolder(path, folder); status != 0) {
+        throw IoError(status);
+    }
+    std::vector<std::string> subfolders;
+    if (const int status = platform::ListSubfolders(folder, subfolders); status != 0) {
+        throw IoError(status);
+    }
+    m_folder = std::move(folder);
+    if (const std::string drive = Drive(); !drive.empty()) {
+        m_volumeFolders.Record(drive, m_folder);
+    }
+    Rebuild(subfolders);
+    if (m_onChange) {
+        m_onChange();
+    }
+}
+
+void DirectoryListBox::OpenItem(int row) {
+    if (row < 0 || row >= count()) {
+        return;
+    }
+    SetDirectory(ItemPath(row));
+}
+
+std::string DirectoryListBox::ItemPath(int row) const {
+    const QListWidgetItem* entry = item(row);
+    return entry == nullptr ? std::string() : entry->data(kPathRole).toByteArray().toStdString();
+}
+
+void DirectoryListBox::Rebuild(const std::vector<std::string>& subfolders) {
+    const QSignalBlocker quiet(this);
+    clear();
+    if (m_folder.empty()) {
+        return;
+    }
+    AddItem(kRoot, kRoot, 0, true);
+    int level = 1;
+    std::size_t start = 1;
+    while (start < m_folder.size()) {
+        std::size_t end = m_folder.find('/', start);
+        if (end == std::string::npos) {
+            end = m_folder.size();
+        }
+        AddItem(m_folder.substr(0, end), m_folder.substr(start, end - start), level++, true);
+        start = end + 1;
+    }
+    const int currentRow = count() - 1;
+    for (const std::string& name : subfolders) {
+        AddItem(ChildPath(m_folder, name), name, level, false);
+    }
+    setCurrentRow(currentRow);
+}
+
+void DirectoryListBox::AddItem(const std::string& path, const std::string& name, int level,
+                               bool open) {
+    auto* entry = new QListWidgetItem(
+        style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
+        PathText(name), this);
+    entry->setData(kPathRole, QByteArray::fromStdString(path));
+    entry->setData(kLevelRole, level);
+}
+
+void DirectoryListBox::HighlightChanged(int row) {
+    if (row >= 0) {
+        TApplication::Guard([this] {
+            if (m_onClick) {
+                m_onClick();
+            }
+        });
+    }
+}
+
+void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        TApplication::Guard([this] { OpenItem(currentRow()); });
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}

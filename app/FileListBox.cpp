@@ -1,0 +1,106 @@
+#include "app/FileListBox.h"
+
+#include "app/Application.h"
+#include "app/PathText.h"
+#include "conversion/IoError.h"
+#include "platform/FolderListing.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kItemHeight = 13;
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(kItemHeight);
+        return size;
+    }
+};
+
+} // namespace
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setItemDelegate(new FixedHeightDelegate(this));
+    // Greyed text: the list is for viewing only.
+    QPalette greyed = palette();
+    const QColor grey = greyed.color(QPalette::Disabled, QPalette::Text);
+    greyed.setColor(QPalette::Active, QPalette::Text, grey);
+    greyed.setColor(QPalette::Inactive, QPalette::Text, grey);
+    setPalette(greyed);
+}
+
+void FileListBox::SetDirectory(const std::string& path) {
+    if (path == m_folder) {
+        return;
+    }
+    Read(path);
+}
+
+void FileListBox::Update() { Read(m_folder); }
+
+void FileListBox::Read(const std::string& path) {
+    std::string folder;
+    if (const int status = platform::ResolveFolder(path, folder); status != 0) {
+        throw IoError(status);
+    }
+    std::vector<std::string> names;
+    if (const int status = platform::ListFolderFiles(folder, names); status != 0) {
+        throw IoError(status);
+    }
+    m_folder = std::move(folder);
+    m_names = std::move(names);
+    const QSignalBlocker quiet(this);
+    clear();
+    for (const std::string& name : m_names) {
+        addItem(PathText(name));
+    }
+}
+
+void FileListBox::ClearHighlight() {
+    const QSignalBlocker quiet(this);
+    setCurrentRow(-1);
+    clearSelection();
+}
+
+// The view's own handling of the input comes first: it sets the highlight,
+// which the handler may then take away again.
+void FileListBox::mousePressEvent(QMouseEvent* event) {
+    QListWidget::mousePressEvent(event);
+    NotifyIfHighlighted();
+}
+
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (itemAt(event->position().toPoint()) != nullptr) {
+        Click();
+    }
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+    QListWidget::keyPressEvent(event);
+    NotifyIfHighlighted();
+}
+
+void FileListBox::NotifyIfHighlighted() {
+    if (currentRow() >= 0 || !selectedItems().isEmpty()) {
+        Click();
+    }
+}
+
+void FileListBox::Click() {
+    TApplication::Guard([this] {
+        if (m_onClick) {
+            m_onClick();
+        }
+    });
+}

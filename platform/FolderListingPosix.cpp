@@ -1,0 +1,116 @@
+#include "platform/FolderListing.h"
+
+#include "platform/ErrorStatus.h"
+#include "platform/NameCollation.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+enum class EntryKind { File, Folder, Other };
+
+// What an entry is, as a user sees it: a symbolic link counts as what it
+// points at (a dangling one as nothing listable). d_type saves a stat where
+// the file system reports it.
+EntryKind KindOf(int folderFd, const dirent& entry) {
+    switch (entry.d_type) {
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other; // FIFOs, sockets, devices
+    }
+    struct stat status {};
+    if (fstatat(folderFd, entry.d_name, &status, 0) != 0) {
+        return EntryKind::Other;
+    }
+    if (S_ISREG(status.st_mode)) {
+        return EntryKind::File;
+    }
+    return S_ISDIR(status.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+struct MallocFree {
+    void operator()(char* text) const { std::free(text); }
+};
+
+int ListEntries(const std::string& folder, EntryKind wanted, std::vector<std::string>& names) {
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) {
+        return StatusFromSystemError(errno);
+    }
+    std::vector<std::string> found;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                return StatusFromSystemError(errno);
+            }
+            break;
+        }
+        // Hidden names, "." and ".." among them, never show.
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        if (KindOf(dirfd(dir.get()), *entry) == wanted) {
+            found.emplace_back(entry->d_name);
+        }
+    }
+    SortNamesIgnoringCase(found);
+    names = std::move(found);
+    return 0;
+}
+
+} // namespace
+
+int ResolveFolder(const std::string& path, std::string& folder) {
+    if (path.empty()) {
+        return StatusFromSystemError(ENOENT);
+    }
+    const std::unique_ptr<char, MallocFree> resolved(realpath(path.c_str(), nullptr));
+    if (!resolved) {
+        return StatusFromSystemError(errno);
+    }
+    struct stat status {};
+    if (stat(resolved.get(), &status) != 0) {
+        return StatusFromSystemError(errno);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return StatusFromSystemError(ENOTDIR);
+    }
+    // A folder is entered only where making it the current folder would be
+    // allowed: that takes search permission on it.
+    if (faccessat(AT_FDCWD, resolved.get(), X_OK, AT_EACCESS) != 0) {
+        return StatusFromSystemError(errno);
+    }
+    folder = resolved.get();
+    return 0;
+}
+
+int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
+    return ListEntries(folder, EntryKind::File, names);
+}
+
+int ListSubfolders(const std::string& folder, std::vector<std::string>& names) {
+    return ListEntries(folder, EntryKind::Folder, names);
+}
+
+} // namespace platform
