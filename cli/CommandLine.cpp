@@ -13,7 +13,9 @@ QString FromBytes(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::string ToBytes(const QString& text) { return text.toLatin1().toStdString(); }
+std::string ToBytes(const QString& text) {
+    return text.toLatin1().toStdString();
+}
 
 } // namespace
 
@@ -25,7 +27,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                    QStringLiteral("No progress bar and no report."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show the help."));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version."));
     parser.addOptions({check, quiet, help, version});
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("A folder of logs."),
                                  QStringLiteral("FOLDER..."));

@@ -14,12 +14,12 @@ std::string FilePath(const std::string& folder, const std::string& name) {
 }
 
 class ListedNames : public FileNameList {
-public:
+  public:
     explicit ListedNames(const std::vector<std::string>& names) : m_names(names) {}
     std::size_t Count() const override { return m_names.size(); }
     std::string Name(std::size_t index) const override { return m_names.at(index); }
 
-private:
+  private:
     const std::vector<std::string>& m_names;
 };
 
@@ -27,7 +27,7 @@ private:
 // file is analysed there, as it still is, and the file announced before is
 // known to be converted.
 class AnalysingProgress : public ProgressPosition {
-public:
+  public:
     AnalysingProgress(const std::string& folder, const std::vector<std::string>& names,
                       ProgressBar& bar, FolderReport& report)
         : m_folder(folder), m_names(names), m_bar(bar), m_report(report) {}
@@ -61,7 +61,7 @@ public:
         m_announced.reset();
     }
 
-private:
+  private:
     const std::string& m_folder;
     const std::vector<std::string>& m_names;
     ProgressBar& m_bar;

@@ -4,9 +4,8 @@
 inline constexpr const char* kProgramName = "razidediz-convert";
 
 // The short hint after a usage error.
-inline constexpr const char* kUsageHint =
-    "Usage: razidediz-convert [--check] [--quiet] FOLDER...\n"
-    "Try 'razidediz-convert --help' for more information.\n";
+inline constexpr const char* kUsageHint = "Usage: razidediz-convert [--check] [--quiet] FOLDER...\n"
+                                          "Try 'razidediz-convert --help' for more information.\n";
 
 inline constexpr const char* kHelpText =
     R"(Usage: razidediz-convert [--check] [--quiet] FOLDER...

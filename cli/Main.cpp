@@ -2,7 +2,6 @@
 #include "cli/ConvertTool.h"
 
 #include <QCoreApplication>
-
 #include <string>
 #include <vector>
 

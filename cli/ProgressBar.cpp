@@ -12,7 +12,8 @@ constexpr const char* kEraseLine = "\r\x1b[K";
 } // namespace
 
 ProgressBar::ProgressBar(std::ostream& terminal, bool enabled, int columns)
-    : m_terminal(terminal), m_enabled(enabled), m_columns(columns > 0 ? columns : kDefaultColumns) {}
+    : m_terminal(terminal), m_enabled(enabled), m_columns(columns > 0 ? columns : kDefaultColumns) {
+}
 
 void ProgressBar::Show(std::size_t index, std::size_t count, const std::string& name) {
     if (!m_enabled) {

@@ -5,13 +5,13 @@
 
 // What converting one file would do to it, found without changing anything.
 struct LogAnalysis {
-    std::uint64_t m_lfLineEnds = 0;   // LF alone: written as CR LF
-    std::uint64_t m_crLineEnds = 0;   // CR alone: written as CR LF
-    std::uint64_t m_crLfLineEnds = 0; // already CR LF
+    std::uint64_t m_lfLineEnds = 0;    // LF alone: written as CR LF
+    std::uint64_t m_crLineEnds = 0;    // CR alone: written as CR LF
+    std::uint64_t m_crLfLineEnds = 0;  // already CR LF
     std::uint64_t m_repairedLines = 0; // lines that start "QSO;", written "QSO:"
-    bool m_endMarkerDropped = false;  // the text ends at an end marker (0x1A)
-    bool m_lineEndAdded = false;      // the last line gets a CR LF it did not have
-    bool m_changes = false;           // the converted bytes differ from the file's
+    bool m_endMarkerDropped = false;   // the text ends at an end marker (0x1A)
+    bool m_lineEndAdded = false;       // the last line gets a CR LF it did not have
+    bool m_changes = false;            // the converted bytes differ from the file's
 };
 
 // Reads the file at `path` by the line model of the conversion run and tells

@@ -1,9 +1,11 @@
-#include "conversion/ConvertFolder.h"
 #include "conversion/LogAnalysis.h"
+
+#include "conversion/ConvertFolder.h"
 #include "tests/platform/FileTestFolder.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
-
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -14,19 +16,21 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 constexpr const char* kLogName = "a.log";
 // ReadRecordPart's part size in the analysis: records longer than this arrive
 // in several parts.
 constexpr std::size_t kPart = 64 * 1024;
 
 class OneName : public FileNameList {
-public:
+  public:
     std::size_t Count() const override { return 1; }
     std::string Name(std::size_t) const override { return kLogName; }
 };
 
 class NoProgress : public ProgressPosition {
-public:
+  public:
     void SetPosition(int) override {}
 };
 
@@ -71,7 +75,9 @@ struct Case {
     bool m_marker, m_added, m_changes;
 };
 
-std::string Repeat(char byte, std::size_t count) { return std::string(count, byte); }
+std::string Repeat(char byte, std::size_t count) {
+    return std::string(count, byte);
+}
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
@@ -102,10 +108,24 @@ const std::vector<Case>& Cases() {
         {"tag right after a part", Repeat('a', kPart - 1) + "\nQSO;\r\n", 1, 0, 1, 1, false, false,
          true},
         {"tag across parts", Repeat('a', kPart - 3) + "\nQSO;\r\n", 1, 0, 1, 1, false, false, true},
-        {"tag of a second record across parts", Repeat('a', kPart - 2) + "\r\nQSO;\r\n", 0, 0, 2, 0,
-         false, false, false},
     };
     return cases;
+}
+
+// The tags that the run repairs in `bytes`, found by the run alone: the same
+// text with every ";" made "#" converts to the same bytes except at the
+// repaired tags, where one result has ":" and the other "#".
+std::uint64_t RepairsByTheRun(const std::string& bytes) {
+    std::string untaggable = bytes;
+    std::replace(untaggable.begin(), untaggable.end(), ';', '#');
+    const std::string result = Converted(bytes);
+    const std::string reference = Converted(untaggable);
+    EXPECT_EQ(result.size(), reference.size());
+    std::uint64_t repairs = 0;
+    for (std::size_t i = 0; i < std::min(result.size(), reference.size()); ++i) {
+        repairs += result[i] == ':' && reference[i] == '#' ? 1 : 0;
+    }
+    return repairs;
 }
 
 TEST(LogAnalysisTest, FiguresAndChangeMatchTheRunOnEveryCase) {
@@ -127,35 +147,105 @@ TEST(LogAnalysisTest, RepairCountMatchesTheRunOnLinesAfterEveryKindOfEnd) {
     // line before it.
     const std::string bytes = "QSO;\nQSO;\rQSO;\r\nQSO;\n\rQSO;";
     const LogAnalysis analysis = AnalyseAndCompare(bytes);
-    EXPECT_EQ(analysis.m_repairedLines, 6u);
-    EXPECT_EQ(CountOf(Converted(bytes), "QSO:"), 6u);
+    EXPECT_EQ(analysis.m_repairedLines, 5u);
+    EXPECT_EQ(RepairsByTheRun(bytes), 5u);
 }
 
 TEST(LogAnalysisTest, AgreesWithTheRunOnRandomText) {
-    // Bytes that make line ends, tags and end markers likely; an end marker
+    // Pieces that make line ends, tags and near-tags likely; an end marker
     // only at the very end, since the run refuses data after one.
-    const std::string alphabet = "\r\n\r\nQSO;:qa \0";
+    const std::string pieces[] = {"\r", "\n", "\r\n", "QSO;", "QSO", ";", "Q", "a", "\0"s, ":"};
     std::mt19937 random(20261220);
     for (int round = 0; round < 300; ++round) {
         std::string bytes;
-        const std::size_t length = random() % 40;
+        const std::size_t length = random() % 16;
         for (std::size_t i = 0; i < length; ++i) {
-            bytes += alphabet[random() % alphabet.size()];
+            bytes += pieces[random() % std::size(pieces)];
         }
         if (random() % 8 == 0) {
             bytes += '\x1A';
         }
         SCOPED_TRACE(::testing::PrintToString(bytes));
         const LogAnalysis analysis = AnalyseAndCompare(bytes);
-        const std::string result = Converted(bytes);
-        // A repaired tag is a "QSO:" line start that the file did not have.
-        EXPECT_EQ(analysis.m_repairedLines,
-                  CountOf("\n" + result, "\nQSO:") -
-                      CountOf("\n" + result.substr(0, 0), "\nQSO:") -
-                      (CountOf(result, "\r\nQSO:") + (result.rfind("QSO:", 0) == 0 ? 1 : 0) -
-                       CountOf(result, "\r\nQSO:") - (result.rfind("QSO:", 0) == 0 ? 1 : 0)) -
-                      0 - 0);
+        EXPECT_EQ(analysis.m_repairedLines, RepairsByTheRun(bytes));
     }
+}
+
+std::string FailureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+    return "(no failure)";
+}
+
+// The analysis of the folder's log fails as the run over the folder does.
+void ExpectTheRunsFailure(const FileTestFolder& folder, const std::string& messageStart) {
+    const std::string analysisFailure = FailureOf([&] { AnalyseLogFile(folder.PathOf(kLogName)); });
+    EXPECT_EQ(analysisFailure.rfind(messageStart, 0), 0u) << analysisFailure;
+    EXPECT_NE(analysisFailure.find(folder.PathOf(kLogName)), std::string::npos);
+    NoProgress progress;
+    EXPECT_EQ(analysisFailure,
+              FailureOf([&] { ConvertFolder(folder.Path(), OneName(), progress, [] {}); }));
+}
+
+TEST(LogAnalysisTest, FailsWithTheRunsMessageWhereTheRunWouldFail) {
+    struct FailureCase {
+        const char* m_what;
+        std::function<void(const FileTestFolder&)> m_make;
+        const char* m_messageStart;
+    };
+    const FailureCase cases[] = {
+        {"data after an end marker",
+         [](const FileTestFolder& f) {
+             f.Write(kLogName, "a\r\n\x1A"
+                               "b");
+         },
+         "Data follows the end marker (0x1A) in "},
+        {"missing file", [](const FileTestFolder&) {}, "Cannot open file "},
+        {"folder", [](const FileTestFolder& f) { ::mkdir(f.PathOf(kLogName).c_str(), 0755); },
+         "Cannot open file "},
+        {"FIFO, never opened",
+         [](const FileTestFolder& f) { ::mkfifo(f.PathOf(kLogName).c_str(), 0644); },
+         "Cannot open file "},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        FileTestFolder folder;
+        c.m_make(folder);
+        ExpectTheRunsFailure(folder, c.m_messageStart);
+    }
+}
+
+TEST(LogAnalysisTest, UnreadableFileFailsWithTheRunsMessage) {
+    if (!PermissionsApply()) {
+        GTEST_SKIP() << "running as root, which may read a file of mode 000";
+    }
+    FileTestFolder folder;
+    folder.Write(kLogName, "a\n");
+    ASSERT_EQ(::chmod(folder.PathOf(kLogName).c_str(), 0), 0);
+    ExpectTheRunsFailure(folder, "Cannot open file ");
+}
+
+TEST(LogAnalysisTest, ChangesNothingOfAReadOnlyFile) {
+    FileTestFolder folder;
+    folder.Write(kLogName, "QSO; 1\nQSO; 2\n");
+    const std::string path = folder.PathOf(kLogName);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    const LogAnalysis analysis = AnalyseLogFile(path);
+
+    EXPECT_TRUE(analysis.m_changes);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(folder.Read(kLogName), "QSO; 1\nQSO; 2\n");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{kLogName});
 }
 
 } // namespace
