@@ -8,11 +8,6 @@ add_library(razidediz_platform_terminal STATIC
 )
 target_link_libraries(razidediz_platform_terminal PUBLIC razidediz_config)
 
-if(NOT TARGET razidediz_platform_folders)
-  message(STATUS "razidediz-convert: waiting for the folder listing (razidediz_platform_folders)")
-  return()
-endif()
-
 add_executable(razidediz-convert
   Main.cpp
   CommandLine.cpp
