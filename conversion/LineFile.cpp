@@ -61,6 +61,10 @@ void LineFile::OpenForWriting(const std::string& name, Create create) {
         // The open itself succeeded; its handle must not outlive the failure.
         // The status of this release would only hide the one reported.
         m_files.Close(handle);
+        if (create == Create::New) {
+            // Created by this call, so nobody else's: leave nothing behind.
+            m_files.Delete(name);
+        }
         throw IoError(typeStatus != 0 ? typeStatus : kStatusNotOpenForWriting);
     }
     m_handle = handle;

@@ -63,7 +63,8 @@ public:
     void OpenWrite(const std::string& name);
     // Like OpenWrite, but only ever creates a new file (owner-only
     // permissions): an existing name, a symbolic link included, is refused
-    // with the status of an existing file and left untouched.
+    // with the status of an existing file and left untouched. When it fails
+    // after creating the file, it deletes that file again.
     void OpenWriteNew(const std::string& name);
 
     // The bytes up to, not including, the next CR or end marker.

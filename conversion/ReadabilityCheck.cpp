@@ -1,6 +1,7 @@
 #include "conversion/ReadabilityCheck.h"
 
 #include "conversion/IoError.h"
+#include "platform/ErrorStatus.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,9 +40,12 @@ private:
     bool m_open = true;
 };
 
-bool IsRegular(platform::FileApi& files, const std::string& path) {
-    platform::FileStatus status;
-    return files.Status(path, true, status) == 0 && status.kind == platform::FileKind::Regular;
+// The refusals that mean "this file cannot be opened" (missing, in a missing
+// folder, not readable by this user); any other refusal (a name the system
+// rejects, an I/O error) is reported with its own status.
+bool MeansCannotOpen(int status) {
+    return status == platform::kStatusFileNotFound || status == platform::kStatusPathNotFound ||
+           status == platform::kStatusAccessDenied;
 }
 
 } // namespace
@@ -54,18 +58,31 @@ std::string WithPath(const char* pattern, const std::string& path) {
 
 void CheckReadable(platform::FileApi& files, const std::string& path) {
     const auto cannotOpen = [&path] { return std::runtime_error(WithPath(kCannotOpenFile, path)); };
+    const auto fail = [&](int status) {
+        if (MeansCannotOpen(status)) {
+            throw cannotOpen();
+        }
+        throw IoError(status);
+    };
     // Checked before the open, so that no device or FIFO is ever opened.
-    if (!IsRegular(files, path)) {
+    platform::FileStatus named;
+    if (const int status = files.Status(path, true, named)) {
+        fail(status);
+    }
+    if (named.kind != platform::FileKind::Regular) {
         throw cannotOpen();
     }
     platform::FileHandle raw = 0;
-    if (files.OpenRead(path, raw) != 0) {
-        throw cannotOpen();
+    if (const int status = files.OpenRead(path, raw)) {
+        fail(status);
     }
     CheckHandle handle(files, raw);
     // The name may have been replaced between the check and the open.
     platform::FileStatus opened;
-    if (files.StatusOf(handle.Get(), opened) != 0 || opened.kind != platform::FileKind::Regular) {
+    if (const int status = files.StatusOf(handle.Get(), opened)) {
+        throw IoError(status);
+    }
+    if (opened.kind != platform::FileKind::Regular) {
         throw cannotOpen();
     }
 

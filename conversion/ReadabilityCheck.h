@@ -16,7 +16,8 @@ std::string WithPath(const char* pattern, const std::string& path);
 
 // Reads the whole file at `path` once, streaming it, before it is converted.
 // Fails with kCannotOpenFile when it is missing, may not be read or is not a
-// regular file (a folder, FIFO, socket or device is never opened where the
-// open could block), with kDataAfterEndMarker when any byte other than 0x1A
-// follows its first 0x1A, and with IoError when a read is refused.
+// regular file (a folder, FIFO, socket or device is never opened, so nothing
+// can block), with kDataAfterEndMarker when any byte other than 0x1A follows
+// its first 0x1A, and with IoError for any other refusal (a name too long for
+// the system, a read error).
 void CheckReadable(platform::FileApi& files, const std::string& path);

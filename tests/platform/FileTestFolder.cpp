@@ -54,9 +54,9 @@ bool FileTestFolder::Exists(const std::string& name) const {
     return ::lstat(PathOf(name).c_str(), &info) == 0;
 }
 
-std::vector<std::string> FileTestFolder::Names() const {
+std::vector<std::string> FileTestFolder::NamesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_path)) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

@@ -19,7 +19,8 @@ public:
     std::string Read(const std::string& name) const;
     bool Exists(const std::string& name) const;
     // The names in the folder, sorted, "." and ".." left out.
-    std::vector<std::string> Names() const;
+    std::vector<std::string> Names() const { return NamesIn(m_path); }
+    static std::vector<std::string> NamesIn(const std::string& folder);
 
 private:
     std::string m_path;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "conversion/ConvertFolder.h"
+#include "tests/platform/FileTestFolder.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+class NameList : public FileNameList {
+public:
+    explicit NameList(std::vector<std::string> names) : m_names(std::move(names)) {}
+    std::size_t Count() const override { return m_names.size(); }
+    std::string Name(std::size_t index) const override { return m_names.at(index); }
+
+private:
+    std::vector<std::string> m_names;
+};
+
+class RecordedProgress : public ProgressPosition {
+public:
+    void SetPosition(int position) override { positions.push_back(position); }
+    std::vector<int> positions;
+};
+
+// A folder to convert, with the run's progress and event pump recorded.
+class ConversionTest : public ::testing::Test {
+protected:
+    void Run(const std::vector<std::string>& names) { RunIn(m_folder.Path(), names); }
+    void RunIn(const std::string& folder, const std::vector<std::string>& names) {
+        ConvertFolder(folder, NameList(names), m_progress, [this] {
+            ++m_pumps;
+            if (m_onPump) {
+                m_onPump();
+            }
+        });
+    }
+    // Runs and expects the run to fail with exactly `message`.
+    void RunFails(const std::vector<std::string>& names, const std::string& message) {
+        try {
+            Run(names);
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+
+    FileTestFolder m_folder;
+    RecordedProgress m_progress;
+    int m_pumps = 0;
+    std::function<void()> m_onPump;
+};
+
+// The bytes that a conversion must leave in a file, by the rules for the
+// result on a file, written independently of the engine. Sets `refused`
+// (and returns the bytes unchanged) for a file with data after its first end
+// marker.
+std::string ExpectedConversion(const std::string& bytes, bool& refused);

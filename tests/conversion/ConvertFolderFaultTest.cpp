@@ -1,0 +1,160 @@
+#include "platform/ErrorStatus.h"
+#include "tests/conversion/ConversionFixture.h"
+#include "tests/platform/FileApiFaults.h"
+
+#include <cerrno>
+#include <random>
+#include <sys/stat.h>
+
+namespace {
+
+struct LogFile {
+    std::string name;
+    std::string bytes;
+};
+
+// Several files of a run: one skipped, one read-only, records across fills.
+std::vector<LogFile> SweepFiles() {
+    std::string big;
+    for (int line = 0; line < 40; ++line) {
+        big += (line % 3 == 0 ? "QSO; 14000 CW " : "X-LINE ") + std::to_string(line) +
+               (line % 2 == 0 ? "\n" : "\r");
+    }
+    return {{"a.log", "START-OF-LOG: 3.0\nQSO; 1\nQSO; 2"},
+            {"b.cbr", "x\r\ny\rz\n"},
+            {"c.txt", "not a log\n"},
+            {"d.LOG", big}};
+}
+
+void WriteSweepFolder(const FileTestFolder& folder) {
+    for (const LogFile& file : SweepFiles()) {
+        folder.Write(file.name, file.bytes);
+    }
+    ::chmod(folder.PathOf("b.cbr").c_str(), 0444);
+}
+
+std::vector<std::string> SweepNames() { return {"a.log", "b.cbr", "c.txt", "d.LOG"}; }
+
+TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
+    int total = 0;
+    {
+        FileTestFolder folder;
+        WriteSweepFolder(folder);
+        FaultyFileApi counting;
+        ScopedFileApi installed(counting);
+        RecordedProgress progress;
+        ConvertFolder(folder.Path(), NameList(SweepNames()), progress, [] {});
+        total = counting.CallCount();
+    }
+    ASSERT_GT(total, 50);
+
+    const int statuses[] = {platform::StatusFromSystemError(EIO), platform::kStatusDiskFull,
+                            platform::kStatusAccessDenied};
+    for (int n = 1; n <= total; ++n) {
+        const int descriptors = OpenDescriptorCount();
+        FileTestFolder folder;
+        WriteSweepFolder(folder);
+        FaultyFileApi files;
+        files.FailCall(n, statuses[n % std::size(statuses)]);
+        bool failed = false;
+        {
+            ScopedFileApi installed(files);
+            RecordedProgress progress;
+            try {
+                ConvertFolder(folder.Path(), NameList(SweepNames()), progress, [] {});
+            } catch (const std::exception&) {
+                failed = true;
+            }
+        }
+        const FaultyFileApi::Call* call = files.FailedCall();
+        ASSERT_NE(call, nullptr);
+        SCOPED_TRACE("failed call " + std::to_string(n) + ": " + call->operation + " " + call->path);
+
+        // Files are converted in list order up to the failing one; the
+        // failing one and those after it hold their old bytes.
+        bool reachedOriginal = false;
+        for (const LogFile& file : SweepFiles()) {
+            const std::string now = folder.Read(file.name);
+            if (file.name == "c.txt") {
+                EXPECT_EQ(now, file.bytes);
+                continue;
+            }
+            bool refused = false;
+            const std::string converted = ExpectedConversion(file.bytes, refused);
+            if (now == file.bytes && now != converted) {
+                reachedOriginal = true;
+            } else {
+                EXPECT_EQ(now, converted) << file.name;
+                EXPECT_FALSE(reachedOriginal) << file.name << " converted after an unchanged file";
+            }
+        }
+        EXPECT_EQ(failed, reachedOriginal);
+        // A failed deletion of a scratch file may leave it; nothing else stays.
+        std::vector<std::string> names = folder.Names();
+        if (call->operation == "Delete") {
+            std::erase_if(names, [](const std::string& name) { return name.rfind("temp", 0) == 0; });
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"a.log", "b.cbr", "c.txt", "d.LOG"}));
+        EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    }
+}
+
+// Random files from pieces that matter to the line model.
+std::string RandomFile(std::mt19937& random) {
+    static const std::string pieces[] = {"a",  "b", "QSO;", "QSO:", "qso;", "QSO", ";", " ",
+                                         "\r", "\n", "\r\n", "\n\r", std::string(1, '\0'), "\xFF"};
+    std::uniform_int_distribution<int> count(0, 60);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::string bytes;
+    for (int i = count(random); i > 0; --i) {
+        const int roll = percent(random);
+        if (roll < 3) {
+            bytes += std::string(std::uniform_int_distribution<int>(120, 600)(random), 'L');
+        } else if (roll < 5) {
+            bytes += '\x1A';
+        } else {
+            bytes += pieces[pick(random)];
+        }
+    }
+    if (percent(random) < 5) {
+        bytes += std::string(std::uniform_int_distribution<int>(1, 3)(random), '\x1A');
+    }
+    return bytes;
+}
+
+TEST(ConvertFolderModelTest, RandomFilesConvertAsTheRulesSay) {
+    std::mt19937 random(20261220);
+    for (int round = 0; round < 40; ++round) {
+        FileTestFolder folder;
+        std::vector<LogFile> accepted;
+        for (int i = 0; i < 25; ++i) {
+            LogFile file{"r" + std::to_string(i) + ".log", RandomFile(random)};
+            folder.Write(file.name, file.bytes);
+            bool refused = false;
+            ExpectedConversion(file.bytes, refused);
+            if (refused) {
+                // Converted alone: the run must refuse it and keep its bytes.
+                RecordedProgress progress;
+                EXPECT_THROW(ConvertFolder(folder.Path(), NameList({file.name}), progress, [] {}),
+                             std::runtime_error);
+                EXPECT_EQ(folder.Read(file.name), file.bytes);
+            } else {
+                accepted.push_back(file);
+            }
+        }
+        std::vector<std::string> names;
+        for (const LogFile& file : accepted) {
+            names.push_back(file.name);
+        }
+        RecordedProgress progress;
+        ConvertFolder(folder.Path(), NameList(names), progress, [] {});
+        for (const LogFile& file : accepted) {
+            SCOPED_TRACE(testing::PrintToString(file.bytes));
+            bool refused = false;
+            EXPECT_EQ(folder.Read(file.name), ExpectedConversion(file.bytes, refused));
+        }
+    }
+}
+
+} // namespace

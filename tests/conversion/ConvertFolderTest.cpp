@@ -1,0 +1,186 @@
+#include "conversion/IoError.h"
+#include "tests/conversion/ConversionFixture.h"
+#include "tests/platform/FileApiFaults.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+struct ResultCase {
+    std::string before;
+    std::string after;
+};
+
+TEST_F(ConversionTest, ResultOnAFileFollowsTheLineModel) {
+    const ResultCase cases[] = {
+        {"", "\r\n"},
+        {"a", "a\r\n"},
+        {"a\nb\n", "a\r\nb\r\n\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\r\n\r\n", "a\r\n\r\n"},
+        {"a\n\r\nb", "a\r\n\r\nb\r\n"},
+        {"a\r\r\nb", "a\r\n\r\nb\r\n"},
+        {"a\n\rb", "a\r\n\r\nb\r\n"},
+        {"\n", "\r\n\r\n"},
+        {"\r", "\r\n"},
+        {"a\r\n\x1A", "a\r\n"},
+    };
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        names.push_back("case" + std::to_string(i) + ".log");
+        m_folder.Write(names.back(), cases[i].before);
+    }
+    Run(names);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::PrintToString(cases[i].before));
+        EXPECT_EQ(m_folder.Read(names[i]), cases[i].after);
+    }
+}
+
+TEST_F(ConversionTest, OnlyTheFirstFourBytesOfALineAreRepaired) {
+    const ResultCase cases[] = {
+        {"QSO; 1", "QSO: 1"},     {"QSO;QSO;", "QSO:QSO;"}, {"QSO;", "QSO:"},
+        {"qso; 1", "qso; 1"},     {" QSO; 1", " QSO; 1"},   {"QSO 1", "QSO 1"},
+        {"QSO: 1", "QSO: 1"},     {"QSO", "QSO"},           {"x\nQSO; 2", "x\r\nQSO: 2"},
+    };
+    std::string before;
+    std::string after;
+    for (const ResultCase& c : cases) {
+        before += c.before + "\r\n";
+        after += c.after + "\r\n";
+    }
+    m_folder.Write("x.cbr", before);
+    Run({"x.cbr"});
+    EXPECT_EQ(m_folder.Read("x.cbr"), after);
+}
+
+TEST_F(ConversionTest, NamesContainingAFilterInAnyCaseAreConverted) {
+    struct NameCase {
+        const char* name;
+        bool converted;
+    };
+    const NameCase cases[] = {{"B.LOG", true},         {"x.Cbr", true},     {"a.log.bak", true},
+                              {"notes.logbook", true}, {"catalog", false},  {"log.txt", false},
+                              {"x.cb r", false},       {"xcbr.txt", false}, {".LoG", true}};
+    std::vector<std::string> names;
+    for (const NameCase& c : cases) {
+        names.push_back(c.name);
+        m_folder.Write(c.name, "a\n");
+    }
+    Run(names);
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_folder.Read(c.name), c.converted ? "a\r\n\r\n" : "a\n");
+    }
+}
+
+TEST_F(ConversionTest, NoMatchingNameTouchesNothing) {
+    FaultyFileApi files;
+    ScopedFileApi installed(files);
+    m_folder.Write("temp.txt", "mine");
+    m_folder.Write("a.txt", "a\n");
+    Run({"a.txt", "temp.txt"});
+    Run({});
+    EXPECT_EQ(files.CallCount(), 0);
+    EXPECT_TRUE(m_progress.positions.empty());
+    EXPECT_EQ(m_pumps, 0);
+    EXPECT_EQ(m_folder.Read("temp.txt"), "mine");
+}
+
+TEST_F(ConversionTest, ProgressCountsSkippedNamesAndPumpsTwicePerFile) {
+    for (const char* name : {"a.txt", "b.log", "c.txt", "d.CBR"}) {
+        m_folder.Write(name, "x");
+    }
+    Run({"a.txt", "b.log", "c.txt", "d.CBR"});
+    EXPECT_EQ(m_progress.positions, (std::vector<int>{1, 3}));
+    EXPECT_EQ(m_pumps, 4);
+}
+
+TEST_F(ConversionTest, ReadOnlyFileIsConvertedAndStaysWritable) {
+    m_folder.Write("x.log", "a\n");
+    ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0440), 0);
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(ConversionTest, VanishedFileEndsTheRunNamingItsPath) {
+    m_folder.Write("a.log", "1\n");
+    m_folder.Write("c.log", "3\n");
+    RunFails({"a.log", "b.log", "c.log"}, "Cannot open file " + m_folder.PathOf("b.log"));
+    EXPECT_EQ(m_folder.Read("a.log"), "1\r\n\r\n");
+    EXPECT_EQ(m_folder.Read("c.log"), "3\n");
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"a.log", "c.log"}));
+}
+
+TEST_F(ConversionTest, RootFolderPathsCarryADoubledSeparator) {
+    // The run believes it works on "/"; the backend maps "//" into the
+    // temporary folder and records what the run asked for.
+    FaultyFileApi files;
+    files.MapPaths([this](const std::string& path) {
+        return path.rfind("//", 0) == 0 ? m_folder.Path() + path.substr(1) : path;
+    });
+    ScopedFileApi installed(files);
+    m_folder.Write("x.log", "a\n");
+    try {
+        RunIn("/", {"x.log", "gone.log"});
+        FAIL() << "the run did not fail";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Cannot open file //gone.log");
+    }
+    EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
+    for (const FaultyFileApi::Call& call : files.Calls()) {
+        SCOPED_TRACE(call.operation);
+        EXPECT_TRUE(call.path.empty() || call.path.rfind("//", 0) == 0) << call.path;
+    }
+    EXPECT_EQ(files.Calls()[0].path, "//x.log");
+    bool scratchUsed = false;
+    for (const FaultyFileApi::Call& call : files.Calls()) {
+        scratchUsed = scratchUsed || (call.operation == "CreateNew" && call.path == "//temp.txt");
+    }
+    EXPECT_TRUE(scratchUsed);
+}
+
+TEST_F(ConversionTest, LongLinesAndZeroBytesPassUnchanged) {
+    std::string line(5000, 'x');
+    for (std::size_t i = 0; i < line.size(); i += 97) {
+        line[i] = '\0';
+    }
+    const std::string bytes = line + kCrLf + std::string(256, 'y') + kCrLf + std::string(1, '\0');
+    m_folder.Write("x.log", bytes);
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), bytes + kCrLf);
+}
+
+TEST_F(ConversionTest, SecondRunChangesNoByte) {
+    const std::string files[] = {"", "a\nb", "QSO; 1\rQSO; 2\n\n", std::string(300, 'z') + "\r"};
+    std::vector<std::string> names;
+    for (const std::string& bytes : files) {
+        names.push_back("f" + std::to_string(names.size()) + ".log");
+        m_folder.Write(names.back(), bytes);
+    }
+    Run(names);
+    std::vector<std::string> first;
+    for (const std::string& name : names) {
+        first.push_back(m_folder.Read(name));
+    }
+    Run(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(m_folder.Read(names[i]), first[i]);
+    }
+}
+
+TEST_F(ConversionTest, ScratchFilesAreGoneAfterTheRun) {
+    m_folder.Write("a.log", "a\n");
+    m_folder.Write("b.log", "b\n");
+    Run({"a.log", "b.log"});
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"a.log", "b.log"}));
+}
+
+} // namespace
