@@ -40,7 +40,7 @@ constexpr std::size_t kPartSize = 64 * 1024;
 bool g_running = false;
 
 class RunningFlag {
-public:
+  public:
     RunningFlag() {
         if (g_running) {
             throw std::runtime_error(kAlreadyRunning);
@@ -168,8 +168,8 @@ void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part) {
     } while (!scratch.AtEnd());
 }
 
-void ConvertFile(platform::FileApi& files, const std::string& folderPrefix,
-                 const std::string& path, std::string& part) {
+void ConvertFile(platform::FileApi& files, const std::string& folderPrefix, const std::string& path,
+                 std::string& part) {
     // Declared before the channels so that the channels release their files
     // before these delete them.
     ScopedRemoval scratchRemoval(files);
@@ -229,8 +229,8 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
             (attributes & platform::kAttributeReadOnly) != 0) {
             // Ignored on purpose: a file that stays read-only fails the open
             // for writing later, with the system's reason.
-            files.SetAttributes(path, static_cast<std::uint16_t>(attributes &
-                                                                 ~platform::kAttributeReadOnly));
+            files.SetAttributes(
+                path, static_cast<std::uint16_t>(attributes & ~platform::kAttributeReadOnly));
         }
         CheckReadable(files, path);
         pumpEvents();

@@ -30,7 +30,9 @@ void Check(int status) {
 
 LineFile::LineFile(platform::FileApi& files) : m_files(files) {}
 
-LineFile::~LineFile() { ReleaseIfOpen(); }
+LineFile::~LineFile() {
+    ReleaseIfOpen();
+}
 
 void LineFile::OpenRead(const std::string& name) {
     ReleaseIfOpen();
@@ -44,9 +46,13 @@ void LineFile::OpenRead(const std::string& name) {
     m_mode = Mode::Reading;
 }
 
-void LineFile::OpenWrite(const std::string& name) { OpenForWriting(name, Create::Always); }
+void LineFile::OpenWrite(const std::string& name) {
+    OpenForWriting(name, Create::Always);
+}
 
-void LineFile::OpenWriteNew(const std::string& name) { OpenForWriting(name, Create::New); }
+void LineFile::OpenWriteNew(const std::string& name) {
+    OpenForWriting(name, Create::New);
+}
 
 void LineFile::OpenForWriting(const std::string& name, Create create) {
     ReleaseIfOpen();
@@ -152,7 +158,8 @@ bool LineFile::ReadRecordPart(std::string& part, std::size_t maxBytes) {
         part.append(start, taken);
         m_position += taken;
         appended += taken;
-        if (m_position < m_end && (m_buffer[m_position] == kCr || m_buffer[m_position] == kEndMarker)) {
+        if (m_position < m_end &&
+            (m_buffer[m_position] == kCr || m_buffer[m_position] == kEndMarker)) {
             return true;
         }
     }

@@ -31,6 +31,8 @@ int StatusFromSystemError(int systemError) {
     }
 }
 
-bool IsFileExistsStatus(int status) { return status == StatusFromSystemError(EEXIST); }
+bool IsFileExistsStatus(int status) {
+    return status == StatusFromSystemError(EEXIST);
+}
 
 } // namespace platform

@@ -8,7 +8,9 @@ namespace {
 FileApi* g_installed = nullptr;
 } // namespace
 
-FileApi& Files() { return g_installed != nullptr ? *g_installed : SystemFiles(); }
+FileApi& Files() {
+    return g_installed != nullptr ? *g_installed : SystemFiles();
+}
 
 FileApi* InstallFileApi(FileApi* api) {
     FileApi* previous = g_installed;

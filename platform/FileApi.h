@@ -35,7 +35,7 @@ enum class FileKind { Regular, Directory, Other };
 
 struct FileStatus {
     FileKind kind = FileKind::Other;
-    bool isSymbolicLink = false; // only from Status(..., followLinks = false)
+    bool isSymbolicLink = false;   // only from Status(..., followLinks = false)
     std::uint32_t permissions = 0; // permission bits (07777 on POSIX)
     std::uint64_t owner = 0;
     std::uint64_t group = 0;
@@ -48,7 +48,7 @@ struct FileStatus {
 inline constexpr std::uint16_t kAttributeReadOnly = 1;
 
 class FileApi {
-public:
+  public:
     virtual ~FileApi() = default;
 
     // Opens an existing file for reading. Others may still read and write it:

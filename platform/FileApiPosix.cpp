@@ -13,9 +13,13 @@ namespace platform {
 
 namespace {
 
-int LastStatus() { return StatusFromSystemError(errno); }
+int LastStatus() {
+    return StatusFromSystemError(errno);
+}
 
-int ToFd(FileHandle handle) { return static_cast<int>(handle); }
+int ToFd(FileHandle handle) {
+    return static_cast<int>(handle);
+}
 
 // Opens without ever blocking at open time (a FIFO without a writer would),
 // without acquiring a controlling terminal, and not inherited by children.
@@ -54,7 +58,7 @@ void Fill(const struct stat& info, FileStatus& status) {
 }
 
 class PosixFileApi final : public FileApi {
-public:
+  public:
     int OpenRead(const std::string& path, FileHandle& handle) override {
         return OpenDescriptor(path, O_RDONLY, handle);
     }
@@ -66,8 +70,8 @@ public:
     int CreateNew(const std::string& path, FileHandle& handle) override {
         int fd;
         do {
-            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                        0600);
+            fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             return LastStatus();

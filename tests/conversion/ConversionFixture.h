@@ -9,24 +9,24 @@
 #include <vector>
 
 class NameList : public FileNameList {
-public:
+  public:
     explicit NameList(std::vector<std::string> names) : m_names(std::move(names)) {}
     std::size_t Count() const override { return m_names.size(); }
     std::string Name(std::size_t index) const override { return m_names.at(index); }
 
-private:
+  private:
     std::vector<std::string> m_names;
 };
 
 class RecordedProgress : public ProgressPosition {
-public:
+  public:
     void SetPosition(int position) override { positions.push_back(position); }
     std::vector<int> positions;
 };
 
 // A folder to convert, with the run's progress and event pump recorded.
 class ConversionTest : public ::testing::Test {
-protected:
+  protected:
     void Run(const std::vector<std::string>& names) { RunIn(m_folder.Path(), names); }
     void RunIn(const std::string& folder, const std::vector<std::string>& names) {
         ConvertFolder(folder, NameList(names), m_progress, [this] {

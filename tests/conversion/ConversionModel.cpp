@@ -2,8 +2,8 @@
 
 std::string ExpectedConversion(const std::string& bytes, bool& refused) {
     const std::size_t marker = bytes.find('\x1A');
-    refused = marker != std::string::npos &&
-              bytes.find_first_not_of('\x1A', marker) != std::string::npos;
+    refused =
+        marker != std::string::npos && bytes.find_first_not_of('\x1A', marker) != std::string::npos;
     if (refused) {
         return bytes;
     }

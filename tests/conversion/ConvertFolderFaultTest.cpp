@@ -33,7 +33,9 @@ void WriteSweepFolder(const FileTestFolder& folder) {
     ::chmod(folder.PathOf("b.cbr").c_str(), 0444);
 }
 
-std::vector<std::string> SweepNames() { return {"a.log", "b.cbr", "c.txt", "d.LOG"}; }
+std::vector<std::string> SweepNames() {
+    return {"a.log", "b.cbr", "c.txt", "d.LOG"};
+}
 
 TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
     int total = 0;
@@ -68,7 +70,8 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
         }
         const FaultyFileApi::Call* call = files.FailedCall();
         ASSERT_NE(call, nullptr);
-        SCOPED_TRACE("failed call " + std::to_string(n) + ": " + call->operation + " " + call->path);
+        SCOPED_TRACE("failed call " + std::to_string(n) + ": " + call->operation + " " +
+                     call->path);
 
         // Files are converted in list order up to the failing one; the
         // failing one and those after it hold their old bytes.
@@ -92,7 +95,8 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
         // A failed deletion of a scratch file may leave it; nothing else stays.
         std::vector<std::string> names = folder.Names();
         if (call->operation == "Delete") {
-            std::erase_if(names, [](const std::string& name) { return name.rfind("temp", 0) == 0; });
+            std::erase_if(names,
+                          [](const std::string& name) { return name.rfind("temp", 0) == 0; });
         }
         EXPECT_EQ(names, (std::vector<std::string>{"a.log", "b.cbr", "c.txt", "d.LOG"}));
         EXPECT_EQ(OpenDescriptorCount(), descriptors);
@@ -101,8 +105,20 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
 
 // Random files from pieces that matter to the line model.
 std::string RandomFile(std::mt19937& random) {
-    static const std::string pieces[] = {"a",  "b", "QSO;", "QSO:", "qso;", "QSO", ";", " ",
-                                         "\r", "\n", "\r\n", "\n\r", std::string(1, '\0'), "\xFF"};
+    static const std::string pieces[] = {"a",
+                                         "b",
+                                         "QSO;",
+                                         "QSO:",
+                                         "qso;",
+                                         "QSO",
+                                         ";",
+                                         " ",
+                                         "\r",
+                                         "\n",
+                                         "\r\n",
+                                         "\n\r",
+                                         std::string(1, '\0'),
+                                         "\xFF"};
     std::uniform_int_distribution<int> count(0, 60);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> percent(0, 99);

@@ -95,8 +95,8 @@ TEST_F(ConversionTest, ExistingScratchNamesAreLeftUntouched) {
     EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
     EXPECT_EQ(m_folder.Read("temp.txt"), "mine");
     EXPECT_EQ(m_folder.Read("victim"), "precious");
-    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"temp-1.txt", "temp-new.txt",
-                                                          "temp.txt", "victim", "x.log"}));
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"temp-1.txt", "temp-new.txt", "temp.txt",
+                                                          "victim", "x.log"}));
     for (const FaultyFileApi::Call& call : files.Calls()) {
         if (call.operation == "CreateNew") {
             std::string lower = call.path.substr(m_folder.Path().size());
@@ -111,16 +111,19 @@ TEST_F(ConversionTest, ExistingScratchNamesAreLeftUntouched) {
 
 TEST_F(ConversionTest, ScratchFilesAreRemovedAfterAFailure) {
     m_folder.Write("a.log", "a\n");
-    m_folder.Write("b.log", "b\x1A" "b");
-    RunFails({"a.log", "b.log"}, "Data follows the end marker (0x1A) in " + m_folder.PathOf("b.log") +
-                                     "; the file was not changed");
+    m_folder.Write("b.log", "b\x1A"
+                            "b");
+    RunFails({"a.log", "b.log"}, "Data follows the end marker (0x1A) in " +
+                                     m_folder.PathOf("b.log") + "; the file was not changed");
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"a.log", "b.log"}));
 }
 
 // Bytes after an end marker.
 
 TEST_F(ConversionTest, DataAfterAnEndMarkerRefusesTheFile) {
-    const std::string cases[] = {"a\x1A" "b", "\x1A\r\n", "a\r\n\x1A\x1A\x1A\n",
+    const std::string cases[] = {"a\x1A"
+                                 "b",
+                                 "\x1A\r\n", "a\r\n\x1A\x1A\x1A\n",
                                  std::string(200, 'a') + "\x1A" + std::string(70000, '\x1A') + "z"};
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 20)));

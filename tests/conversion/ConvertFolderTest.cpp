@@ -43,9 +43,9 @@ TEST_F(ConversionTest, ResultOnAFileFollowsTheLineModel) {
 
 TEST_F(ConversionTest, OnlyTheFirstFourBytesOfALineAreRepaired) {
     const ResultCase cases[] = {
-        {"QSO; 1", "QSO: 1"},     {"QSO;QSO;", "QSO:QSO;"}, {"QSO;", "QSO:"},
-        {"qso; 1", "qso; 1"},     {" QSO; 1", " QSO; 1"},   {"QSO 1", "QSO 1"},
-        {"QSO: 1", "QSO: 1"},     {"QSO", "QSO"},           {"x\nQSO; 2", "x\r\nQSO: 2"},
+        {"QSO; 1", "QSO: 1"}, {"QSO;QSO;", "QSO:QSO;"}, {"QSO;", "QSO:"},
+        {"qso; 1", "qso; 1"}, {" QSO; 1", " QSO; 1"},   {"QSO 1", "QSO 1"},
+        {"QSO: 1", "QSO: 1"}, {"QSO", "QSO"},           {"x\nQSO; 2", "x\r\nQSO: 2"},
     };
     std::string before;
     std::string after;

@@ -10,11 +10,16 @@ TEST(IoErrorTest, MessageDependsOnTheStatusAlone) {
         const char* message;
     };
     const Case cases[] = {
-        {2, "File not found"},          {3, "Invalid filename"},
-        {4, "Too many open files"},     {5, "File access denied"},
-        {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"}, {32, "I/O error 32"},
-        {103, "I/O error 103"},         {-1, "I/O error -1"},
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+        {32, "I/O error 32"},
+        {103, "I/O error 103"},
+        {-1, "I/O error -1"},
         {1005, "I/O error 1005"},
     };
     for (const Case& c : cases) {

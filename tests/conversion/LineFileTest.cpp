@@ -1,5 +1,6 @@
-#include "conversion/IoError.h"
 #include "conversion/LineFile.h"
+
+#include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
 #include "tests/platform/FileApiFaults.h"
 #include "tests/platform/FileTestFolder.h"
@@ -15,7 +16,7 @@ const std::string kLf = "\n";
 const std::string kSub = "\x1A";
 
 class LineFileTest : public ::testing::Test {
-protected:
+  protected:
     // Reads the file as the conversion does: records until AtEnd after a
     // SkipLineEnd.
     std::vector<std::string> Records(const std::string& bytes) {
@@ -62,7 +63,8 @@ TEST_F(LineFileTest, RecordsFollowTheLineModel) {
         {kSub + "a", {""}},
         {"a" + kSub + "b" + kCr + kLf + "c", {"a"}},
         {std::string(300, 'a') + kCr + kLf, {std::string(300, 'a')}},
-        {std::string("\0a\0", 3) + kCr + std::string(1, '\0'), {std::string("\0a\0", 3), std::string(1, '\0')}},
+        {std::string("\0a\0", 3) + kCr + std::string(1, '\0'),
+         {std::string("\0a\0", 3), std::string(1, '\0')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -288,7 +290,7 @@ TEST_F(LineFileTest, OpenWriteNewNeverTouchesAnExistingFile) {
 }
 
 class UnknownTypeFiles : public FaultyFileApi {
-public:
+  public:
     int GetFileType(platform::FileHandle, platform::FileType& type) override {
         type = platform::FileType::Unknown;
         return 0;

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 int FaultyFileApi::CountOf(const std::string& operation) const {
-    return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(),
-                                          [&](const Call& call) { return call.operation == operation; }));
+    return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(), [&](const Call& call) {
+        return call.operation == operation;
+    }));
 }
 
 int FaultyFileApi::Enter(const char* operation, const std::string& path) {
@@ -87,8 +88,7 @@ int FaultyFileApi::StatusOf(platform::FileHandle handle, platform::FileStatus& s
     return m_system.StatusOf(handle, status);
 }
 
-int FaultyFileApi::Status(const std::string& path, bool followLinks,
-                          platform::FileStatus& status) {
+int FaultyFileApi::Status(const std::string& path, bool followLinks, platform::FileStatus& status) {
     if (const int failure = Enter("Status", path)) {
         return failure;
     }

@@ -11,7 +11,7 @@ namespace {
 using platform::FileHandle;
 
 class FileApiPosixTest : public ::testing::Test {
-protected:
+  protected:
     mode_t ModeOf(const std::string& name) const {
         struct stat info {};
         EXPECT_EQ(::lstat(m_folder.PathOf(name).c_str(), &info), 0);
@@ -30,7 +30,9 @@ TEST_F(FileApiPosixTest, ReadOnlyBitIsTheMissingOwnerWritePermission) {
         mode_t mode;
         std::uint16_t attributes;
     };
-    const Case cases[] = {{0644, 0}, {0444, platform::kAttributeReadOnly}, {0200, 0},
+    const Case cases[] = {{0644, 0},
+                          {0444, platform::kAttributeReadOnly},
+                          {0200, 0},
                           {0577, platform::kAttributeReadOnly}};
     m_folder.Write("x.log", "a");
     for (const Case& c : cases) {

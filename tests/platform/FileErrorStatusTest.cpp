@@ -12,15 +12,8 @@ struct MappingCase {
 
 TEST(FileErrorStatusTest, SystemErrorsMapByMeaning) {
     const MappingCase cases[] = {
-        {ENOENT, 2},
-        {ENOTDIR, 3},
-        {EMFILE, 4},
-        {ENFILE, 4},
-        {EACCES, 5},
-        {EPERM, 5},
-        {EROFS, 5},
-        {ENOSPC, 101},
-        {EDQUOT, 101},
+        {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},
+        {EPERM, 5},  {EROFS, 5},   {ENOSPC, 101}, {EDQUOT, 101},
     };
     for (const MappingCase& c : cases) {
         SCOPED_TRACE(c.systemError);
@@ -30,8 +23,9 @@ TEST(FileErrorStatusTest, SystemErrorsMapByMeaning) {
 
 TEST(FileErrorStatusTest, OtherErrorsNeverLandOnARowOfTheirOwn) {
     // EIO is 5 and ENXIO 6 on Linux: neither may read "File access denied".
-    const int others[] = {EIO, ENXIO, E2BIG, EBADF, EAGAIN, ENOMEM, EEXIST, EISDIR, EINVAL,
-                          ENAMETOOLONG, ELOOP, EFBIG, EPIPE, ENODEV, ETXTBSY, EBUSY, ESPIPE};
+    const int others[] = {EIO,    ENXIO,  E2BIG,   EBADF,        EAGAIN, ENOMEM,
+                          EEXIST, EISDIR, EINVAL,  ENAMETOOLONG, ELOOP,  EFBIG,
+                          EPIPE,  ENODEV, ETXTBSY, EBUSY,        ESPIPE};
     for (int error : others) {
         SCOPED_TRACE(error);
         const int status = platform::StatusFromSystemError(error);

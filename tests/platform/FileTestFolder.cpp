@@ -71,4 +71,6 @@ int OpenDescriptorCount() {
     return count;
 }
 
-bool PermissionsApply() { return ::geteuid() != 0; }
+bool PermissionsApply() {
+    return ::geteuid() != 0;
+}
