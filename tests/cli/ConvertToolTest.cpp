@@ -1,0 +1,281 @@
+#include "tests/cli/ToolProcess.h"
+#include "tests/platform/FileTestFolder.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsageHint = "Usage: razidediz-convert [--check] [--quiet] FOLDER...\n";
+
+// Everything of a folder that a run could change: each entry's bytes (for
+// files), mode and modification time, and the folder's own modification time,
+// which any created or deleted name moves.
+struct Snapshot {
+    std::map<std::string, std::tuple<std::string, mode_t, long, long>> m_entries;
+    long m_folderSeconds = 0;
+    long m_folderNanoseconds = 0;
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const FileTestFolder& folder) {
+    Snapshot snapshot;
+    struct stat info {};
+    ::lstat(folder.Path().c_str(), &info);
+    snapshot.m_folderSeconds = info.st_mtim.tv_sec;
+    snapshot.m_folderNanoseconds = info.st_mtim.tv_nsec;
+    for (const std::string& name : folder.Names()) {
+        ::lstat(folder.PathOf(name).c_str(), &info);
+        const bool readable = S_ISREG(info.st_mode) && (info.st_mode & S_IRUSR) != 0;
+        snapshot.m_entries[name] = {readable ? folder.Read(name) : std::string(), info.st_mode,
+                                    info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    }
+    return snapshot;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// A folder of logs as contesters have them: every kind of line end, typos in
+// the tag, files the filters skip and entries the listing never shows.
+void MakeMixedFolder(const FileTestFolder& folder) {
+    folder.Write("a.cbr", "START-OF-LOG: 3.0\r\nQSO: 1\r\n");
+    folder.Write("b.log", "QSO; 1\nQSO: 2\nQSO; 3\n");
+    folder.Write("C.LOG", "x\ry\r");
+    folder.Write("d.txt", "not\na log\n");
+    folder.Write("e.Cbr", "QSO; 9");
+    folder.Write(".hidden.log", "hidden\n");
+    ::mkdir(folder.PathOf("sub.log").c_str(), 0755);
+    ::mkfifo(folder.PathOf("pipe.log").c_str(), 0644);
+    ::chmod(folder.PathOf("b.log").c_str(), 0444);
+}
+
+TEST(ConvertToolTest, ConvertsAndReportsAMixedFolder) {
+    FileTestFolder folder;
+    MakeMixedFolder(folder);
+    FileTestFolder second;
+    second.Write("z.log", "QSO;\n");
+
+    const ToolRun run = RunTool({folder.Path(), second.Path()});
+
+    EXPECT_EQ(run.m_status, 0);
+    EXPECT_EQ(run.m_out, "a.cbr: unchanged\n"
+                         "b.log: 3 LF, 0 CR, 0 CR LF line ends; 2 QSO; lines repaired; CR LF added "
+                         "at the end\n"
+                         "C.LOG: 0 LF, 2 CR, 0 CR LF line ends; 0 QSO; lines repaired\n"
+                         "e.Cbr: 0 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF added "
+                         "at the end\n" +
+                             folder.Path() + ": 4 files converted, 3 changed, 1 unchanged\n" +
+                             "z.log: 1 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF "
+                             "added at the end\n" +
+                             second.Path() + ": 1 file converted, 1 changed, 0 unchanged\n");
+    EXPECT_EQ(run.m_err, "") << "no progress bar when stderr is not a terminal";
+
+    EXPECT_EQ(folder.Read("a.cbr"), "START-OF-LOG: 3.0\r\nQSO: 1\r\n");
+    EXPECT_EQ(folder.Read("b.log"), "QSO: 1\r\nQSO: 2\r\nQSO: 3\r\n\r\n");
+    EXPECT_EQ(folder.Read("C.LOG"), "x\r\ny\r\n");
+    EXPECT_EQ(folder.Read("e.Cbr"), "QSO: 9\r\n");
+    EXPECT_EQ(folder.Read("d.txt"), "not\na log\n");
+    EXPECT_EQ(folder.Read(".hidden.log"), "hidden\n");
+    EXPECT_EQ(second.Read("z.log"), "QSO:\r\n\r\n");
+    EXPECT_EQ(ModeOf(folder.PathOf("b.log")) & S_IWUSR, S_IWUSR) << "read-only bit cleared";
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{".hidden.log", "C.LOG", "a.cbr", "b.log",
+                                                        "d.txt", "e.Cbr", "pipe.log", "sub.log"}))
+        << "no scratch file left";
+}
+
+TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
+    struct Case {
+        const char* m_what;
+        bool m_convertFirst;
+        int m_status;
+        std::vector<std::string> m_lines; // before the summary
+        const char* m_summary;
+    };
+    const Case cases[] = {
+        {"files would change",
+         false,
+         1,
+         {"b.log: 3 LF, 0 CR, 0 CR LF line ends; 2 QSO; lines repaired; CR LF added at the end",
+          "C.LOG: 0 LF, 2 CR, 0 CR LF line ends; 0 QSO; lines repaired",
+          "e.Cbr: 0 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF added at the end"},
+         ": 4 files checked, 3 would change, 1 unchanged"},
+        {"all converted already", true, 0, {}, ": 4 files checked, 0 would change, 4 unchanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        FileTestFolder folder;
+        MakeMixedFolder(folder);
+        if (c.m_convertFirst) {
+            ASSERT_EQ(RunTool({"--quiet", folder.Path()}).m_status, 0);
+            ::chmod(folder.PathOf("b.log").c_str(), 0444);
+        }
+        const Snapshot before = Take(folder);
+
+        const ToolRun run = RunTool({"--check", folder.Path()});
+
+        EXPECT_EQ(run.m_status, c.m_status);
+        std::string expected;
+        for (const std::string& line : c.m_lines) {
+            expected += line + "\n";
+        }
+        EXPECT_EQ(run.m_out, expected + folder.Path() + c.m_summary + "\n");
+        EXPECT_EQ(run.m_err, "");
+        EXPECT_TRUE(Take(folder) == before) << "bytes, modes, times or names changed";
+    }
+}
+
+TEST(ConvertToolTest, FailureStopsTheRunWithTheWindowsMessage) {
+    struct Case {
+        const char* m_what;
+        std::vector<std::string> m_options;
+    };
+    const Case cases[] = {{"conversion", {}}, {"check", {"--check"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        FileTestFolder folder;
+        folder.Write("a.log", "a\n");
+        folder.Write("b.log", "b\r\n\x1A"
+                              "data");
+        folder.Write("c.log", "c\n");
+        FileTestFolder later;
+        later.Write("d.log", "d\n");
+        const Snapshot laterBefore = Take(later);
+
+        std::vector<std::string> arguments = c.m_options;
+        arguments.push_back(folder.Path());
+        arguments.push_back(later.Path());
+        const ToolRun run = RunTool(arguments);
+
+        const bool converts = c.m_options.empty();
+        EXPECT_EQ(run.m_status, 1);
+        EXPECT_EQ(run.m_err, "razidediz-convert: Data follows the end marker (0x1A) in " +
+                                 folder.PathOf("b.log") + "; the file was not changed.\n");
+        EXPECT_EQ(run.m_out,
+                  "a.log: 1 LF, 0 CR, 0 CR LF line ends; 0 QSO; lines repaired; CR LF added at "
+                  "the end\n")
+            << "the files finished before the failure, no summary";
+        EXPECT_EQ(folder.Read("a.log"), converts ? "a\r\n\r\n" : "a\n");
+        EXPECT_EQ(folder.Read("b.log"), "b\r\n\x1A"
+                                        "data");
+        EXPECT_EQ(folder.Read("c.log"), "c\n");
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.log", "b.log", "c.log"}));
+        EXPECT_TRUE(Take(later) == laterBefore) << "a folder after the failure was touched";
+    }
+}
+
+TEST(ConvertToolTest, UnreadableFileFailsWithCannotOpenFile) {
+    if (!PermissionsApply()) {
+        GTEST_SKIP() << "running as root, which may read a file of mode 000";
+    }
+    FileTestFolder folder;
+    folder.Write("a.log", "a\n");
+    folder.Write("b.log", "b\n");
+    folder.Write("c.log", "c\n");
+    ::chmod(folder.PathOf("b.log").c_str(), 0);
+
+    const ToolRun run = RunTool({"--quiet", folder.Path()});
+
+    EXPECT_EQ(run.m_status, 1);
+    EXPECT_EQ(run.m_err, "razidediz-convert: Cannot open file " + folder.PathOf("b.log") + ".\n");
+    EXPECT_EQ(run.m_out, "");
+    EXPECT_EQ(folder.Read("a.log"), "a\r\n\r\n");
+    EXPECT_EQ(folder.Read("c.log"), "c\n");
+}
+
+TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
+    FileTestFolder folder;
+    folder.Write("a.log", "a\n");
+    folder.Write("file.txt", "x");
+    const std::string missing = folder.PathOf("missing");
+    const std::string file = folder.PathOf("file.txt");
+    struct Case {
+        std::vector<std::string> m_arguments;
+        std::string m_message;
+    };
+    const Case cases[] = {
+        {{}, "No folder given."},
+        {{"--check"}, "No folder given."},
+        {{"--bogus", folder.Path()}, "Unknown option 'bogus'."},
+        {{folder.Path(), missing}, "No such folder: " + missing + "."},
+        {{folder.Path(), file}, "Not a folder: " + file + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_message);
+        const ToolRun run = RunTool(c.m_arguments);
+        EXPECT_EQ(run.m_status, 2);
+        EXPECT_EQ(run.m_out, "");
+        EXPECT_EQ(run.m_err.rfind("razidediz-convert: " + c.m_message + "\n" + kUsageHint, 0), 0u)
+            << run.m_err;
+        EXPECT_EQ(folder.Read("a.log"), "a\n");
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.log", "file.txt"}));
+    }
+}
+
+TEST(ConvertToolTest, ResolvesARelativeFolder) {
+    FileTestFolder parent;
+    ::mkdir(parent.PathOf("logs").c_str(), 0755);
+    parent.Write("logs/a.log", "a\n");
+
+    const ToolRun run = RunTool({"logs"}, {parent.Path(), false, {}});
+
+    EXPECT_EQ(run.m_status, 0);
+    EXPECT_NE(run.m_out.find(parent.PathOf("logs") + ": 1 file converted, 1 changed"),
+              std::string::npos)
+        << run.m_out;
+    EXPECT_EQ(parent.Read("logs/a.log"), "a\r\n\r\n");
+}
+
+TEST(ConvertToolTest, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
+    FileTestFolder folder;
+    folder.Write("a.txt", "x");
+    folder.Write("b.log", "b\n");
+    folder.Write("c.cbr", "c\n");
+
+    const ToolRun shown = RunTool({folder.Path()}, {{}, true, {}});
+    EXPECT_EQ(shown.m_status, 0);
+    EXPECT_NE(shown.m_err.find("2/3 b.log"), std::string::npos) << shown.m_err;
+    EXPECT_NE(shown.m_err.find("3/3 c.cbr"), std::string::npos) << shown.m_err;
+    EXPECT_EQ(shown.m_err.find("a.txt"), std::string::npos) << "skipped names are not shown";
+    EXPECT_EQ(shown.m_out.find('\r'), std::string::npos) << "no progress on stdout";
+
+    folder.Write("b.log", "b\n");
+    const ToolRun quiet = RunTool({"--quiet", folder.Path()}, {{}, true, {}});
+    EXPECT_EQ(quiet.m_status, 0);
+    EXPECT_EQ(quiet.m_err, "");
+    EXPECT_EQ(quiet.m_out, "");
+    EXPECT_EQ(folder.Read("b.log"), "b\r\n\r\n");
+}
+
+TEST(ConvertToolTest, ReportThatCannotBeWrittenIsAFailure) {
+    FileTestFolder folder;
+    folder.Write("a.log", "a\n");
+
+    const ToolRun run = RunTool({folder.Path()}, {{}, false, "/dev/full"});
+
+    EXPECT_EQ(run.m_status, 1);
+    EXPECT_EQ(run.m_err, "razidediz-convert: Cannot write the report to standard output.\n");
+}
+
+TEST(ConvertToolTest, VersionAndHelp) {
+    const ToolRun version = RunTool({"--version"});
+    EXPECT_EQ(version.m_status, 0);
+    EXPECT_EQ(version.m_out, "razidediz-convert 1.00\n");
+
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.m_status, 0);
+    for (const char* topic :
+         {"\".cbr\"", "\".log\"", "CR LF", "\"QSO;\"", "--check", "Exit status"}) {
+        EXPECT_NE(help.m_out.find(topic), std::string::npos) << topic;
+    }
+}
+
+} // namespace

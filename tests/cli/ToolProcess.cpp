@@ -1,0 +1,107 @@
+#include "tests/cli/ToolProcess.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <pty.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Check(int result, const char* what) {
+    if (result != 0) {
+        throw std::runtime_error(std::string("cannot run the tool: ") + what);
+    }
+}
+
+// Reads what the tool wrote to the terminal until the tool has closed it.
+std::string DrainTerminal(int master) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(master, buffer, sizeof buffer);
+        if (count > 0) {
+            text.append(buffer, static_cast<std::size_t>(count));
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return text; // EIO once the last holder of the terminal closed it
+        }
+    }
+}
+
+} // namespace
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const ToolOptions& options) {
+    char captureFolder[] = "/tmp/razidediz-cli-out-XXXXXX";
+    if (::mkdtemp(captureFolder) == nullptr) {
+        throw std::runtime_error("cannot create the capture folder");
+    }
+    const std::string outPath = std::string(captureFolder) + "/out";
+    const std::string errPath = std::string(captureFolder) + "/err";
+
+    posix_spawn_file_actions_t actions;
+    Check(posix_spawn_file_actions_init(&actions), "file actions");
+    const std::string& stdoutPath = options.m_stdoutFile.empty() ? outPath : options.m_stdoutFile;
+    Check(posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0600),
+          "stdout");
+    int master = -1;
+    int slave = -1;
+    if (options.m_stderrIsTerminal) {
+        Check(::openpty(&master, &slave, nullptr, nullptr, nullptr), "openpty");
+        Check(posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO), "stderr");
+        Check(posix_spawn_file_actions_addclose(&actions, master), "close master");
+    } else {
+        Check(posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                               O_WRONLY | O_CREAT | O_TRUNC, 0600),
+              "stderr");
+    }
+    if (!options.m_workingFolder.empty()) {
+        Check(posix_spawn_file_actions_addchdir_np(&actions, options.m_workingFolder.c_str()),
+              "chdir");
+    }
+
+    std::vector<std::string> words{RAZIDEDIZ_CONVERT};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
+    Check(posix_spawn(&child, RAZIDEDIZ_CONVERT, &actions, nullptr, argv.data(), environ),
+          "posix_spawn");
+    posix_spawn_file_actions_destroy(&actions);
+
+    ToolRun run;
+    if (options.m_stderrIsTerminal) {
+        ::close(slave);
+        run.m_err = DrainTerminal(master);
+        ::close(master);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.m_out = ReadAll(outPath);
+    if (!options.m_stderrIsTerminal) {
+        run.m_err = ReadAll(errPath);
+    }
+    ::unlink(outPath.c_str());
+    ::unlink(errPath.c_str());
+    ::rmdir(captureFolder);
+    return run;
+}

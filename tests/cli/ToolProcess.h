@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The outcome of one run of the command-line tool.
+struct ToolRun {
+    int m_status = -1; // exit status; -1 when the process did not exit normally
+    std::string m_out;
+    std::string m_err;
+};
+
+struct ToolOptions {
+    std::string m_workingFolder;     // empty: the test's own
+    bool m_stderrIsTerminal = false; // stderr on a pseudo-terminal
+    std::string m_stdoutFile;        // empty: captured; else stdout goes there
+};
+
+// Runs the built razidediz-convert with `arguments`, waits for it and returns
+// what it printed. Never hangs on a full pipe: output goes to files.
+ToolRun RunTool(const std::vector<std::string>& arguments, const ToolOptions& options = {});
