@@ -168,6 +168,16 @@ void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part) {
     } while (!scratch.AtEnd());
 }
 
+// Converts one file without a moment in which it is cut short: pass 1 copies
+// it into a scratch file, pass 2 writes the result into a new file beside it
+// (beside a symbolic link's target), which takes the original's owner and
+// group where permitted, its permission bits and its extended attributes
+// (ACLs included; those this process may not set, such as a security label,
+// are left out), goes to disk and then replaces the original by a rename.
+// A failure anywhere leaves the original as it was.
+// A hard-linked file is replaced like any other, so its other names keep the
+// old bytes: rewriting it in place would keep the link but would reopen the
+// very window in which a failure leaves the file half written.
 void ConvertFile(platform::FileApi& files, const std::string& folderPrefix, const std::string& path,
                  std::string& part) {
     // Declared before the channels so that the channels release their files
@@ -187,7 +197,7 @@ void ConvertFile(platform::FileApi& files, const std::string& folderPrefix, cons
     const std::string target = ReplacementTarget(files, path);
     const platform::FileStatus original = ProveWritable(files, target);
     CreateUnique(file, FolderPrefix(target), kReplacementName, replacementRemoval);
-    file.AdoptOwnerAndPermissions(original);
+    file.AdoptMetadata(target, original);
     CopyRepairingTags(scratch, file, part);
     scratch.Close();
     file.SyncToDisk();

@@ -251,9 +251,10 @@ void LineFile::SyncToDisk() {
     Check(m_files.SyncToDisk(m_handle));
 }
 
-void LineFile::AdoptOwnerAndPermissions(const platform::FileStatus& like) {
+void LineFile::AdoptMetadata(const std::string& original, const platform::FileStatus& like) {
     RequireWriting();
     Check(m_files.AdoptOwnerAndPermissions(m_handle, like));
+    Check(m_files.CopyExtendedAttributes(original, m_handle));
 }
 
 void LineFile::Close() {

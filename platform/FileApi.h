@@ -83,6 +83,11 @@ class FileApi {
     // permission bits. A refused ownership change is no failure; a refused
     // change of the permission bits is.
     virtual int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) = 0;
+    // Gives an open file the extended attributes of the file at `from` (on
+    // Linux also its access control list, stored as one). Attributes that
+    // this process may not set or that the target's file system does not
+    // hold (a security label, for one) are left out; other refusals fail.
+    virtual int CopyExtendedAttributes(const std::string& from, FileHandle handle) = 0;
 
     virtual int GetAttributes(const std::string& path, std::uint16_t& attributes) = 0;
     virtual int SetAttributes(const std::string& path, std::uint16_t attributes) = 0;

@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -55,6 +58,49 @@ void Fill(const struct stat& info, FileStatus& status) {
     status.owner = info.st_uid;
     status.group = info.st_gid;
     status.linkCount = info.st_nlink;
+}
+
+// Refusals by which an extended attribute is left out rather than failing the
+// copy: not supported where the copy lives, or reserved to privileged users.
+bool AttributeLeftOut(int error) {
+    return error == ENOTSUP || error == EPERM || error == EACCES;
+}
+
+// The names of the extended attributes of `path`, each ending in a zero.
+int ReadList(const std::string& path, std::vector<char>& names) {
+    for (;;) {
+        const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0) {
+            return AttributeLeftOut(errno) ? 0 : LastStatus();
+        }
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            return 0;
+        }
+        if (errno != ERANGE) { // ERANGE: the list grew meanwhile; ask again
+            return AttributeLeftOut(errno) ? 0 : LastStatus();
+        }
+    }
+}
+
+int ReadValue(const std::string& path, const char* name, std::vector<char>& value) {
+    for (;;) {
+        const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+        if (size < 0) {
+            return LastStatus();
+        }
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return 0;
+        }
+        if (errno != ERANGE) {
+            return LastStatus();
+        }
+    }
 }
 
 class PosixFileApi final : public FileApi {
@@ -186,6 +232,25 @@ class PosixFileApi final : public FileApi {
         // After fchown, which clears the set-user-ID and set-group-ID bits.
         if (::fchmod(fd, static_cast<mode_t>(like.permissions & 07777)) != 0) {
             return LastStatus();
+        }
+        return 0;
+    }
+
+    int CopyExtendedAttributes(const std::string& from, FileHandle handle) override {
+        std::vector<char> names;
+        if (const int status = ReadList(from, names)) {
+            return status;
+        }
+        std::vector<char> value;
+        for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+            const char* name = names.data() + at;
+            if (const int status = ReadValue(from, name, value)) {
+                return status;
+            }
+            if (::fsetxattr(ToFd(handle), name, value.data(), value.size(), 0) != 0 &&
+                !AttributeLeftOut(errno)) {
+                return LastStatus();
+            }
         }
         return 0;
     }

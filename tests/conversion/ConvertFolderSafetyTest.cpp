@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +36,20 @@ TEST_F(ConversionTest, ReplacementKeepsPermissionBits) {
     ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0604), 0);
     Run({"x.log"});
     EXPECT_EQ(ModeOf(m_folder.PathOf("x.log")) & 07777, 0604u);
+}
+
+TEST_F(ConversionTest, ReplacementKeepsExtendedAttributes) {
+    m_folder.Write("x.log", "a\n");
+    const std::string value = "kept";
+    if (::setxattr(m_folder.PathOf("x.log").c_str(), "user.razidediz", value.data(), value.size(),
+                   0) != 0) {
+        GTEST_SKIP() << "the test folder's file system holds no user attributes";
+    }
+    Run({"x.log"});
+    char copied[16] = {};
+    EXPECT_EQ(
+        ::getxattr(m_folder.PathOf("x.log").c_str(), "user.razidediz", copied, sizeof(copied)), 4);
+    EXPECT_EQ(std::string(copied), value);
 }
 
 TEST_F(ConversionTest, SymbolicLinkStaysALinkAndItsTargetIsConverted) {

@@ -103,6 +103,13 @@ int FaultyFileApi::AdoptOwnerAndPermissions(platform::FileHandle handle,
     return m_system.AdoptOwnerAndPermissions(handle, like);
 }
 
+int FaultyFileApi::CopyExtendedAttributes(const std::string& from, platform::FileHandle handle) {
+    if (const int status = Enter("CopyExtendedAttributes", from)) {
+        return status;
+    }
+    return m_system.CopyExtendedAttributes(Mapped(from), handle);
+}
+
 int FaultyFileApi::GetAttributes(const std::string& path, std::uint16_t& attributes) {
     if (const int status = Enter("GetAttributes", path)) {
         return status;

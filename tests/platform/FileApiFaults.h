@@ -49,6 +49,7 @@ class FaultyFileApi : public platform::FileApi {
     int Status(const std::string& path, bool followLinks, platform::FileStatus& status) override;
     int AdoptOwnerAndPermissions(platform::FileHandle handle,
                                  const platform::FileStatus& like) override;
+    int CopyExtendedAttributes(const std::string& from, platform::FileHandle handle) override;
     int GetAttributes(const std::string& path, std::uint16_t& attributes) override;
     int SetAttributes(const std::string& path, std::uint16_t attributes) override;
     int Delete(const std::string& path) override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -175,6 +176,31 @@ TEST_F(FileApiPosixTest, AdoptedPermissionsAreTheOriginals) {
     EXPECT_EQ(copy.permissions, 0640u);
     EXPECT_EQ(copy.owner, like.owner);
     EXPECT_EQ(copy.group, like.group);
+}
+
+TEST_F(FileApiPosixTest, ExtendedAttributesAreCopied) {
+    m_folder.Write("original", "a");
+    m_folder.Write("bare", "b");
+    const std::string value = "contest=CQWW";
+    if (::setxattr(m_folder.PathOf("original").c_str(), "user.razidediz", value.data(),
+                   value.size(), 0) != 0) {
+        GTEST_SKIP() << "the test folder's file system holds no user attributes";
+    }
+    for (const char* from : {"original", "bare"}) {
+        SCOPED_TRACE(from);
+        FileHandle handle = 0;
+        ASSERT_EQ(m_files.CreateNew(m_folder.PathOf(std::string(from) + ".copy"), handle), 0);
+        EXPECT_EQ(m_files.CopyExtendedAttributes(m_folder.PathOf(from), handle), 0);
+        EXPECT_EQ(m_files.Close(handle), 0);
+    }
+    char copied[64] = {};
+    EXPECT_EQ(::getxattr(m_folder.PathOf("original.copy").c_str(), "user.razidediz", copied,
+                         sizeof(copied)),
+              static_cast<ssize_t>(value.size()));
+    EXPECT_EQ(std::string(copied), value);
+    EXPECT_EQ(::listxattr(m_folder.PathOf("bare.copy").c_str(), nullptr, 0), 0);
+    EXPECT_EQ(m_files.CopyExtendedAttributes(m_folder.PathOf("missing"), 0),
+              platform::kStatusFileNotFound);
 }
 
 TEST_F(FileApiPosixTest, RenameReplacesAndDeleteRemoves) {
