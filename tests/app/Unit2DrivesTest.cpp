@@ -1,0 +1,98 @@
+#include "tests/app/Form2Fixture.h"
+
+#include <QTest>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Three drives: the root volume holding the start-up folder, a volume mounted
+// on the tree's Alpha folder, and one whose mount point has gone.
+class Unit2DrivesTest : public Form2Fixture {
+protected:
+    void SetUp() override {
+        Form2Fixture::SetUp();
+        m_volumes = {{"/", "system"}, {Under("Alpha"), "alpha"}, {Under("gone"), ""}};
+    }
+
+    void ChooseWithKey(Qt::Key key) { QTest::keyClick(m_form->DriveComboBox2, key); }
+};
+
+TEST_F(Unit2DrivesTest, ChoosingADriveEntersItAtItsOwnCurrentFolder) {
+    ShowFirstTime();
+    ASSERT_EQ(m_form->DriveComboBox2->count(), 3);
+    EXPECT_EQ(m_form->DriveComboBox2->currentIndex(), 0);
+    EXPECT_EQ(m_form->DriveComboBox2->itemText(1).toStdString(), Under("Alpha") + " [alpha]");
+    EXPECT_EQ(m_form->DriveComboBox2->itemText(2).toStdString(), Under("gone"));
+
+    ChooseWithKey(Qt::Key_Down); // at first: its mount point
+    EXPECT_EQ(m_form->CurrentFolder(), Under("Alpha"));
+    EXPECT_EQ(PathField(), Under("Alpha"));
+    EXPECT_EQ(ItemTexts(m_form->FileListBox1), Texts{"deep.log"});
+
+    DoubleClickRow(m_form->DirectoryListBox1, RowOf(m_form->DirectoryListBox1, "inner"));
+    ChooseWithKey(Qt::Key_Up); // the start-up volume: the start-up folder
+    EXPECT_EQ(m_form->CurrentFolder(), Root());
+    EXPECT_EQ(PathField(), Root());
+    EXPECT_EQ(ItemTexts(m_form->FileListBox1), (Texts{"A.cbr", "b.log", "c.txt", "ro.log"}));
+
+    ChooseWithKey(Qt::Key_Down); // back where it was left
+    EXPECT_EQ(m_form->CurrentFolder(), Under("Alpha/inner"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(Unit2DrivesTest, DriveThatCannotBeEnteredFailsAndKeepsTheFolder) {
+    ShowFirstTime();
+    const Texts folders = ItemTexts(m_form->DirectoryListBox1);
+    m_form->Edit1->setText(QStringLiteral("typed"));
+
+    ChooseWithKey(Qt::Key_End);
+
+    EXPECT_EQ(ErrorTexts(), Texts{"File not found."});
+    EXPECT_EQ(m_form->DriveComboBox2->Drive(), Under("gone"));
+    EXPECT_EQ(m_form->CurrentFolder(), Root());
+    EXPECT_EQ(ItemTexts(m_form->DirectoryListBox1), folders);
+    EXPECT_EQ(PathField(), "typed");
+    EXPECT_EQ(ItemTexts(m_form->FileListBox1), (Texts{"A.cbr", "b.log", "c.txt", "ro.log"}));
+}
+
+TEST_F(Unit2DrivesTest, ChoosingTheFolderListsOwnDriveRefreshesWithoutRereadingFiles) {
+    ShowFirstTime();
+    ChooseWithKey(Qt::Key_End); // fails: the chooser now shows another drive
+    m_boxes.clear();
+    m_form->Edit1->setText(QStringLiteral("typed"));
+    MakeFolder("gamma");
+    m_tree.Write("new.log", "");
+
+    ChooseWithKey(Qt::Key_Home);
+
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_form->CurrentFolder(), Root());
+    EXPECT_EQ(PathField(), Root());
+    EXPECT_GE(RowOf(m_form->DirectoryListBox1, "gamma"), 0);
+    EXPECT_EQ(ItemTexts(m_form->FileListBox1), (Texts{"A.cbr", "b.log", "c.txt", "ro.log"}));
+}
+
+TEST_F(Unit2DrivesTest, ChoosingTheDriveAlreadyShownAgainRefreshesTheFolderList) {
+    ShowFirstTime();
+    m_form->Edit1->setText(QStringLiteral("typed"));
+    MakeFolder("gamma");
+
+    // The chooser's signal for a selection of the item already shown.
+    Q_EMIT m_form->DriveComboBox2->activated(0);
+
+    EXPECT_EQ(PathField(), Root());
+    EXPECT_GE(RowOf(m_form->DirectoryListBox1, "gamma"), 0);
+}
+
+TEST_F(Unit2DrivesTest, DrivesMountedAfterTheFirstShowingAreNotOffered) {
+    ShowFirstTime();
+    m_form->hide();
+    m_volumes.push_back({Under("beta"), ""});
+
+    m_form->ShowWindow();
+
+    EXPECT_EQ(m_form->DriveComboBox2->count(), 3);
+}
+
+} // namespace
