@@ -16,7 +16,8 @@ in order, every listed file whose name contains ".cbr" or ".log", in any letter
 case, is rewritten (B.LOG, x.Cbr, a.log.bak and notes.logbook match; catalog
 and log.txt do not), so that
   - every line ends with CR LF, whatever it ended with before: LF alone, CR
-    alone or CR LF; a last line without a line end gets one;
+    alone or CR LF; a last line without a line end gets one, and a file
+    that ends with an LF alone gains an empty last line;
   - a line that starts with "QSO;" starts with "QSO:" instead (exactly these
     four bytes, upper case).
 Every other byte stays as it is. End markers (0x1A) at the very end of a file
