@@ -39,9 +39,7 @@ public:
     }
 
 private:
-    static int Indent(const QModelIndex& index) {
-        return index.data(kLevelRole).toInt() * kIndent;
-    }
+    static int Indent(const QModelIndex& index) { return index.data(kLevelRole).toInt() * kIndent; }
 };
 
 std::string ChildPath(const std::string& folder, const std::string& name) {
@@ -63,7 +61,9 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     });
 }
 
-void DirectoryListBox::InitDirectory(const std::string& folder) { m_folder = folder; }
+void DirectoryListBox::InitDirectory(const std::string& folder) {
+    m_folder = folder;
+}
 
 void DirectoryListBox::SetVolumes(const std::vector<platform::Volume>& volumes) {
     m_volumes = volumes;

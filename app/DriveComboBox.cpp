@@ -22,7 +22,9 @@ DriveComboBox::DriveComboBox(QWidget* parent)
             [this](int) { TApplication::Guard([this] { Change(); }); });
 }
 
-void DriveComboBox::SetVolumeSource(VolumeSource source) { m_volumeSource = std::move(source); }
+void DriveComboBox::SetVolumeSource(VolumeSource source) {
+    m_volumeSource = std::move(source);
+}
 
 void DriveComboBox::ReadDrives() {
     if (m_drivesRead) {

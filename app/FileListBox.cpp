@@ -31,9 +31,13 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setItemDelegate(new FixedHeightDelegate(this));
-    // Greyed text: the list is for viewing only.
+    // Greyed text, halfway between text and background (black on white gives
+    // the classic grey text colour): the list is for viewing only.
     QPalette greyed = palette();
-    const QColor grey = greyed.color(QPalette::Disabled, QPalette::Text);
+    const QColor text = greyed.color(QPalette::Active, QPalette::Text);
+    const QColor base = greyed.color(QPalette::Active, QPalette::Base);
+    const QColor grey((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                      (text.blue() + base.blue()) / 2);
     greyed.setColor(QPalette::Active, QPalette::Text, grey);
     greyed.setColor(QPalette::Inactive, QPalette::Text, grey);
     setPalette(greyed);
@@ -46,7 +50,9 @@ void FileListBox::SetDirectory(const std::string& path) {
     Read(path);
 }
 
-void FileListBox::Update() { Read(m_folder); }
+void FileListBox::Update() {
+    Read(m_folder);
+}
 
 void FileListBox::Read(const std::string& path) {
     std::string folder;

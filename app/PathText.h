@@ -11,4 +11,6 @@ inline QString PathText(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-inline std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+inline std::string PathBytes(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}

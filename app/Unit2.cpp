@@ -146,20 +146,30 @@ void TForm2::ShowWindow() {
     activateWindow();
 }
 
-std::string TForm2::CurrentFolder() const { return DirectoryListBox1->Directory(); }
+std::string TForm2::CurrentFolder() const {
+    return DirectoryListBox1->Directory();
+}
 
-void TForm2::RereadFileList() { FileListBox1->Update(); }
+void TForm2::RereadFileList() {
+    FileListBox1->Update();
+}
 
-const FileNameList& TForm2::FileNames() const { return *FileListBox1; }
+const FileNameList& TForm2::FileNames() const {
+    return *FileListBox1;
+}
 
 void TForm2::SetLocked(bool locked) {
     DirectoryListBox1->setEnabled(!locked);
     DriveComboBox2->setEnabled(!locked);
 }
 
-void TForm2::SetHandOverField(QLineEdit* field) { m_handOverField = field; }
+void TForm2::SetHandOverField(QLineEdit* field) {
+    m_handOverField = field;
+}
 
-void TForm2::FormCreate() { Edit1->clear(); }
+void TForm2::FormCreate() {
+    Edit1->clear();
+}
 
 void TForm2::DriveComboBox2Change() {
     DirectoryListBox1->SetDrive(DriveComboBox2->Drive());
@@ -173,7 +183,9 @@ void TForm2::DirectoryListBox1Change() {
 }
 
 // Moving the highlight opens nothing: the field shows the open folder.
-void TForm2::DirectoryListBox1Click() { Edit1->setText(PathText(DirectoryListBox1->Directory())); }
+void TForm2::DirectoryListBox1Click() {
+    Edit1->setText(PathText(DirectoryListBox1->Directory()));
+}
 
 // The file list is for viewing only.
 void TForm2::FileListBox1Click() {
@@ -192,7 +204,9 @@ void TForm2::Button1Click() {
     hide();
 }
 
-void TForm2::Button2Click() { hide(); }
+void TForm2::Button2Click() {
+    hide();
+}
 
 void TForm2::closeEvent(QCloseEvent* event) {
     // Accepting a close only hides a window; nothing is destroyed.

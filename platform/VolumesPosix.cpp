@@ -21,17 +21,17 @@ const char* const kLabelFolder = "/dev/disk/by-label";
 // File systems that hold no user files: the kernel's views and bookkeeping.
 const std::set<std::string>& PseudoFileSystems() {
     static const std::set<std::string> types = {
-        "autofs",    "binfmt_misc", "bpf",        "cgroup",     "cgroup2",   "configfs",
-        "debugfs",   "devpts",      "devtmpfs",   "efivarfs",   "fusectl",   "hugetlbfs",
-        "mqueue",    "nsfs",        "proc",       "pstore",     "rpc_pipefs", "securityfs",
-        "selinuxfs", "sysfs",       "tracefs",    "rootfs",
+        "autofs",    "binfmt_misc", "bpf",      "cgroup",   "cgroup2",    "configfs",
+        "debugfs",   "devpts",      "devtmpfs", "efivarfs", "fusectl",    "hugetlbfs",
+        "mqueue",    "nsfs",        "proc",     "pstore",   "rpc_pipefs", "securityfs",
+        "selinuxfs", "sysfs",       "tracefs",  "rootfs",
     };
     return types;
 }
 
 // Network file systems: their source is the network name shown as label.
 bool IsNetworkFileSystem(const std::string& type) {
-    static const std::set<std::string> types = {"nfs",  "nfs4",       "cifs", "smb3",
+    static const std::set<std::string> types = {"nfs",   "nfs4",       "cifs", "smb3",
                                                 "smbfs", "fuse.sshfs", "afs",  "9p"};
     return types.count(type) != 0;
 }
@@ -132,8 +132,8 @@ std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo, const Lab
         }
         source = UnescapeMountField(source);
         Volume volume{mountPoint, IsNetworkFileSystem(type) ? source
-                                  : labelOf                ? labelOf(source)
-                                                           : std::string()};
+                                  : labelOf                 ? labelOf(source)
+                                                            : std::string()};
         byMountPoint[mountPoint] = std::move(volume);
     }
     std::vector<Volume> volumes;

@@ -13,7 +13,8 @@ void Form2Fixture::SetUp() {
     for (const char* folder : {"Alpha", "Alpha/inner", "beta", "locked", ".hidden"}) {
         MakeFolder(folder);
     }
-    for (const char* file : {"Alpha/deep.log", "A.cbr", "b.log", "c.txt", "ro.log", ".hidden.log"}) {
+    for (const char* file :
+         {"Alpha/deep.log", "A.cbr", "b.log", "c.txt", "ro.log", ".hidden.log"}) {
         m_tree.Write(file, "QSO; 1\n");
     }
     ASSERT_EQ(::chmod(m_tree.PathOf("ro.log").c_str(), 0444), 0);
@@ -84,7 +85,9 @@ void Form2Fixture::DoubleClickRow(QListWidget* list, int row) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
 }
 
-std::string Form2Fixture::PathField() const { return m_form->Edit1->text().toStdString(); }
+std::string Form2Fixture::PathField() const {
+    return m_form->Edit1->text().toStdString();
+}
 
 std::vector<std::string> Form2Fixture::ErrorTexts() const {
     std::vector<std::string> texts;

@@ -34,7 +34,8 @@ protected:
     }
     int RootRow() const { return static_cast<int>(RootItems().size()) - 4; }
 
-    void ExpectOpeningFailsAndChangesNothing(const std::string& folder, const std::string& message) {
+    void ExpectOpeningFailsAndChangesNothing(const std::string& folder,
+                                             const std::string& message) {
         DirectoryListBox* folders = m_form->DirectoryListBox1;
         const int row = RowOf(folders, folder);
         ClickRow(folders, row);
@@ -371,7 +372,6 @@ TEST_F(Unit2Test, WindowIsLaidOutAsDesigned) {
             EXPECT_FALSE(button->autoDefault());
         }
     }
-
 }
 
 TEST_F(Unit2Test, TabMovesThroughTheControlsInTheDesignedOrder) {

@@ -25,7 +25,7 @@ std::string CurrentProcessFolder() {
 
 // A folder holding one entry of every kind a listing has to tell apart.
 class FolderListingTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* name : {"b.log", "A.cbr", "c.TXT", "noext", ".hidden.log", "ro.log"}) {
             m_folder.Write(name, "x");
