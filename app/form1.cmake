@@ -6,11 +6,8 @@ target_sources(razidediz_app PRIVATE
   Unit1.cpp
 )
 
-# TEMPORARY until the folder selection window's sources are in the tree.
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/Unit2.cpp)
 add_executable(razidediz Project1.cpp)
 target_link_libraries(razidediz PRIVATE razidediz_app)
 if(COMMAND razidediz_attach_version)
   razidediz_attach_version(razidediz)
-endif()
 endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
-# they are missing: through sudo when not root. Usage: install-deps.sh [run|test|bench]
+# they are missing: through sudo when not root. Usage: install-deps.sh [run|test|bench|screenshots]
 set -euo pipefail
 
 purpose=${1:-test}
@@ -9,7 +9,8 @@ case "$purpose" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev binutils) ;;
   bench) packages+=(dos2unix strace time python3) ;;
-  *) echo "install-deps.sh: unknown purpose '$purpose' (run, test or bench)" >&2; exit 2 ;;
+  screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
+  *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench or screenshots)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,184 @@
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "conversion/IoError.h"
+#include "tests/app/ProgramFixture.h"
+
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <stdexcept>
+#include <string>
+
+namespace {
+const QString kTitle = QStringLiteral("Razidediz UNIX->DOS");
+
+// An object whose event handling fails, bypassing every handler's guard.
+class FailingObject : public QObject {
+  public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            throw std::runtime_error("Escaped the handler");
+        }
+        return QObject::event(event);
+    }
+};
+} // namespace
+
+using ErrorDisplayTest = ProgramFixture;
+
+TEST_F(ErrorDisplayTest, FailureLeavingHandlerIsShownWithTitleAndFullStopRule) {
+    struct Case {
+        std::string message;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"File not found", "File not found."},
+        {"Brak katalogu z plikami do konwersji!", "Brak katalogu z plikami do konwersji!"},
+        {"Why?", "Why?."},
+        {"", ""},
+        {"Done.", "Done."},
+        {"ends with a space ", "ends with a space "},
+        {"dash-", "dash-"},
+        {"slash/", "slash/."},
+        {"colon:", "colon:."},
+        {"digit 9", "digit 9."},
+        {"Pliki źródłowe", "Pliki źródłowe."}, // last byte 0x82
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        m_boxes.clear();
+        TApplication::Guard([&c] { throw std::runtime_error(c.message); });
+        const std::vector<MessageBoxRequest> expected{
+            {MessageBoxRequest::Kind::ErrorBox, kTitle, QString::fromStdString(c.shown)}};
+        EXPECT_EQ(m_boxes, expected);
+    }
+}
+
+TEST_F(ErrorDisplayTest, IoErrorAndUnknownFailuresAreShownToo) {
+    TApplication::Guard([] { throw IoError(2); });
+    TApplication::Guard([] { throw 42; });
+    const std::vector<MessageBoxRequest> expected{
+        {MessageBoxRequest::Kind::ErrorBox, kTitle, QStringLiteral("File not found.")},
+        {MessageBoxRequest::Kind::ErrorBox, kTitle, QStringLiteral("Unknown failure.")}};
+    EXPECT_EQ(m_boxes, expected);
+}
+
+TEST_F(ErrorDisplayTest, FailureEscapingAnEventIsShownByTheDispatchAndLoopGoesOn) {
+    FailingObject failing;
+    bool laterEventHandled = false;
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    Queue([&laterEventHandled] { laterEventHandled = true; });
+    TApplication::ProcessMessages();
+
+    const std::vector<MessageBoxRequest> expected{
+        {MessageBoxRequest::Kind::ErrorBox, kTitle, QStringLiteral("Escaped the handler.")}};
+    EXPECT_EQ(m_boxes, expected);
+    EXPECT_TRUE(laterEventHandled);
+}
+
+using EventPumpTest = ProgramFixture;
+
+TEST_F(EventPumpTest, HandlesEventsPostedMeanwhileAndReturns) {
+    std::vector<int> handled;
+    Queue([&handled] {
+        handled.push_back(1);
+        Queue([&handled] { handled.push_back(2); });
+    });
+    TApplication::ProcessMessages();
+    EXPECT_EQ(handled, (std::vector<int>{1, 2}));
+}
+
+using TerminationTest = ProgramFixture;
+
+TEST_F(TerminationTest, RequestReturnsAtOnceAndCountsWhenTaken) {
+    TApplication& application = *TApplication::Instance();
+    TApplication::Terminate();
+    EXPECT_FALSE(application.Terminated());
+    TApplication::ProcessMessages();
+    EXPECT_TRUE(application.Terminated());
+    // The loop sees the mark and ends without waiting for anything.
+    EXPECT_EQ(application.Run(), 0);
+    EXPECT_FALSE(application.Terminated());
+    EXPECT_EQ(Form1, nullptr);
+}
+
+// The real boxes, answered by pressing their button.
+class SystemMessageBoxTest : public ProgramFixture,
+                             public ::testing::WithParamInterface<MessageBoxRequest::Kind> {};
+
+TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplication) {
+    TApplication::SetMessageBoxHandler({});
+    Form1->activateWindow();
+    const MessageBoxRequest request{GetParam(), QStringLiteral("Caption"),
+                                    QStringLiteral("Some text")};
+
+    struct Seen {
+        bool shown = false;
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+        bool okIsDefaultAndEscape = false;
+        Qt::WindowModality modality = Qt::NonModal;
+        bool hasParent = true;
+        bool mainWindowBlocked = false;
+        bool modalWidget = false;
+    } seen;
+    QTimer::singleShot(0, Form1, [&seen] {
+        QMessageBox* box = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* candidate = qobject_cast<QMessageBox*>(window);
+                candidate && window->isVisible()) {
+                box = candidate;
+            }
+        }
+        if (!box) {
+            return;
+        }
+        seen.shown = true;
+        seen.modalWidget = QApplication::activeModalWidget() == box;
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* button : box->buttons()) {
+            seen.buttons.append(button->text());
+        }
+        seen.okIsDefaultAndEscape = box->buttons().size() == 1 &&
+                                    box->defaultButton() == box->buttons().front() &&
+                                    box->escapeButton() == box->buttons().front();
+        seen.modality = box->windowModality();
+        seen.hasParent = box->parentWidget() != nullptr;
+        // A click on the main window does not get through meanwhile.
+        int clicks = 0;
+        QObject::connect(Form1->Button4, &QPushButton::clicked, box, [&clicks] { ++clicks; });
+        // Through the window system, where modality applies.
+        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {},
+                          Form1->Button4->geometry().center());
+        QApplication::processEvents();
+        seen.mainWindowBlocked = clicks == 0;
+        box->buttons().front()->click();
+    });
+    TApplication::ShowMessageBox(request);
+
+    ASSERT_TRUE(seen.shown) << "no message box was shown";
+    EXPECT_EQ(seen.caption, request.caption);
+    EXPECT_EQ(seen.text, request.text);
+    EXPECT_EQ(seen.icon, GetParam() == MessageBoxRequest::Kind::InformationBox
+                             ? QMessageBox::Information
+                             : QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_TRUE(seen.okIsDefaultAndEscape);
+    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+    EXPECT_FALSE(seen.hasParent);
+    EXPECT_TRUE(seen.modalWidget);
+    EXPECT_TRUE(seen.mainWindowBlocked);
+    EXPECT_FALSE(Form2->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SystemMessageBoxTest,
+                         ::testing::Values(MessageBoxRequest::Kind::ErrorBox,
+                                           MessageBoxRequest::Kind::InformationBox,
+                                           MessageBoxRequest::Kind::ErrorDialog));
