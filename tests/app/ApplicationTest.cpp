@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -182,3 +183,27 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, SystemMessageBoxTest,
                          ::testing::Values(MessageBoxRequest::Kind::ErrorBox,
                                            MessageBoxRequest::Kind::InformationBox,
                                            MessageBoxRequest::Kind::ErrorDialog));
+
+TEST_F(ErrorDisplayTest, FailureInForm2IsCaptionedWithTheApplicationTitle) {
+    const std::string folder = MakeFolder("parent");
+    MakeFolder("parent/gone");
+    Form2->ShowWindow();
+    Form2->DirectoryListBox1->SetDirectory(folder);
+    int row = -1;
+    for (int i = 0; i < Form2->DirectoryListBox1->count(); ++i) {
+        if (Form2->DirectoryListBox1->ItemPath(i) == folder + "/gone") {
+            row = i;
+        }
+    }
+    ASSERT_NE(row, -1);
+    std::filesystem::remove(folder + "/gone");
+    Form2->DirectoryListBox1->setCurrentRow(row);
+    m_boxes.clear();
+    QTest::keyClick(Form2->DirectoryListBox1, Qt::Key_Return);
+
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].kind, MessageBoxRequest::Kind::ErrorBox);
+    EXPECT_EQ(m_boxes[0].caption, kTitle);
+    EXPECT_TRUE(m_boxes[0].text.endsWith(u'.')) << m_boxes[0];
+    EXPECT_EQ(Form2->CurrentFolder(), folder);
+}
