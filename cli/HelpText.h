@@ -25,7 +25,7 @@ are dropped; a file with data after an end marker is refused and left as it
 is. A read-only file is converted and stays writable.
 A folder's files are listed as the window lists them: its regular files whose
 names do not start with ".", in the same order. A relative FOLDER is taken
-from the current folder.
+from the current folder; one that starts with "-" goes after "--".
 
 Options:
   -c, --check    Change nothing (no byte, attribute or timestamp; no new file)
