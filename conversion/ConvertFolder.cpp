@@ -226,6 +226,8 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
         }
     }
 
+    // Scratch files live only while their file is converted, so a run in
+    // which nothing matches creates and deletes nothing at all.
     const std::string folderPrefix = folder + platform::PathSeparator();
     std::string part;
     part.reserve(kPartSize);
@@ -234,6 +236,8 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
         pumpEvents();
         const std::string path = folderPrefix + name;
 
+        // A file whose attributes cannot be queried (it vanished) is left to
+        // the readability check, which names it; no setting is tried.
         std::uint16_t attributes = 0;
         if (files.GetAttributes(path, attributes) == 0 &&
             (attributes & platform::kAttributeReadOnly) != 0) {
