@@ -187,8 +187,11 @@ void TForm1::Button4Click() {
 void TForm1::showEvent(QShowEvent* event) {
     if (!m_placed) {
         m_placed = true;
+        // The whole window, frame included, as far as the window system has
+        // told its frame's size by now.
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry())
+            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
+                                     screen->geometry())
                      .topLeft());
         }
     }

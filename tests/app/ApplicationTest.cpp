@@ -113,6 +113,7 @@ class SystemMessageBoxTest : public ProgramFixture,
 TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplication) {
     TApplication::SetMessageBoxHandler({});
     Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
     const MessageBoxRequest request{GetParam(), QStringLiteral("Caption"),
                                     QStringLiteral("Some text")};
 
@@ -177,6 +178,7 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
     EXPECT_TRUE(seen.modalWidget);
     EXPECT_TRUE(seen.mainWindowBlocked);
     EXPECT_FALSE(Form2->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form1)) << "the window active before is active again";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SystemMessageBoxTest,

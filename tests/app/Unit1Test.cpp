@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -68,6 +69,9 @@ TEST_F(Form1Test, WindowAndControlsAreAsDesigned) {
     ASSERT_NE(Form1->windowHandle(), nullptr);
     EXPECT_EQ(Form1->windowHandle()->title(), QStringLiteral("Razidediz UNIX -> DOS"));
     EXPECT_EQ(Form1->size(), QSize(459, 102));
+    const QRect screen = Form1->screen()->geometry();
+    EXPECT_LE((Form1->frameGeometry().center() - screen.center()).manhattanLength(), 1)
+        << "not centred on the screen";
     EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
     EXPECT_FALSE(Form1->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(Form1->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
