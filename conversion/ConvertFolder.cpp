@@ -9,7 +9,6 @@
 #include "platform/PathSeparator.h"
 
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -37,6 +36,8 @@ constexpr int kNameAttempts = 1000;
 // one record, and the run never holds a whole one.
 constexpr std::size_t kPartSize = 64 * 1024;
 
+// One run at a time in the whole process: the event pump lets the user start
+// another from inside a running one.
 bool g_running = false;
 
 class RunningFlag {

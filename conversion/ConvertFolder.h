@@ -28,6 +28,10 @@ using EventPump = std::function<void()>;
 // or ".log" (any letter case) so that every line ends with CR LF and a line
 // that starts with "QSO;" starts with "QSO:". `folder` is a current-folder
 // path (no trailing separator except for a root). The first failure ends the
-// run and propagates (IoError, or std::runtime_error with its message).
+// run and propagates (IoError, or std::runtime_error with its message); a
+// failing file keeps all of its bytes, and no scratch file stays behind. The
+// names are read once, when the run starts. A call made while a run is going
+// on (through the event pump) fails with "A conversion is already running"
+// and changes nothing.
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                    const EventPump& pumpEvents);
