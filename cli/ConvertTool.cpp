@@ -12,7 +12,6 @@
 
 #include <exception>
 #include <iostream>
-#include <stdexcept>
 
 namespace {
 

@@ -16,7 +16,8 @@ struct LogAnalysis {
 
 // Reads the file at `path` by the line model of the conversion run and tells
 // what the run would write, comparing that with the file's bytes as it goes.
-// Holds at most a bounded part of the file at any time. Opens the file for
+// Holds at most a bounded part of the file at any time; reads it three times
+// (the run's readability check, the line channel, the comparison). Opens the file for
 // reading only: no attribute, byte or timestamp of it changes, no file is
 // created.
 //
