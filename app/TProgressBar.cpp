@@ -1,16 +1,18 @@
 #include "app/TProgressBar.h"
 
-#include <QStyle>
-#include <QStyleFactory>
+#include <QPainter>
+#include <QPalette>
 #include <algorithm>
+#include <qdrawutil.h>
 #include <stdexcept>
 #include <string>
 
 namespace {
 constexpr char kClassName[] = "TProgressBar";
 constexpr char kPropertyOutOfRange[] = "%s property out of range";
-// Qt's classic style draws the bar in separate blocks.
-constexpr char kSegmentedStyle[] = "Windows";
+constexpr int kFrameWidth = 1;
+constexpr int kBlockInset = 2; // frame and one pixel of space
+constexpr int kBlockGap = 2;
 
 constexpr int kDesignedMin = 0;
 constexpr int kDesignedMax = 100;
@@ -26,10 +28,6 @@ TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {
     setOrientation(Qt::Horizontal);
     setTextVisible(false);
     setFocusPolicy(Qt::NoFocus);
-    if (QStyle* segmented = QStyleFactory::create(QString::fromUtf8(kSegmentedStyle))) {
-        segmented->setParent(this);
-        setStyle(segmented);
-    }
     setRange(kDesignedMin, kDesignedMax);
     setValue(kDesignedMin);
 }
@@ -53,4 +51,22 @@ void TProgressBar::SetParams(int min, int max) {
     const int position = std::clamp(value(), min, max);
     setRange(min, max);
     setValue(position);
+}
+
+void TProgressBar::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    qDrawShadePanel(&painter, rect(), palette(), true, kFrameWidth);
+    const QRect inside = rect().adjusted(kBlockInset, kBlockInset, -kBlockInset, -kBlockInset);
+    const long long span = static_cast<long long>(maximum()) - minimum();
+    if (inside.isEmpty() || span <= 0) {
+        return;
+    }
+    const int filled =
+        static_cast<int>((static_cast<long long>(value()) - minimum()) * inside.width() / span);
+    const int blockWidth = std::max(1, (height() - 2 * kFrameWidth) * 2 / 3);
+    const QBrush& block = palette().brush(QPalette::Highlight);
+    for (int x = inside.left(); x < inside.left() + filled; x += blockWidth + kBlockGap) {
+        const int width = std::min(blockWidth, inside.left() + filled - x);
+        painter.fillRect(x, inside.top(), width, inside.height(), block);
+    }
 }

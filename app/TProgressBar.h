@@ -17,6 +17,11 @@ class TProgressBar : public QProgressBar, public ProgressPosition {
     void SetMax(int max);
     void SetPosition(int position) override;
 
+  protected:
+    // Blocks with gaps between them, in a sunken frame, as the platform's
+    // bar draws itself unless it is marked smooth.
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     void SetParams(int min, int max);
 };
