@@ -16,8 +16,8 @@ struct Volume {
 // systems (proc, sysfs, cgroup, devpts, ...) and the kernel's own trees under
 // /proc, /sys and /dev are left out; tmpfs elsewhere (/tmp) holds user files
 // and is listed. A volume that cannot be read is listed all the same: it fails
-// only when it is entered. Never fails; an unreadable mount table yields the
-// root alone.
+// only when it is entered. The root is always listed, so every folder has a
+// volume. Never fails; an unreadable mount table yields the root alone.
 std::vector<Volume> ListVolumes();
 
 // The volume label of a block device named as a mount source ("/dev/sda1"),

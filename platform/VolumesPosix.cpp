@@ -21,10 +21,9 @@ const char* const kLabelFolder = "/dev/disk/by-label";
 // File systems that hold no user files: the kernel's views and bookkeeping.
 const std::set<std::string>& PseudoFileSystems() {
     static const std::set<std::string> types = {
-        "autofs",    "binfmt_misc", "bpf",      "cgroup",   "cgroup2",    "configfs",
-        "debugfs",   "devpts",      "devtmpfs", "efivarfs", "fusectl",    "hugetlbfs",
-        "mqueue",    "nsfs",        "proc",     "pstore",   "rpc_pipefs", "securityfs",
-        "selinuxfs", "sysfs",       "tracefs",  "rootfs",
+        "autofs", "binfmt_misc", "bpf",        "cgroup",     "cgroup2",   "configfs", "debugfs",
+        "devpts", "devtmpfs",    "efivarfs",   "fusectl",    "hugetlbfs", "mqueue",   "nsfs",
+        "proc",   "pstore",      "rpc_pipefs", "securityfs", "selinuxfs", "sysfs",    "tracefs",
     };
     return types;
 }
@@ -163,8 +162,9 @@ std::vector<Volume> ListVolumes() {
         struct stat status {};
         return stat(volume.mountPoint.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
     });
-    if (volumes.empty()) {
-        volumes.push_back(Volume{"/", ""});
+    // The root holds every folder, so every start-up folder has a drive.
+    if (volumes.empty() || volumes.front().mountPoint != "/") {
+        volumes.insert(volumes.begin(), Volume{"/", ""});
     }
     return volumes;
 }
