@@ -2,6 +2,7 @@
 
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
+#include "conversion/NameFilter.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/ScopedRemoval.h"
 #include "platform/ErrorStatus.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr const char* kAlreadyRunning = "A conversion is already running";
 
-constexpr std::string_view kFilters[] = {".cbr", ".log"};
 constexpr std::string_view kRecordTag = "QSO;";
 constexpr char kRepairedTagEnd = ':';
 constexpr char kLf = '\n';
@@ -52,21 +52,6 @@ class RunningFlag {
     RunningFlag(const RunningFlag&) = delete;
     RunningFlag& operator=(const RunningFlag&) = delete;
 };
-
-bool IsConverted(const std::string& name) {
-    std::string lower = name;
-    for (char& byte : lower) {
-        if (byte >= 'A' && byte <= 'Z') {
-            byte = static_cast<char>(byte - 'A' + 'a');
-        }
-    }
-    for (std::string_view filter : kFilters) {
-        if (lower.find(filter) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Creates a new file for `channel` in the folder that `prefix` ends with
 // (its separator included), under the first free name of a series, and arms
@@ -222,7 +207,7 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
     const std::size_t count = names.Count();
     for (std::size_t i = 0; i < count; ++i) {
         std::string name = names.Name(i);
-        if (IsConverted(name)) {
+        if (MatchesNameFilters(name)) {
             matching.emplace_back(i, std::move(name));
         }
     }

@@ -1,8 +1,6 @@
-# Read-only analysis of a file by the run's line model, and the run's name
-# filters, for the command-line report and check mode.
+# Read-only analysis of a file by the run's line model, for the command-line
+# report and check mode.
 target_sources(razidediz_conversion PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LogAnalysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogAnalysis.h
-  ${CMAKE_CURRENT_LIST_DIR}/NameFilter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NameFilter.h
 )
