@@ -229,6 +229,16 @@ TEST_F(Button1ClickTest, FileAddedAfterSelectIsConvertedAndBarKeepsItsPosition) 
     EXPECT_EQ(m_boxes, (std::vector<MessageBoxRequest>{InformationBox(), InformationBox()}));
 }
 
+TEST_F(Button1ClickTest, FolderWithOneNameRunsOverRangeZeroToZero) {
+    const std::string folder = MakeFolder("one", {{"only.log", kLogBefore}});
+    SelectFolder(folder);
+    Form1->Button1->click();
+
+    EXPECT_EQ(m_boxes, std::vector<MessageBoxRequest>{InformationBox()});
+    EXPECT_EQ(Form1->ProgressBar1->maximum(), 0);
+    EXPECT_EQ(ReadBytes(folder + "/only.log"), kLogAfter);
+}
+
 TEST_F(Button1ClickTest, AbortKeepsPathFieldButKonwertujConvertsTheOpenFolder) {
     const std::string a = MakeFolder("A", {{"x.log", kLogBefore}});
     const std::string b = MakeFolder("B", {{"x.log", kLogBefore}});

@@ -6,6 +6,7 @@ if(TARGET razidediz_app)
       ${CMAKE_CURRENT_LIST_DIR}/Form1TestMain.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ProgramFixture.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ApplicationTest.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/TProgressBarTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/Unit1Test.cpp
     LIBS razidediz_app Qt6::Test)
   if(COMMAND razidediz_attach_version)
