@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -83,6 +85,25 @@ TEST_F(Unit2DrivesTest, ChoosingTheDriveAlreadyShownAgainRefreshesTheFolderList)
 
     EXPECT_EQ(PathField(), Root());
     EXPECT_GE(RowOf(m_form->DirectoryListBox1, "gamma"), 0);
+}
+
+TEST_F(Unit2DrivesTest, StartupFolderThatIsGoneStillOpensTheWindowForAnotherDrive) {
+    const std::string parent = Root().substr(0, Root().rfind('/'));
+    m_volumes = {{"/", ""}, {parent, ""}};
+    CreateWindow();
+    const std::string moved = Root() + "-moved";
+    ASSERT_EQ(std::rename(Root().c_str(), moved.c_str()), 0);
+
+    m_form->ShowWindow();
+    const Texts boxes = ErrorTexts();
+    ChooseWithKey(Qt::Key_Home);
+    ASSERT_EQ(std::rename(moved.c_str(), Root().c_str()), 0);
+
+    EXPECT_EQ(boxes, Texts{"File not found."});
+    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_EQ(m_form->CurrentFolder(), "/");
+    EXPECT_EQ(PathField(), "/");
+    EXPECT_EQ(ErrorTexts().size(), 1u);
 }
 
 TEST_F(Unit2DrivesTest, DrivesMountedAfterTheFirstShowingAreNotOffered) {

@@ -74,6 +74,8 @@ TEST_F(Unit2Test, FolderListShowsRootPathAndSubfoldersWithTheCurrentHighlighted)
     EXPECT_EQ(folders->ItemPath(RootRow()), Root());
     EXPECT_EQ(folders->ItemPath(RootRow() + 1), Under("Alpha"));
     EXPECT_EQ(folders->ItemPath(1), "/" + RootItems()[1]);
+    EXPECT_EQ(folders->visualItemRect(folders->item(0)).height(), 16);
+    EXPECT_EQ(m_form->FileListBox1->visualItemRect(m_form->FileListBox1->item(0)).height(), 13);
 }
 
 TEST_F(Unit2Test, SingleClickHighlightsWithoutOpening) {
