@@ -153,8 +153,9 @@ for set in $strace_sets; do
   read -r want_reads want_writes < <(expected_calls "$set")
   got_reads=$(awk '$NF == "read" { print $4 }' "$results/strace-$set-engine.txt")
   got_writes=$(awk '$NF == "write" { print $4 }' "$results/strace-$set-engine.txt")
-  echo "$set  engine read calls: ${got_reads:-0} (128-byte rule: about $want_reads);" \
+  echo "$set  engine read calls: ${got_reads:-0} (128-byte rule: $want_reads);" \
        "write calls: ${got_writes:-0} (128-byte rule: $want_writes)"
+  echo "      beyond the rule: the loader's reads of the shared libraries, the driver's one output line"
 done
 
 echo
