@@ -20,8 +20,11 @@ void ProgressBar::Show(std::size_t index, std::size_t count, const std::string& 
         return;
     }
     const std::size_t done = count == 0 ? 0 : kBarCells * index / count;
-    std::string line = "[" + std::string(done, '#') + std::string(kBarCells - done, '.') + "] " +
-                       std::to_string(index + 1) + "/" + std::to_string(count) + " " + name;
+    // Appended piece by piece: GCC 12 misreports chains of operator+ at -O3.
+    std::string line(1, '[');
+    line.append(done, '#').append(kBarCells - done, '.').append("] ");
+    line.append(std::to_string(index + 1)).append(1, '/').append(std::to_string(count));
+    line.append(1, ' ').append(name);
     // A line that wraps could not be redrawn in place.
     const std::size_t room = static_cast<std::size_t>(std::max(m_columns - 1, 1));
     if (line.size() > room) {

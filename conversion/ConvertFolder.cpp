@@ -61,7 +61,8 @@ void CreateUnique(LineFile& channel, const std::string& prefix, const char* stem
     for (int attempt = 0;; ++attempt) {
         std::string path = prefix + stem;
         if (attempt > 0) {
-            path += "-" + std::to_string(attempt);
+            path += '-';
+            path += std::to_string(attempt);
         }
         path += kScratchExtension;
         try {
