@@ -8,14 +8,16 @@
 #
 # Usage: bench/run.sh [build-dir]   (default: build/release)
 # Data are generated once into bench/data (git-ignored) and regenerated when
-# the generator changes. Set BENCH_STRACE_SETS to choose the data sets traced
-# (default "logs big"; "nocr" adds the 200 MiB file, which takes minutes).
+# the generator changes. Times are the least of BENCH_REPEAT runs (default 3).
+# BENCH_STRACE_SETS chooses the data sets traced (default "logs big"; "" traces
+# none; "nocr" adds the 200 MiB file; each traced set takes minutes).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/release}")
 data=$root/bench/data
-strace_sets=${BENCH_STRACE_SETS:-logs big}
+strace_sets=${BENCH_STRACE_SETS-logs big}
+repeats=${BENCH_REPEAT:-3}
 rss_limit_kib=$((16 * 1024))
 
 bash "$root/scripts/install-deps.sh" bench
@@ -66,13 +68,20 @@ in_set() {
   fi
 }
 
-# measure <set> <tool>: wall, user, system seconds and peak RSS in KiB.
+# measure <set> <tool>: wall, user, system seconds and peak RSS in KiB, each
+# the least of $repeats runs on fresh copies (the least is the least disturbed
+# by whatever else the machine does; the peak RSS is the largest).
 measure() {
-  local dir out
-  dir=$(fresh "$1" "$2")
+  local dir out i
   out=$results/time-$1-$2.txt
-  in_set "$dir" "$2" /usr/bin/time -f '%e %U %S %M' -o "$out"
-  tail -n 1 "$out"
+  : >"$out"
+  for ((i = 0; i < repeats; i++)); do
+    dir=$(fresh "$1" "$2")
+    in_set "$dir" "$2" /usr/bin/time -a -f '%e %U %S %M' -o "$out"
+  done
+  awk 'NR == 1 { w = $1; u = $2; s = $3; m = $4 }
+       { if ($1 < w) w = $1; if ($2 < u) u = $2; if ($3 < s) s = $3; if ($4 > m) m = $4 }
+       END { print w, u, s, m }' "$out"
 }
 
 declare -A wall user sys rss
@@ -102,7 +111,7 @@ else
   model_ok=0
 fi
 echo
-echo "== Time (seconds) and peak resident memory (KiB), /usr/bin/time"
+echo "== Time (seconds, least of $repeats runs) and peak resident memory (KiB), /usr/bin/time"
 printf '%-5s %-9s %8s %8s %8s %10s\n' set tool wall user system peak-RSS
 for set in "${sets[@]}"; do
   for tool in engine unix2dos; do
