@@ -6,6 +6,7 @@
 // Usage: razidediz-bench-convert <folder>
 
 #include "conversion/ConvertFolder.h"
+#include "conversion/VectorNameList.h"
 
 #include <algorithm>
 #include <exception>
@@ -18,15 +19,7 @@ namespace {
 
 constexpr const char* kExtensions[] = {".cbr", ".log"};
 
-class NameList : public FileNameList {
-  public:
-    explicit NameList(std::vector<std::string> names) : m_names(std::move(names)) {}
-    std::size_t Count() const override { return m_names.size(); }
-    std::string Name(std::size_t index) const override { return m_names.at(index); }
-
-  private:
-    std::vector<std::string> m_names;
-};
+using NameList = VectorNameList;
 
 class NoProgress : public ProgressPosition {
   public:

@@ -1,6 +1,7 @@
 #include "cli/FolderRun.h"
 
 #include "conversion/ConvertFolder.h"
+#include "conversion/VectorNameList.h"
 #include "conversion/NameFilter.h"
 #include "platform/PathSeparator.h"
 
@@ -12,16 +13,6 @@ namespace {
 std::string FilePath(const std::string& folder, const std::string& name) {
     return folder + platform::PathSeparator() + name;
 }
-
-class ListedNames : public FileNameList {
-  public:
-    explicit ListedNames(const std::vector<std::string>& names) : m_names(names) {}
-    std::size_t Count() const override { return m_names.size(); }
-    std::string Name(std::size_t index) const override { return m_names.at(index); }
-
-  private:
-    const std::vector<std::string>& m_names;
-};
 
 // The run announces every file by its list index before it touches it: the
 // file is analysed there, as it still is, and the file announced before is
@@ -74,7 +65,7 @@ class AnalysingProgress : public ProgressPosition {
 
 void ConvertListedFiles(const std::string& folder, const std::vector<std::string>& names,
                         ProgressBar& bar, FolderReport& report) {
-    ListedNames list(names);
+    const VectorNameList list(names);
     AnalysingProgress progress(folder, names, bar, report);
     // No window events to handle here.
     ConvertFolder(folder, list, progress, [] {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/ConvertFolder.h"
+#include "conversion/VectorNameList.h"
 #include "tests/platform/FileTestFolder.h"
 
 #include <functional>
@@ -8,15 +9,7 @@
 #include <string>
 #include <vector>
 
-class NameList : public FileNameList {
-  public:
-    explicit NameList(std::vector<std::string> names) : m_names(std::move(names)) {}
-    std::size_t Count() const override { return m_names.size(); }
-    std::string Name(std::size_t index) const override { return m_names.at(index); }
-
-  private:
-    std::vector<std::string> m_names;
-};
+using NameList = VectorNameList;
 
 class RecordedProgress : public ProgressPosition {
   public:

@@ -1,6 +1,7 @@
 #include "conversion/LogAnalysis.h"
 
 #include "conversion/ConvertFolder.h"
+#include "conversion/VectorNameList.h"
 #include "tests/platform/FileTestFolder.h"
 
 #include <algorithm>
@@ -23,11 +24,7 @@ constexpr const char* kLogName = "a.log";
 // in several parts.
 constexpr std::size_t kPart = 64 * 1024;
 
-class OneName : public FileNameList {
-  public:
-    std::size_t Count() const override { return 1; }
-    std::string Name(std::size_t) const override { return kLogName; }
-};
+VectorNameList OneName() { return VectorNameList({kLogName}); }
 
 class NoProgress : public ProgressPosition {
   public:

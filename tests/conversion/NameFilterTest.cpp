@@ -1,6 +1,7 @@
 #include "conversion/NameFilter.h"
 
 #include "conversion/ConvertFolder.h"
+#include "conversion/VectorNameList.h"
 #include "tests/platform/FileTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,16 +9,6 @@
 #include <vector>
 
 namespace {
-
-class Names : public FileNameList {
-  public:
-    explicit Names(const std::vector<std::string>& names) : m_names(names) {}
-    std::size_t Count() const override { return m_names.size(); }
-    std::string Name(std::size_t index) const override { return m_names.at(index); }
-
-  private:
-    const std::vector<std::string>& m_names;
-};
 
 class RecordedPositions : public ProgressPosition {
   public:
@@ -36,7 +27,7 @@ TEST(NameFilterTest, ChoosesTheNamesThatTheRunConverts) {
         folder.Write(name, "a\r\n");
     }
     RecordedPositions progress;
-    ConvertFolder(folder.Path(), Names(names), progress, [] {});
+    ConvertFolder(folder.Path(), VectorNameList(names), progress, [] {});
 
     std::vector<int> chosen;
     for (std::size_t i = 0; i < names.size(); ++i) {

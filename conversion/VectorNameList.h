@@ -1,0 +1,21 @@
+#pragma once
+
+#include "conversion/ConvertFolder.h"
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A file name list over names held in a vector, for callers that list a
+// folder themselves (the command-line tool, benchmarks, tests).
+class VectorNameList : public FileNameList {
+public:
+    explicit VectorNameList(std::vector<std::string> names) : m_names(std::move(names)) {}
+
+    std::size_t Count() const override { return m_names.size(); }
+    std::string Name(std::size_t index) const override { return m_names.at(index); }
+
+private:
+    std::vector<std::string> m_names;
+};
