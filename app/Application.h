@@ -32,7 +32,7 @@ struct MessageBoxRequest {
 class TApplication : public QApplication {
     Q_OBJECT
 
-  public:
+public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -99,11 +99,11 @@ class TApplication : public QApplication {
     // counts the nesting of dispatches, which the termination request needs.
     bool notify(QObject* receiver, QEvent* event) override;
 
-  protected:
+protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     struct OwnedForm {
         std::unique_ptr<QWidget> form;
         std::function<void()> resetReference;

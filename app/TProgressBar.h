@@ -10,18 +10,18 @@
 // position, moved inside the new range (QProgressBar would reset it). It is
 // the progress position that a conversion run moves. Segmented, no text.
 class TProgressBar : public QProgressBar, public ProgressPosition {
-  public:
+public:
     explicit TProgressBar(QWidget* parent = nullptr);
 
     void SetMin(int min);
     void SetMax(int max);
     void SetPosition(int position) override;
 
-  protected:
+protected:
     // Blocks with gaps between them, in a sunken frame, as the platform's
     // bar draws itself unless it is marked smooth.
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     void SetParams(int min, int max);
 };

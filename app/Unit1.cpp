@@ -75,7 +75,7 @@ template <class Widget> Widget* Place(Widget* widget, const char* name, const QR
 // During a run the controls that could start another run or change Form2's
 // folder and list are off; "Koniec" and closing stay available.
 class RunLock {
-  public:
+public:
     explicit RunLock(TForm1& form) : m_form(form), m_focus(form.focusWidget()) {
         m_form.Button1->setEnabled(false);
         m_form.Button4->setEnabled(false);
@@ -93,7 +93,7 @@ class RunLock {
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
-  private:
+private:
     TForm1& m_form;
     QPointer<QWidget> m_focus;
 };

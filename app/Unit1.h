@@ -12,7 +12,7 @@ class TProgressBar;
 // read-only path field, "Wybierz", "Konwertuj", "Koniec", and the progress
 // bar of a conversion run along the bottom edge.
 class TForm1 : public QWidget {
-  public:
+public:
     explicit TForm1(QWidget* parent = nullptr);
 
     // The controls, in the order of the window's design. Each one's
@@ -37,10 +37,10 @@ class TForm1 : public QWidget {
     // Shows Form2, modeless, in front.
     void Button4Click();
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     bool m_placed = false;
 };
 

@@ -22,7 +22,7 @@ constexpr const char* kExtensions[] = {".cbr", ".log"};
 using NameList = VectorNameList;
 
 class NoProgress : public ProgressPosition {
-  public:
+public:
     void SetPosition(int) override {}
 };
 

@@ -1,8 +1,8 @@
 #include "cli/FolderRun.h"
 
 #include "conversion/ConvertFolder.h"
-#include "conversion/VectorNameList.h"
 #include "conversion/NameFilter.h"
+#include "conversion/VectorNameList.h"
 #include "platform/PathSeparator.h"
 
 #include <exception>
@@ -18,7 +18,7 @@ std::string FilePath(const std::string& folder, const std::string& name) {
 // file is analysed there, as it still is, and the file announced before is
 // known to be converted.
 class AnalysingProgress : public ProgressPosition {
-  public:
+public:
     AnalysingProgress(const std::string& folder, const std::vector<std::string>& names,
                       ProgressBar& bar, FolderReport& report)
         : m_folder(folder), m_names(names), m_bar(bar), m_report(report) {}
@@ -52,7 +52,7 @@ class AnalysingProgress : public ProgressPosition {
         m_announced.reset();
     }
 
-  private:
+private:
     const std::string& m_folder;
     const std::vector<std::string>& m_names;
     ProgressBar& m_bar;

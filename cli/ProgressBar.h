@@ -7,7 +7,7 @@
 // A one-line progress bar redrawn in place on a terminal: the file being
 // handled and its place in the folder's list. Draws nothing when disabled.
 class ProgressBar {
-  public:
+public:
     ProgressBar(std::ostream& terminal, bool enabled, int columns);
 
     // Shows file `name` at list index `index` of `count` names.
@@ -16,7 +16,7 @@ class ProgressBar {
     // Removes the bar, so that the next output starts on a clean line.
     void Clear();
 
-  private:
+private:
     std::ostream& m_terminal;
     bool m_enabled;
     int m_columns;

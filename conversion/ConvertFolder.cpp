@@ -41,7 +41,7 @@ constexpr std::size_t kPartSize = 64 * 1024;
 bool g_running = false;
 
 class RunningFlag {
-  public:
+public:
     RunningFlag() {
         if (g_running) {
             throw std::runtime_error(kAlreadyRunning);

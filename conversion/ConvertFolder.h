@@ -7,7 +7,7 @@
 // The names of a folder's files, read by position (0 first). The caller
 // passes its own list; the run reads the count once, when it starts.
 class FileNameList {
-  public:
+public:
     virtual ~FileNameList() = default;
     virtual std::size_t Count() const = 0;
     virtual std::string Name(std::size_t index) const = 0;
@@ -16,7 +16,7 @@ class FileNameList {
 // A progress position that the run sets to the list index of each file it
 // converts (skipped names included in the numbering).
 class ProgressPosition {
-  public:
+public:
     virtual ~ProgressPosition() = default;
     virtual void SetPosition(int position) = 0;
 };

@@ -45,7 +45,7 @@
 // OpenWrite or OpenWriteNew on it, or by its destructor; what was still
 // buffered for writing is then dropped, never written.
 class LineFile {
-  public:
+public:
     static constexpr std::size_t kBufferSize = 128;
 
     enum class Mode { Closed, Reading, Writing };
@@ -102,7 +102,7 @@ class LineFile {
     Mode GetMode() const { return m_mode; }
     const std::string& Name() const { return m_name; }
 
-  private:
+private:
     enum class Create { Always, New };
     void OpenForWriting(const std::string& name, Create create);
     void ReleaseIfOpen();

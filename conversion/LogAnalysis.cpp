@@ -22,7 +22,7 @@ constexpr std::size_t kCompareBlockSize = 64 * 1024;
 // The file's own bytes, read on a second handle and compared with what the
 // run would write, block by block.
 class OriginalBytes {
-  public:
+public:
     explicit OriginalBytes(const std::string& path)
         : m_files(platform::Files()), m_buffer(kCompareBlockSize) {
         if (const int status = m_files.OpenRead(path, m_handle); status != 0) {
@@ -91,7 +91,7 @@ class OriginalBytes {
         }
     }
 
-  private:
+private:
     void Consume(std::size_t count) {
         m_position += count;
         m_consumed += count;
@@ -123,7 +123,7 @@ class OriginalBytes {
 // repairs each line's record tag. Fed in parts, so a line's first bytes may
 // arrive in several calls.
 class ConvertedText {
-  public:
+public:
     ConvertedText(LogAnalysis& analysis, OriginalBytes& original)
         : m_analysis(analysis), m_original(original) {}
 
@@ -142,7 +142,7 @@ class ConvertedText {
 
     void EndRecord() { EndLine(); }
 
-  private:
+private:
     void WriteLineBytes(std::string_view bytes) {
         // Only the first four bytes of a line can take part in the repair.
         while (m_lineLength < kRecordTag.size() && !bytes.empty()) {

@@ -17,7 +17,7 @@ constexpr std::size_t kCheckBlock = 64 * 1024;
 // Releases the check's handle on every way out; the normal way reports the
 // release's outcome.
 class CheckHandle {
-  public:
+public:
     CheckHandle(platform::FileApi& files, platform::FileHandle handle)
         : m_files(files), m_handle(handle) {}
     ~CheckHandle() {
@@ -34,7 +34,7 @@ class CheckHandle {
         return m_files.Close(m_handle);
     }
 
-  private:
+private:
     platform::FileApi& m_files;
     platform::FileHandle m_handle;
     bool m_open = true;

@@ -9,7 +9,7 @@
 // the file no longer bears that name. The deletion's outcome is ignored: the
 // user's files never depend on these files.
 class ScopedRemoval {
-  public:
+public:
     explicit ScopedRemoval(platform::FileApi& files) : m_files(files) {}
     ~ScopedRemoval() {
         if (!m_path.empty()) {
@@ -22,7 +22,7 @@ class ScopedRemoval {
     void Arm(const std::string& path) { m_path = path; }
     void Disarm() { m_path.clear(); }
 
-  private:
+private:
     platform::FileApi& m_files;
     std::string m_path;
 };

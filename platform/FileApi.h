@@ -48,7 +48,7 @@ struct FileStatus {
 inline constexpr std::uint16_t kAttributeReadOnly = 1;
 
 class FileApi {
-  public:
+public:
     virtual ~FileApi() = default;
 
     // Opens an existing file for reading. Others may still read and write it:

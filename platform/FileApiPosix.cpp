@@ -104,7 +104,7 @@ int ReadValue(const std::string& path, const char* name, std::vector<char>& valu
 }
 
 class PosixFileApi final : public FileApi {
-  public:
+public:
     int OpenRead(const std::string& path, FileHandle& handle) override {
         return OpenDescriptor(path, O_RDONLY, handle);
     }

@@ -2,6 +2,8 @@
 
 namespace platform {
 
-char PathSeparator() { return '/'; }
+char PathSeparator() {
+    return '/';
+}
 
 } // namespace platform

@@ -38,7 +38,7 @@ constexpr std::uint32_t kShtNote = 7;
 // A program file open for reading at given offsets. Never blocks on opening:
 // a FIFO or device under the name is refused, not waited on.
 class ProgramFile {
-  public:
+public:
     explicit ProgramFile(const std::string& path) {
         if (path.empty()) {
             return;
@@ -83,7 +83,7 @@ class ProgramFile {
         return true;
     }
 
-  private:
+private:
     void Close() {
         if (m_fd >= 0) {
             ::close(m_fd); // read-only: nothing to lose if closing fails
@@ -117,7 +117,7 @@ struct RecordLocation {
 // The layout of one ELF file: its class and byte order decide every field's
 // width and order.
 class ElfFile {
-  public:
+public:
     explicit ElfFile(const ProgramFile& file) : m_file(file) {
         unsigned char header[64];
         if (!m_file.ReadAt(0, 52, header) ||
@@ -160,7 +160,7 @@ class ElfFile {
         return FindInSections();
     }
 
-  private:
+private:
     std::uint64_t Word(const unsigned char* p, int bytes) const {
         return ReadWord(p, bytes, m_bigEndian);
     }

@@ -18,7 +18,7 @@ const QString kTitle = QStringLiteral("Razidediz UNIX->DOS");
 
 // An object whose event handling fails, bypassing every handler's guard.
 class FailingObject : public QObject {
-  public:
+public:
     bool event(QEvent* event) override {
         if (event->type() == QEvent::User) {
             throw std::runtime_error("Escaped the handler");

@@ -13,7 +13,7 @@
 // Message boxes are recorded and answered at once; `onBox` runs for each box
 // before it is recorded as closed.
 class ProgramFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -37,7 +37,7 @@ class ProgramFixture : public ::testing::Test {
     std::vector<MessageBoxRequest> m_boxes;
     std::function<void(const MessageBoxRequest&)> m_onBox;
 
-  private:
+private:
     std::filesystem::path m_previousFolder;
 };
 

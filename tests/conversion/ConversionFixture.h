@@ -12,14 +12,14 @@
 using NameList = VectorNameList;
 
 class RecordedProgress : public ProgressPosition {
-  public:
+public:
     void SetPosition(int position) override { positions.push_back(position); }
     std::vector<int> positions;
 };
 
 // A folder to convert, with the run's progress and event pump recorded.
 class ConversionTest : public ::testing::Test {
-  protected:
+protected:
     void Run(const std::vector<std::string>& names) { RunIn(m_folder.Path(), names); }
     void RunIn(const std::string& folder, const std::vector<std::string>& names) {
         ConvertFolder(folder, NameList(names), m_progress, [this] {

@@ -16,7 +16,7 @@ const std::string kLf = "\n";
 const std::string kSub = "\x1A";
 
 class LineFileTest : public ::testing::Test {
-  protected:
+protected:
     // Reads the file as the conversion does: records until AtEnd after a
     // SkipLineEnd.
     std::vector<std::string> Records(const std::string& bytes) {
@@ -290,7 +290,7 @@ TEST_F(LineFileTest, OpenWriteNewNeverTouchesAnExistingFile) {
 }
 
 class UnknownTypeFiles : public FaultyFileApi {
-  public:
+public:
     int GetFileType(platform::FileHandle, platform::FileType& type) override {
         type = platform::FileType::Unknown;
         return 0;

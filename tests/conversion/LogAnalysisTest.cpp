@@ -24,10 +24,12 @@ constexpr const char* kLogName = "a.log";
 // in several parts.
 constexpr std::size_t kPart = 64 * 1024;
 
-VectorNameList OneName() { return VectorNameList({kLogName}); }
+VectorNameList OneName() {
+    return VectorNameList({kLogName});
+}
 
 class NoProgress : public ProgressPosition {
-  public:
+public:
     void SetPosition(int) override {}
 };
 

@@ -11,7 +11,7 @@
 namespace {
 
 class RecordedPositions : public ProgressPosition {
-  public:
+public:
     void SetPosition(int position) override { m_positions.push_back(position); }
     std::vector<int> m_positions;
 };

@@ -11,7 +11,7 @@
 // and can map paths (so that a run on "/" works in a temporary folder).
 // A failed Close still releases the handle, as the system's does.
 class FaultyFileApi : public platform::FileApi {
-  public:
+public:
     struct Call {
         std::string operation;
         std::string path; // as the caller gave it; empty for handle calls
@@ -56,7 +56,7 @@ class FaultyFileApi : public platform::FileApi {
     int Rename(const std::string& from, const std::string& to) override;
     int ResolvePath(const std::string& path, std::string& resolved) override;
 
-  private:
+private:
     // Records the call; returns the status to fail it with, or 0.
     int Enter(const char* operation, const std::string& path = {});
     std::string Mapped(const std::string& path) const { return m_map ? m_map(path) : path; }
@@ -72,12 +72,12 @@ class FaultyFileApi : public platform::FileApi {
 
 // Installs a backend for the lifetime of the object.
 class ScopedFileApi {
-  public:
+public:
     explicit ScopedFileApi(platform::FileApi& api) : m_previous(platform::InstallFileApi(&api)) {}
     ~ScopedFileApi() { platform::InstallFileApi(m_previous); }
     ScopedFileApi(const ScopedFileApi&) = delete;
     ScopedFileApi& operator=(const ScopedFileApi&) = delete;
 
-  private:
+private:
     platform::FileApi* m_previous;
 };

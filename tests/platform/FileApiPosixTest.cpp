@@ -12,7 +12,7 @@ namespace {
 using platform::FileHandle;
 
 class FileApiPosixTest : public ::testing::Test {
-  protected:
+protected:
     mode_t ModeOf(const std::string& name) const {
         struct stat info {};
         EXPECT_EQ(::lstat(m_folder.PathOf(name).c_str(), &info), 0);

@@ -6,7 +6,7 @@
 // A temporary folder under /tmp for one test, removed with everything in it
 // (permissions restored first) when the test ends.
 class FileTestFolder {
-  public:
+public:
     FileTestFolder();
     ~FileTestFolder();
     FileTestFolder(const FileTestFolder&) = delete;
@@ -22,7 +22,7 @@ class FileTestFolder {
     std::vector<std::string> Names() const { return NamesIn(m_path); }
     static std::vector<std::string> NamesIn(const std::string& folder);
 
-  private:
+private:
     std::string m_path;
 };
 

@@ -16,7 +16,7 @@ namespace version_test {
 
 // A fresh folder under /tmp, removed with everything in it at the end.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = "/tmp/razidediz-version-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -34,7 +34,7 @@ class TempFolder {
     std::string Path(const std::string& name) const { return m_path + "/" + name; }
     const std::string& Path() const { return m_path; }
 
-  private:
+private:
     std::string m_path;
 };
 
@@ -49,7 +49,7 @@ inline void WriteFile(const std::string& path, const std::vector<unsigned char>&
 
 // Appends fields in one byte order.
 class ByteWriter {
-  public:
+public:
     explicit ByteWriter(bool bigEndian) : m_bigEndian(bigEndian) {}
 
     void Put(std::uint64_t value, int bytes) {
@@ -69,7 +69,7 @@ class ByteWriter {
     std::size_t Size() const { return m_bytes.size(); }
     const std::vector<unsigned char>& Bytes() const { return m_bytes; }
 
-  private:
+private:
     bool m_bigEndian;
     std::vector<unsigned char> m_bytes;
 };
