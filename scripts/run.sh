@@ -9,7 +9,7 @@ cmake --build --preset release --target razidediz
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
-  echo "Start it on a desktop session, or under a virtual display: xvfb-run -a scripts/run.sh" >&2
+  echo "Start it on a desktop session, or under a virtual display: xvfb-run -a bash scripts/run.sh" >&2
   exit 1
 fi
 exec build/release/app/razidediz
