@@ -17,3 +17,11 @@ public:
 private:
     int m_status;
 };
+
+// Raises IoError(status) unless status is 0: the one form in which a refused
+// platform call becomes a failure.
+inline void ThrowIfFailed(int status) {
+    if (status != 0) {
+        throw IoError(status);
+    }
+}
