@@ -1,6 +1,7 @@
 razidediz_add_test(razidediz_conversion_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/IoErrorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InterruptedTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LineFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConversionModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConvertFolderTest.cpp
