@@ -23,7 +23,7 @@ rss_limit_kib=$((16 * 1024))
 bash "$root/scripts/install-deps.sh" bench
 
 echo "== Building the release preset into $build"
-(cd "$root" && cmake --preset release -B "$build" >/dev/null)
+(cd "$root" && cmake --preset release -B "$build" -DRAZIDEDIZ_BENCH=ON >/dev/null)
 cmake --build "$build" --target razidediz-bench-convert
 driver=$build/bench/razidediz-bench-convert
 

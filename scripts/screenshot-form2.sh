@@ -15,7 +15,7 @@ done
 
 cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" --target razidediz_form2_screenshot
-tool=$(cd "$build" && pwd)/tests/razidediz_form2_screenshot
+tool=$(cd "$build" && pwd)/tests/app/razidediz_form2_screenshot
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 

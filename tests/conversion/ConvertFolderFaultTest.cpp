@@ -145,7 +145,9 @@ TEST(ConvertFolderModelTest, RandomFilesConvertAsTheRulesSay) {
         FileTestFolder folder;
         std::vector<LogFile> accepted;
         for (int i = 0; i < 25; ++i) {
-            LogFile file{"r" + std::to_string(i) + ".log", RandomFile(random)};
+            // Appended rather than "r" + ...: GCC 12 -O3 warns falsely (-Wrestrict) there.
+            LogFile file{std::string("r").append(std::to_string(i)).append(".log"),
+                         RandomFile(random)};
             folder.Write(file.name, file.bytes);
             bool refused = false;
             ExpectedConversion(file.bytes, refused);

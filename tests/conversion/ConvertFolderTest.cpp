@@ -162,7 +162,8 @@ TEST_F(ConversionTest, SecondRunChangesNoByte) {
     const std::string files[] = {"", "a\nb", "QSO; 1\rQSO; 2\n\n", std::string(300, 'z') + "\r"};
     std::vector<std::string> names;
     for (const std::string& bytes : files) {
-        names.push_back("f" + std::to_string(names.size()) + ".log");
+        // Appended rather than "f" + ...: GCC 12 -O3 warns falsely (-Wrestrict) there.
+        names.push_back(std::string("f").append(std::to_string(names.size())).append(".log"));
         m_folder.Write(names.back(), bytes);
     }
     Run(names);
