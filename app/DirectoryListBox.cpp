@@ -94,9 +94,7 @@ void DirectoryListBox::SetDrive(const std::string& mountPoint) {
 void DirectoryListBox::Update() {
     std::vector<std::string> subfolders;
     if (!m_folder.empty()) {
-        if (const int status = platform::ListSubfolders(m_folder, subfolders); status != 0) {
-            throw IoError(status);
-        }
+        ThrowIfFailed(platform::ListSubfolders(m_folder, subfolders));
     }
     Rebuild(subfolders);
     if (m_onChange) {
@@ -106,13 +104,9 @@ void DirectoryListBox::Update() {
 
 void DirectoryListBox::Enter(const std::string& path) {
     std::string folder;
-    if (const int status = platform::ResolveFolder(path, folder); status != 0) {
-        throw IoError(status);
-    }
+    ThrowIfFailed(platform::ResolveFolder(path, folder));
     std::vector<std::string> subfolders;
-    if (const int status = platform::ListSubfolders(folder, subfolders); status != 0) {
-        throw IoError(status);
-    }
+    ThrowIfFailed(platform::ListSubfolders(folder, subfolders));
     m_folder = std::move(folder);
     if (const std::string drive = Drive(); !drive.empty()) {
         m_volumeFolders.Record(drive, m_folder);

@@ -56,13 +56,9 @@ void FileListBox::Update() {
 
 void FileListBox::Read(const std::string& path) {
     std::string folder;
-    if (const int status = platform::ResolveFolder(path, folder); status != 0) {
-        throw IoError(status);
-    }
+    ThrowIfFailed(platform::ResolveFolder(path, folder));
     std::vector<std::string> names;
-    if (const int status = platform::ListFolderFiles(folder, names); status != 0) {
-        throw IoError(status);
-    }
+    ThrowIfFailed(platform::ListFolderFiles(folder, names));
     m_folder = std::move(folder);
     m_names = std::move(names);
     const QSignalBlocker quiet(this);

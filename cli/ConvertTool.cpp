@@ -35,9 +35,7 @@ int UsageError(const std::string& message) {
 
 std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
-    if (const int status = platform::ListFolderFiles(folder, names)) {
-        throw IoError(status);
-    }
+    ThrowIfFailed(platform::ListFolderFiles(folder, names));
     return names;
 }
 
