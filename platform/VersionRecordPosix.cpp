@@ -1,12 +1,18 @@
 #include "platform/VersionRecord.h"
 
+#include "platform/FileApi.h"
+#include "platform/OwnedFile.h"
+
+#include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <fcntl.h>
+#include <elf.h>
 #include <optional>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // The record is an ELF note written by cmake/Version.cmake: owner "Razidediz",
@@ -32,66 +38,61 @@ constexpr std::uint32_t kFixedVersionSize = 16;
 // not worth the memory.
 constexpr std::uint64_t kMaxNoteArea = 1 << 20;
 
-constexpr std::uint32_t kPtNote = 4;
-constexpr std::uint32_t kShtNote = 7;
-
 // A program file open for reading at given offsets. Never blocks on opening:
-// a FIFO or device under the name is refused, not waited on.
+// a FIFO or device under the name is refused, not waited on. The system's
+// backend, not the test seam: the version shown is never a test's fault.
 class ProgramFile {
 public:
     explicit ProgramFile(const std::string& path) {
-        if (path.empty()) {
+        FileApi& files = SystemFiles();
+        FileHandle handle = 0;
+        if (path.empty() || files.OpenRead(path, handle) != 0) {
             return;
         }
-        do {
-            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        } while (m_fd < 0 && errno == EINTR);
+        OwnedFile file(files, handle);
         struct stat status {};
-        if (m_fd >= 0 && (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-            Close();
-            return;
+        if (::fstat(Descriptor(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+            return; // read-only: nothing to lose if closing fails
         }
-        if (m_fd >= 0) {
-            m_size = static_cast<std::uint64_t>(status.st_size);
-        }
+        m_size = static_cast<std::uint64_t>(status.st_size);
+        m_file = std::move(file);
     }
-    ~ProgramFile() { Close(); }
-    ProgramFile(const ProgramFile&) = delete;
-    ProgramFile& operator=(const ProgramFile&) = delete;
 
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_file.IsOpen(); }
 
     // Reads exactly `count` bytes at `offset`; false when they are not all in
     // the file or the read fails.
-    bool ReadAt(std::uint64_t offset, std::uint64_t count, unsigned char* out) const {
+    bool ReadAt(std::uint64_t offset, std::uint64_t count, void* out) const {
         if (offset > m_size || count > m_size - offset) {
             return false;
         }
+        auto* bytes = static_cast<unsigned char*>(out);
         while (count > 0) {
-            const ssize_t got =
-                ::pread(m_fd, out, static_cast<std::size_t>(count), static_cast<off_t>(offset));
+            const ssize_t got = ::pread(Descriptor(m_file), bytes, static_cast<std::size_t>(count),
+                                        static_cast<off_t>(offset));
             if (got < 0 && errno == EINTR) {
                 continue;
             }
             if (got <= 0) {
                 return false;
             }
-            out += got;
+            bytes += got;
             offset += static_cast<std::uint64_t>(got);
             count -= static_cast<std::uint64_t>(got);
         }
         return true;
     }
 
-private:
-    void Close() {
-        if (m_fd >= 0) {
-            ::close(m_fd); // read-only: nothing to lose if closing fails
-            m_fd = -1;
-        }
+    // Reads one ELF structure as it lies in the file.
+    template <class Struct> bool ReadAt(std::uint64_t offset, Struct& out) const {
+        static_assert(std::is_trivially_copyable_v<Struct>);
+        return ReadAt(offset, sizeof out, &out);
     }
 
-    int m_fd = -1;
+private:
+    static int Descriptor(const OwnedFile& file) { return static_cast<int>(file.Handle()); }
+
+    OwnedFile m_file;
     std::uint64_t m_size = 0;
 };
 
@@ -104,6 +105,16 @@ std::uint64_t ReadWord(const unsigned char* p, int bytes, bool bigEndian) {
     return value;
 }
 
+template <class Unsigned> Unsigned ByteSwapped(Unsigned value) {
+    static_assert(std::is_unsigned_v<Unsigned>);
+    Unsigned result = 0;
+    for (std::size_t i = 0; i < sizeof value; ++i) {
+        result = static_cast<Unsigned>((result << 8) | (value & 0xFF));
+        value = static_cast<Unsigned>(value >> 8);
+    }
+    return result;
+}
+
 std::uint64_t AlignUp(std::uint64_t value, std::uint64_t align) {
     return (value + align - 1) / align * align;
 }
@@ -114,97 +125,80 @@ struct RecordLocation {
     std::uint32_t size;
 };
 
-// The layout of one ELF file: its class and byte order decide every field's
-// width and order.
-class ElfFile {
+// The structures of one ELF class.
+struct Elf32Layout {
+    using Header = Elf32_Ehdr;
+    using Segment = Elf32_Phdr;
+    using Section = Elf32_Shdr;
+    using Note = Elf32_Nhdr;
+};
+struct Elf64Layout {
+    using Header = Elf64_Ehdr;
+    using Segment = Elf64_Phdr;
+    using Section = Elf64_Shdr;
+    using Note = Elf64_Nhdr;
+};
+
+// The notes of one ELF file of the class `Layout`, whose fields are in the
+// host's byte order unless `swap`.
+template <class Layout> class ElfFile {
 public:
-    explicit ElfFile(const ProgramFile& file) : m_file(file) {
-        unsigned char header[64];
-        if (!m_file.ReadAt(0, 52, header) ||
-            std::memcmp(header,
-                        "\x7f"
-                        "ELF",
-                        4) != 0 ||
-            header[6] != 1) {
-            return;
-        }
-        if (header[4] != 1 && header[4] != 2) {
-            return;
-        }
-        m_is64 = header[4] == 2;
-        if (header[5] != 1 && header[5] != 2) {
-            return;
-        }
-        m_bigEndian = header[5] == 2;
-        if (m_is64 && !m_file.ReadAt(0, 64, header)) {
-            return;
-        }
-        const unsigned char* h = header;
-        m_phoff = m_is64 ? Word(h + 32, 8) : Word(h + 28, 4);
-        m_shoff = m_is64 ? Word(h + 40, 8) : Word(h + 32, 4);
-        const unsigned char* counts = h + (m_is64 ? 54 : 42);
-        m_phentsize = Word(counts, 2);
-        m_phnum = Word(counts + 2, 2);
-        m_shentsize = Word(counts + 4, 2);
-        m_shnum = Word(counts + 6, 2);
-        m_valid = true;
-    }
+    ElfFile(const ProgramFile& file, bool swap) : m_file(file), m_swap(swap) {}
 
     std::optional<RecordLocation> FindRecord() const {
-        if (!m_valid) {
+        typename Layout::Header header;
+        if (!m_file.ReadAt(0, header)) {
             return std::nullopt;
         }
-        if (auto found = FindInSegments()) {
+        if (auto found = FindInSegments(header)) {
             return found;
         }
-        return FindInSections();
+        return FindInSections(header);
     }
 
 private:
-    std::uint64_t Word(const unsigned char* p, int bytes) const {
-        return ReadWord(p, bytes, m_bigEndian);
+    template <class Unsigned> std::uint64_t Field(Unsigned value) const {
+        return m_swap ? ByteSwapped(value) : value;
     }
 
-    std::optional<RecordLocation> FindInSegments() const {
-        const std::uint64_t entrySize = m_is64 ? 56 : 32;
-        if (m_phoff == 0 || m_phentsize < entrySize) {
+    std::optional<RecordLocation> FindInSegments(const typename Layout::Header& header) const {
+        const std::uint64_t table = Field(header.e_phoff);
+        const std::uint64_t entrySize = Field(header.e_phentsize);
+        if (table == 0 || entrySize < sizeof(typename Layout::Segment)) {
             return std::nullopt;
         }
-        unsigned char entry[56];
-        for (std::uint64_t i = 0; i < m_phnum; ++i) {
-            if (!m_file.ReadAt(m_phoff + i * m_phentsize, entrySize, entry)) {
+        for (std::uint64_t i = 0; i < Field(header.e_phnum); ++i) {
+            typename Layout::Segment segment;
+            if (!m_file.ReadAt(table + i * entrySize, segment)) {
                 return std::nullopt;
             }
-            if (Word(entry, 4) != kPtNote) {
+            if (Field(segment.p_type) != PT_NOTE) {
                 continue;
             }
-            const std::uint64_t offset = m_is64 ? Word(entry + 8, 8) : Word(entry + 4, 4);
-            const std::uint64_t size = m_is64 ? Word(entry + 32, 8) : Word(entry + 16, 4);
-            const std::uint64_t align = m_is64 ? Word(entry + 48, 8) : Word(entry + 28, 4);
-            if (auto found = FindInNotes(offset, size, align)) {
+            if (auto found = FindInNotes(Field(segment.p_offset), Field(segment.p_filesz),
+                                         Field(segment.p_align))) {
                 return found;
             }
         }
         return std::nullopt;
     }
 
-    std::optional<RecordLocation> FindInSections() const {
-        const std::uint64_t entrySize = m_is64 ? 64 : 40;
-        if (m_shoff == 0 || m_shentsize < entrySize) {
+    std::optional<RecordLocation> FindInSections(const typename Layout::Header& header) const {
+        const std::uint64_t table = Field(header.e_shoff);
+        const std::uint64_t entrySize = Field(header.e_shentsize);
+        if (table == 0 || entrySize < sizeof(typename Layout::Section)) {
             return std::nullopt;
         }
-        unsigned char entry[64];
-        for (std::uint64_t i = 0; i < m_shnum; ++i) {
-            if (!m_file.ReadAt(m_shoff + i * m_shentsize, entrySize, entry)) {
+        for (std::uint64_t i = 0; i < Field(header.e_shnum); ++i) {
+            typename Layout::Section section;
+            if (!m_file.ReadAt(table + i * entrySize, section)) {
                 return std::nullopt;
             }
-            if (Word(entry + 4, 4) != kShtNote) {
+            if (Field(section.sh_type) != SHT_NOTE) {
                 continue;
             }
-            const std::uint64_t offset = m_is64 ? Word(entry + 24, 8) : Word(entry + 16, 4);
-            const std::uint64_t size = m_is64 ? Word(entry + 32, 8) : Word(entry + 20, 4);
-            const std::uint64_t align = m_is64 ? Word(entry + 48, 8) : Word(entry + 32, 4);
-            if (auto found = FindInNotes(offset, size, align)) {
+            if (auto found = FindInNotes(Field(section.sh_offset), Field(section.sh_size),
+                                         Field(section.sh_addralign))) {
                 return found;
             }
         }
@@ -225,19 +219,19 @@ private:
         // GNU property notes in 64-bit files), whose entries are 8-byte aligned.
         const std::uint64_t align = areaAlign == 8 ? 8 : 4;
         std::uint64_t pos = 0;
-        while (size - pos >= 12) {
-            const unsigned char* note = area.data() + pos;
-            const std::uint64_t nameSize = Word(note, 4);
-            const std::uint64_t descSize = Word(note + 4, 4);
-            const std::uint64_t type = Word(note + 8, 4);
+        while (size - pos >= sizeof(typename Layout::Note)) {
+            typename Layout::Note note;
+            std::memcpy(&note, area.data() + pos, sizeof note);
+            const std::uint64_t nameSize = Field(note.n_namesz);
+            const std::uint64_t descSize = Field(note.n_descsz);
             // Padding aligns offsets within the area (which starts aligned),
             // not the sizes: with 8-byte entries a 4-byte name needs none.
-            const std::uint64_t nameAt = pos + 12;
+            const std::uint64_t nameAt = pos + sizeof note;
             const std::uint64_t descAt = AlignUp(nameAt + nameSize, align);
             if (descAt > size || descSize > size - descAt) {
                 return std::nullopt;
             }
-            if (type == kVersionNoteType && nameSize == sizeof kNoteOwner &&
+            if (Field(note.n_type) == kVersionNoteType && nameSize == sizeof kNoteOwner &&
                 std::memcmp(area.data() + nameAt, kNoteOwner, sizeof kNoteOwner) == 0) {
                 return RecordLocation{offset + descAt, static_cast<std::uint32_t>(descSize)};
             }
@@ -250,16 +244,31 @@ private:
     }
 
     const ProgramFile& m_file;
-    bool m_valid = false;
-    bool m_is64 = false;
-    bool m_bigEndian = false;
-    std::uint64_t m_phoff = 0;
-    std::uint64_t m_shoff = 0;
-    std::uint64_t m_phentsize = 0;
-    std::uint64_t m_phnum = 0;
-    std::uint64_t m_shentsize = 0;
-    std::uint64_t m_shnum = 0;
+    bool m_swap;
 };
+
+// The record of an ELF file of either class and byte order, by its identity
+// bytes.
+std::optional<RecordLocation> FindRecord(const ProgramFile& file) {
+    unsigned char identity[EI_NIDENT];
+    if (!file.ReadAt(0, identity) || std::memcmp(identity, ELFMAG, SELFMAG) != 0 ||
+        identity[EI_VERSION] != EV_CURRENT) {
+        return std::nullopt;
+    }
+    const unsigned char order = identity[EI_DATA];
+    if (order != ELFDATA2LSB && order != ELFDATA2MSB) {
+        return std::nullopt;
+    }
+    const bool swap = (order == ELFDATA2MSB) != (std::endian::native == std::endian::big);
+    switch (identity[EI_CLASS]) {
+    case ELFCLASS32:
+        return ElfFile<Elf32Layout>(file, swap).FindRecord();
+    case ELFCLASS64:
+        return ElfFile<Elf64Layout>(file, swap).FindRecord();
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -286,7 +295,7 @@ std::uint32_t VersionRecordSize(const std::string& path) {
     if (!file.IsOpen()) {
         return 0;
     }
-    const auto found = ElfFile(file).FindRecord();
+    const auto found = FindRecord(file);
     return found ? found->size : 0;
 }
 
@@ -296,7 +305,7 @@ bool ReadVersionRecord(const std::string& path, std::uint32_t size, unsigned cha
         return false;
     }
     // Located afresh: the file may have been replaced since its size was asked.
-    const auto found = ElfFile(file).FindRecord();
+    const auto found = FindRecord(file);
     if (!found || found->size != size) {
         return false;
     }
