@@ -27,7 +27,6 @@ public:
 
     // Reads the drive list (once; later calls do nothing). Selects nothing.
     void ReadDrives();
-    bool DrivesRead() const { return m_drivesRead; }
     const std::vector<platform::Volume>& Volumes() const { return m_volumes; }
 
     // Selects the volume that holds `folder` and signals the change, as a

@@ -39,7 +39,6 @@ struct FileStatus {
     std::uint32_t permissions = 0; // permission bits (07777 on POSIX)
     std::uint64_t owner = 0;
     std::uint64_t group = 0;
-    std::uint64_t linkCount = 1;
 };
 
 // The attribute value's read-only bit. On POSIX a file is read-only when its

@@ -57,7 +57,6 @@ void Fill(const struct stat& info, FileStatus& status) {
     status.permissions = static_cast<std::uint32_t>(info.st_mode & 07777);
     status.owner = info.st_uid;
     status.group = info.st_gid;
-    status.linkCount = info.st_nlink;
 }
 
 // Refusals by which an extended attribute is left out rather than failing the
