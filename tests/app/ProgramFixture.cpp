@@ -6,17 +6,12 @@
 
 #include <QMetaObject>
 #include <QPushButton>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
 
 void ProgramFixture::SetUp() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "razidediz-form1-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "mkdtemp failed for " << pattern;
-    m_root = pattern;
     m_previousFolder = std::filesystem::current_path();
     std::filesystem::current_path(m_root);
 
@@ -36,12 +31,6 @@ void ProgramFixture::TearDown() {
     TApplication::ProcessMessages();
     if (!m_previousFolder.empty()) {
         std::filesystem::current_path(m_previousFolder);
-    }
-    if (!m_root.empty()) {
-        std::error_code ignored;
-        std::filesystem::permissions(m_root, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_root);
     }
 }
 

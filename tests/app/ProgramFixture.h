@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "tests/platform/FileTestFolder.h"
 
 #include <filesystem>
 #include <functional>
@@ -33,7 +34,8 @@ protected:
 
     static std::string ReadBytes(const std::string& path);
 
-    std::filesystem::path m_root;
+    FileTestFolder m_folder; // removed after TearDown, once the windows are gone
+    const std::filesystem::path m_root{m_folder.Path()};
     std::vector<MessageBoxRequest> m_boxes;
     std::function<void(const MessageBoxRequest&)> m_onBox;
 

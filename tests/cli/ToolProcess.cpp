@@ -1,9 +1,9 @@
 #include "tests/cli/ToolProcess.h"
 
+#include "tests/platform/FileTestFolder.h"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <pty.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -13,11 +13,6 @@
 extern char** environ;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void Check(int result, const char* what) {
     if (result != 0) {
@@ -44,12 +39,9 @@ std::string DrainTerminal(int master) {
 } // namespace
 
 ToolRun RunTool(const std::vector<std::string>& arguments, const ToolOptions& options) {
-    char captureFolder[] = "/tmp/razidediz-cli-out-XXXXXX";
-    if (::mkdtemp(captureFolder) == nullptr) {
-        throw std::runtime_error("cannot create the capture folder");
-    }
-    const std::string outPath = std::string(captureFolder) + "/out";
-    const std::string errPath = std::string(captureFolder) + "/err";
+    const FileTestFolder capture;
+    const std::string outPath = capture.PathOf("out");
+    const std::string errPath = capture.PathOf("err");
 
     posix_spawn_file_actions_t actions;
     Check(posix_spawn_file_actions_init(&actions), "file actions");
@@ -96,12 +88,11 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const ToolOptions& op
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     run.m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.m_out = ReadAll(outPath);
-    if (!options.m_stderrIsTerminal) {
-        run.m_err = ReadAll(errPath);
+    if (options.m_stdoutFile.empty()) {
+        run.m_out = capture.Read("out");
     }
-    ::unlink(outPath.c_str());
-    ::unlink(errPath.c_str());
-    ::rmdir(captureFolder);
+    if (!options.m_stderrIsTerminal) {
+        run.m_err = capture.Read("err");
+    }
     return run;
 }

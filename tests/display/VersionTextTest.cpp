@@ -1,6 +1,7 @@
 #include "display/VersionText.h"
 
 #include "platform/VersionRecord.h"
+#include "tests/platform/FileTestFolder.h"
 #include "tests/platform/VersionTestFiles.h"
 
 #include <cstdint>
@@ -47,26 +48,26 @@ TEST(GetVersionTextTest, ThisProgramShowsTheProjectVersion) {
 }
 
 TEST(GetVersionTextTest, ACopyOfThisProgramShowsTheSameText) {
-    TempFolder folder;
-    const std::string copy = folder.Path("copy");
+    FileTestFolder folder;
+    const std::string copy = folder.PathOf("copy");
     std::filesystem::copy_file(platform::ProgramFilePath(), copy);
     EXPECT_EQ(VersionTextOfFile(copy), GetVersionText());
 }
 
 TEST(GetVersionTextTest, FilesWithoutAReadableRecordShowNoVersion) {
-    TempFolder folder;
-    const std::string noRecord = folder.Path("true");
+    FileTestFolder folder;
+    const std::string noRecord = folder.PathOf("true");
     std::filesystem::copy_file("/bin/true", noRecord);
-    const std::string text = folder.Path("notes.txt");
+    const std::string text = folder.PathOf("notes.txt");
     WriteFile(text, {'Q', 'S', 'O', ':', '\n'});
-    const std::string badSignature = folder.Path("bad-signature");
+    const std::string badSignature = folder.PathOf("bad-signature");
     WriteFile(badSignature, ElfImage({}, {{"Razidediz", kVersionNoteType,
                                            FixedVersion(false, 0x00010000, 1, 0x12345678)}}));
-    const std::string shortRecord = folder.Path("short-record");
+    const std::string shortRecord = folder.PathOf("short-record");
     WriteFile(shortRecord, ElfImage({}, {{"Razidediz", kVersionNoteType, {1, 2, 3, 4}}}));
 
     for (const std::string& path : {noRecord, text, badSignature, shortRecord,
-                                    folder.Path("missing"), folder.Path(), std::string()}) {
+                                    folder.PathOf("missing"), folder.Path(), std::string()}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(VersionTextOfFile(path), kNoVersion);
     }
@@ -76,16 +77,16 @@ TEST(GetVersionTextTest, UnreadableProgramFileShowsNoVersion) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root reads a file without read permission";
     }
-    TempFolder folder;
-    const std::string copy = folder.Path("copy");
+    FileTestFolder folder;
+    const std::string copy = folder.PathOf("copy");
     std::filesystem::copy_file(platform::ProgramFilePath(), copy);
     ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
     EXPECT_EQ(VersionTextOfFile(copy), kNoVersion);
 }
 
 TEST(GetVersionTextTest, RecordOfAnotherLayoutIsRead) {
-    TempFolder folder;
-    const std::string path = folder.Path("program");
+    FileTestFolder folder;
+    const std::string path = folder.PathOf("program");
     WriteFile(path, ElfImage({false, true, true, true, 4},
                              {{"Razidediz", kVersionNoteType,
                                FixedVersion(true, 0x0002000A, 0x00030000)}}));

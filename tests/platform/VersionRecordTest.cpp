@@ -1,5 +1,6 @@
 #include "platform/VersionRecord.h"
 
+#include "tests/platform/FileTestFolder.h"
 #include "tests/platform/VersionTestFiles.h"
 
 #include <cstdio>
@@ -74,7 +75,7 @@ TEST(VersionRecordTest, ThisProgramCarriesTheProjectVersion) {
 }
 
 TEST(VersionRecordTest, ProgramFilePathIsWholeInADeepFolder) {
-    TempFolder folder;
+    FileTestFolder folder;
     std::string deep = folder.Path();
     for (int level = 0; level < 6; ++level) {
         deep += "/" + std::string(120, static_cast<char>('a' + level));
@@ -101,8 +102,8 @@ class VersionRecordLayoutTest : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(VersionRecordLayoutTest, FindsAndReadsTheRecord) {
     const ElfLayout& layout = GetParam().layout;
-    TempFolder folder;
-    const std::string path = folder.Path("program");
+    FileTestFolder folder;
+    const std::string path = folder.PathOf("program");
     // A GNU note before ours: the walk must step over it by its sizes.
     WriteFile(path, ElfImage(layout, {{"GNU", 3, {1, 2, 3, 4, 5}},
                                       {"Razidediz", kVersionNoteType,
@@ -140,8 +141,8 @@ void PrintTo(const NoRecordCase& c, std::ostream* out) {
 class VersionRecordAbsentTest : public testing::TestWithParam<NoRecordCase> {};
 
 TEST_P(VersionRecordAbsentTest, SizeIsZero) {
-    TempFolder folder;
-    const std::string path = folder.Path("program");
+    FileTestFolder folder;
+    const std::string path = folder.PathOf("program");
     WriteFile(path, ElfImage({}, GetParam().notes));
     EXPECT_EQ(platform::VersionRecordSize(path), 0u);
     unsigned char record[16];
@@ -166,30 +167,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NoRecordCase>& info) { return std::string(info.param.name); });
 
 TEST(VersionRecordTest, FilesThatAreNoProgramWithARecordHaveSizeZero) {
-    TempFolder folder;
-    const std::string text = folder.Path("text.txt");
+    FileTestFolder folder;
+    const std::string text = folder.PathOf("text.txt");
     WriteFile(text, {'h', 'e', 'l', 'l', 'o', '\n'});
-    const std::string empty = folder.Path("empty");
+    const std::string empty = folder.PathOf("empty");
     WriteFile(empty, {});
-    const std::string fifo = folder.Path("fifo");
+    const std::string fifo = folder.PathOf("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
     std::vector<unsigned char> image = ElfImage({}, {{"Razidediz", kVersionNoteType, kVersion}});
-    const std::string truncated = folder.Path("truncated");
+    const std::string truncated = folder.PathOf("truncated");
     WriteFile(truncated, std::vector<unsigned char>(image.begin(), image.begin() + 100));
-    const std::string badClass = folder.Path("bad-class");
+    const std::string badClass = folder.PathOf("bad-class");
     image[4] = 3;
     WriteFile(badClass, image);
     image[4] = 2;
-    const std::string badOrder = folder.Path("bad-order");
+    const std::string badOrder = folder.PathOf("bad-order");
     image[5] = 0;
     WriteFile(badOrder, image);
 
-    const std::string trueCopy = folder.Path("true");
+    const std::string trueCopy = folder.PathOf("true");
     std::filesystem::copy_file("/bin/true", trueCopy);
 
     for (const std::string& path : {text, empty, fifo, truncated, badClass, badOrder, trueCopy,
-                                    folder.Path(), folder.Path("missing"), std::string()}) {
+                                    folder.Path(), folder.PathOf("missing"), std::string()}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(platform::VersionRecordSize(path), 0u); // a FIFO must not block here
     }
@@ -199,16 +200,16 @@ TEST(VersionRecordTest, UnreadableProgramFileHasSizeZero) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root reads a file without read permission";
     }
-    TempFolder folder;
-    const std::string path = folder.Path("program");
+    FileTestFolder folder;
+    const std::string path = folder.PathOf("program");
     std::filesystem::copy_file(platform::ProgramFilePath(), path);
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     EXPECT_EQ(platform::VersionRecordSize(path), 0u);
 }
 
 TEST(VersionRecordTest, ReadFailsWhenTheRecordSizeChanged) {
-    TempFolder folder;
-    const std::string path = folder.Path("program");
+    FileTestFolder folder;
+    const std::string path = folder.PathOf("program");
     WriteFile(path, ElfImage({}, {{"Razidediz", kVersionNoteType, kVersion}}));
     std::vector<unsigned char> record(32);
     EXPECT_FALSE(platform::ReadVersionRecord(path, 32, record.data()));

@@ -1,42 +1,15 @@
 #pragma once
 
-// Test files for the version record: a temporary folder and hand-built ELF
-// images carrying notes, for the layouts that the build machine's own
-// compiler does not produce (32-bit, big endian, section headers only).
+// Test files for the version record: hand-built ELF images carrying notes, for the layouts that the
+// build machine's own compiler does not produce (32-bit, big endian, section headers only).
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace version_test {
-
-// A fresh folder under /tmp, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = "/tmp/razidediz-version-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored; // a leftover folder in /tmp must not fail a test
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 inline void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
