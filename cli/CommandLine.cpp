@@ -41,26 +41,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     CommandLine result;
     if (!parser.parse(list)) {
-        result.m_usageError = ToBytes(parser.errorText());
+        result.usageError = ToBytes(parser.errorText());
         return result;
     }
     if (parser.isSet(help)) {
-        result.m_action = CommandLine::Action::Help;
+        result.action = CommandLine::Action::Help;
         return result;
     }
     if (parser.isSet(version)) {
-        result.m_action = CommandLine::Action::Version;
+        result.action = CommandLine::Action::Version;
         return result;
     }
     for (const QString& folder : parser.positionalArguments()) {
-        result.m_folders.push_back(ToBytes(folder));
+        result.folders.push_back(ToBytes(folder));
     }
-    if (result.m_folders.empty()) {
-        result.m_usageError = "No folder given.";
+    if (result.folders.empty()) {
+        result.usageError = "No folder given.";
         return result;
     }
-    result.m_check = parser.isSet(check);
-    result.m_quiet = parser.isSet(quiet);
-    result.m_action = CommandLine::Action::Convert;
+    result.check = parser.isSet(check);
+    result.quiet = parser.isSet(quiet);
+    result.action = CommandLine::Action::Convert;
     return result;
 }

@@ -8,11 +8,11 @@
 struct CommandLine {
     enum class Action { Convert, Help, Version, Usage };
 
-    Action m_action = Action::Usage;
-    bool m_check = false;
-    bool m_quiet = false;
-    std::vector<std::string> m_folders;
-    std::string m_usageError; // why the command line was refused (Action::Usage)
+    Action action = Action::Usage;
+    bool check = false;
+    bool quiet = false;
+    std::vector<std::string> folders;
+    std::string usageError; // why the command line was refused (Action::Usage)
 };
 
 // Parses the arguments after the program name.

@@ -40,9 +40,9 @@ std::vector<std::string> ListFolder(const std::string& folder) {
 }
 
 void PrintFileLines(const FolderReport& report, bool check) {
-    for (const FolderReport::Entry& entry : report.m_entries) {
-        if (!check || entry.m_analysis.m_changes) {
-            std::cout << FileReportLine(entry.m_name, entry.m_analysis) << '\n';
+    for (const FolderReport::Entry& entry : report.entries) {
+        if (!check || entry.analysis.m_changes) {
+            std::cout << FileReportLine(entry.name, entry.analysis) << '\n';
         }
     }
 }
@@ -50,8 +50,7 @@ void PrintFileLines(const FolderReport& report, bool check) {
 void PrintReport(const std::string& folder, const FolderReport& report, bool check) {
     PrintFileLines(report, check);
     const std::size_t changed = report.Changed();
-    std::cout << FolderSummaryLine(folder, check, changed, report.m_entries.size() - changed)
-              << '\n'
+    std::cout << FolderSummaryLine(folder, check, changed, report.entries.size() - changed) << '\n'
               << std::flush;
 }
 
@@ -82,12 +81,12 @@ int ResolveAll(const std::vector<std::string>& given, std::vector<std::string>& 
 
 int ConvertFolders(const CommandLine& commandLine) {
     std::vector<std::string> folders;
-    if (const int status = ResolveAll(commandLine.m_folders, folders); status != kExitDone) {
+    if (const int status = ResolveAll(commandLine.folders, folders); status != kExitDone) {
         return status;
     }
 
-    const bool check = commandLine.m_check;
-    const bool report = !commandLine.m_quiet;
+    const bool check = commandLine.check;
+    const bool report = !commandLine.quiet;
     ProgressBar bar(std::cerr, report && platform::StandardErrorIsTerminal(),
                     platform::StandardErrorColumns());
     bool anyChange = false;
@@ -126,7 +125,7 @@ int ConvertFolders(const CommandLine& commandLine) {
 } // namespace
 
 int RunConvertTool(const CommandLine& commandLine) {
-    switch (commandLine.m_action) {
+    switch (commandLine.action) {
     case CommandLine::Action::Help:
         std::cout << kHelpText << std::flush;
         break;
@@ -134,7 +133,7 @@ int RunConvertTool(const CommandLine& commandLine) {
         std::cout << kProgramName << ' ' << GetVersionText() << '\n' << std::flush;
         break;
     case CommandLine::Action::Usage:
-        return UsageError(commandLine.m_usageError);
+        return UsageError(commandLine.usageError);
     case CommandLine::Action::Convert:
         return ConvertFolders(commandLine);
     }

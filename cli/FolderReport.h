@@ -10,16 +10,16 @@
 // with what the conversion did (or would do) to each.
 struct FolderReport {
     struct Entry {
-        std::string m_name;
-        LogAnalysis m_analysis;
+        std::string name;
+        LogAnalysis analysis;
     };
 
-    std::vector<Entry> m_entries;
+    std::vector<Entry> entries;
 
     std::size_t Changed() const {
         std::size_t count = 0;
-        for (const Entry& entry : m_entries) {
-            count += entry.m_analysis.m_changes ? 1 : 0;
+        for (const Entry& entry : entries) {
+            count += entry.analysis.m_changes ? 1 : 0;
         }
         return count;
     }

@@ -31,7 +31,7 @@ public:
         m_announced = FolderReport::Entry{name, {}};
         m_analysisFailure = nullptr;
         try {
-            m_announced->m_analysis = AnalyseLogFile(FilePath(m_folder, name));
+            m_announced->analysis = AnalyseLogFile(FilePath(m_folder, name));
         } catch (...) {
             // Held, not dropped: where the run fails on this file too, its own
             // failure is the one to show; where it converts the file all the
@@ -48,7 +48,7 @@ public:
         if (m_analysisFailure) {
             std::rethrow_exception(m_analysisFailure);
         }
-        m_report.m_entries.push_back(std::move(*m_announced));
+        m_report.entries.push_back(std::move(*m_announced));
         m_announced.reset();
     }
 
@@ -80,6 +80,6 @@ void CheckListedFiles(const std::string& folder, const std::vector<std::string>&
             continue;
         }
         bar.Show(index, names.size(), name);
-        report.m_entries.push_back({name, AnalyseLogFile(FilePath(folder, name))});
+        report.entries.push_back({name, AnalyseLogFile(FilePath(folder, name))});
     }
 }

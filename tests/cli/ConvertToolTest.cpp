@@ -16,9 +16,9 @@ constexpr const char* kUsageHint = "Usage: razidediz-convert [--check] [--quiet]
 // files), mode and modification time, and the folder's own modification time,
 // which any created or deleted name moves.
 struct Snapshot {
-    std::map<std::string, std::tuple<std::string, mode_t, long, long>> m_entries;
-    long m_folderSeconds = 0;
-    long m_folderNanoseconds = 0;
+    std::map<std::string, std::tuple<std::string, mode_t, long, long>> entries;
+    long folderSeconds = 0;
+    long folderNanoseconds = 0;
 
     bool operator==(const Snapshot&) const = default;
 };
@@ -27,13 +27,13 @@ Snapshot Take(const FileTestFolder& folder) {
     Snapshot snapshot;
     struct stat info {};
     ::lstat(folder.Path().c_str(), &info);
-    snapshot.m_folderSeconds = info.st_mtim.tv_sec;
-    snapshot.m_folderNanoseconds = info.st_mtim.tv_nsec;
+    snapshot.folderSeconds = info.st_mtim.tv_sec;
+    snapshot.folderNanoseconds = info.st_mtim.tv_nsec;
     for (const std::string& name : folder.Names()) {
         ::lstat(folder.PathOf(name).c_str(), &info);
         const bool readable = S_ISREG(info.st_mode) && (info.st_mode & S_IRUSR) != 0;
-        snapshot.m_entries[name] = {readable ? folder.Read(name) : std::string(), info.st_mode,
-                                    info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+        snapshot.entries[name] = {readable ? folder.Read(name) : std::string(), info.st_mode,
+                                  info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
     }
     return snapshot;
 }
@@ -66,18 +66,18 @@ TEST(ConvertToolTest, ConvertsAndReportsAMixedFolder) {
 
     const ToolRun run = RunTool({folder.Path(), second.Path()});
 
-    EXPECT_EQ(run.m_status, 0);
-    EXPECT_EQ(run.m_out, "a.cbr: unchanged\n"
-                         "b.log: 3 LF, 0 CR, 0 CR LF line ends; 2 QSO; lines repaired; CR LF added "
-                         "at the end\n"
-                         "C.LOG: 0 LF, 2 CR, 0 CR LF line ends; 0 QSO; lines repaired\n"
-                         "e.Cbr: 0 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF added "
-                         "at the end\n" +
-                             folder.Path() + ": 4 files converted, 3 changed, 1 unchanged\n" +
-                             "z.log: 1 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF "
-                             "added at the end\n" +
-                             second.Path() + ": 1 file converted, 1 changed, 0 unchanged\n");
-    EXPECT_EQ(run.m_err, "") << "no progress bar when stderr is not a terminal";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "a.cbr: unchanged\n"
+                       "b.log: 3 LF, 0 CR, 0 CR LF line ends; 2 QSO; lines repaired; CR LF added "
+                       "at the end\n"
+                       "C.LOG: 0 LF, 2 CR, 0 CR LF line ends; 0 QSO; lines repaired\n"
+                       "e.Cbr: 0 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF added "
+                       "at the end\n" +
+                           folder.Path() + ": 4 files converted, 3 changed, 1 unchanged\n" +
+                           "z.log: 1 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF "
+                           "added at the end\n" +
+                           second.Path() + ": 1 file converted, 1 changed, 0 unchanged\n");
+    EXPECT_EQ(run.err, "") << "no progress bar when stderr is not a terminal";
 
     EXPECT_EQ(folder.Read("a.cbr"), "START-OF-LOG: 3.0\r\nQSO: 1\r\n");
     EXPECT_EQ(folder.Read("b.log"), "QSO: 1\r\nQSO: 2\r\nQSO: 3\r\n\r\n");
@@ -94,11 +94,11 @@ TEST(ConvertToolTest, ConvertsAndReportsAMixedFolder) {
 
 TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
     struct Case {
-        const char* m_what;
-        bool m_convertFirst;
-        int m_status;
-        std::vector<std::string> m_lines; // before the summary
-        const char* m_summary;
+        const char* what;
+        bool convertFirst;
+        int status;
+        std::vector<std::string> lines; // before the summary
+        const char* summary;
     };
     const Case cases[] = {
         {"files would change",
@@ -111,36 +111,36 @@ TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
         {"all converted already", true, 0, {}, ": 4 files checked, 0 would change, 4 unchanged"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.m_what);
+        SCOPED_TRACE(c.what);
         FileTestFolder folder;
         MakeMixedFolder(folder);
-        if (c.m_convertFirst) {
-            ASSERT_EQ(RunTool({"--quiet", folder.Path()}).m_status, 0);
+        if (c.convertFirst) {
+            ASSERT_EQ(RunTool({"--quiet", folder.Path()}).status, 0);
             ::chmod(folder.PathOf("b.log").c_str(), 0444);
         }
         const Snapshot before = Take(folder);
 
         const ToolRun run = RunTool({"--check", folder.Path()});
 
-        EXPECT_EQ(run.m_status, c.m_status);
+        EXPECT_EQ(run.status, c.status);
         std::string expected;
-        for (const std::string& line : c.m_lines) {
+        for (const std::string& line : c.lines) {
             expected += line + "\n";
         }
-        EXPECT_EQ(run.m_out, expected + folder.Path() + c.m_summary + "\n");
-        EXPECT_EQ(run.m_err, "");
+        EXPECT_EQ(run.out, expected + folder.Path() + c.summary + "\n");
+        EXPECT_EQ(run.err, "");
         EXPECT_TRUE(Take(folder) == before) << "bytes, modes, times or names changed";
     }
 }
 
 TEST(ConvertToolTest, FailureStopsTheRunWithTheWindowsMessage) {
     struct Case {
-        const char* m_what;
-        std::vector<std::string> m_options;
+        const char* what;
+        std::vector<std::string> options;
     };
     const Case cases[] = {{"conversion", {}}, {"check", {"--check"}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.m_what);
+        SCOPED_TRACE(c.what);
         FileTestFolder folder;
         folder.Write("a.log", "a\n");
         folder.Write("b.log", "b\r\n\x1A"
@@ -150,16 +150,16 @@ TEST(ConvertToolTest, FailureStopsTheRunWithTheWindowsMessage) {
         later.Write("d.log", "d\n");
         const Snapshot laterBefore = Take(later);
 
-        std::vector<std::string> arguments = c.m_options;
+        std::vector<std::string> arguments = c.options;
         arguments.push_back(folder.Path());
         arguments.push_back(later.Path());
         const ToolRun run = RunTool(arguments);
 
-        const bool converts = c.m_options.empty();
-        EXPECT_EQ(run.m_status, 1);
-        EXPECT_EQ(run.m_err, "razidediz-convert: Data follows the end marker (0x1A) in " +
-                                 folder.PathOf("b.log") + "; the file was not changed.\n");
-        EXPECT_EQ(run.m_out,
+        const bool converts = c.options.empty();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "razidediz-convert: Data follows the end marker (0x1A) in " +
+                               folder.PathOf("b.log") + "; the file was not changed.\n");
+        EXPECT_EQ(run.out,
                   "a.log: 1 LF, 0 CR, 0 CR LF line ends; 0 QSO; lines repaired; CR LF added at "
                   "the end\n")
             << "the files finished before the failure, no summary";
@@ -184,9 +184,9 @@ TEST(ConvertToolTest, UnreadableFileFailsWithCannotOpenFile) {
 
     const ToolRun run = RunTool({"--quiet", folder.Path()});
 
-    EXPECT_EQ(run.m_status, 1);
-    EXPECT_EQ(run.m_err, "razidediz-convert: Cannot open file " + folder.PathOf("b.log") + ".\n");
-    EXPECT_EQ(run.m_out, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "razidediz-convert: Cannot open file " + folder.PathOf("b.log") + ".\n");
+    EXPECT_EQ(run.out, "");
     EXPECT_EQ(folder.Read("a.log"), "a\r\n\r\n");
     EXPECT_EQ(folder.Read("c.log"), "c\n");
 }
@@ -198,8 +198,8 @@ TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
     const std::string missing = folder.PathOf("missing");
     const std::string file = folder.PathOf("file.txt");
     struct Case {
-        std::vector<std::string> m_arguments;
-        std::string m_message;
+        std::vector<std::string> arguments;
+        std::string message;
     };
     const Case cases[] = {
         {{}, "No folder given."},
@@ -209,12 +209,12 @@ TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
         {{folder.Path(), file}, "Not a folder: " + file + "."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.m_message);
-        const ToolRun run = RunTool(c.m_arguments);
-        EXPECT_EQ(run.m_status, 2);
-        EXPECT_EQ(run.m_out, "");
-        EXPECT_EQ(run.m_err.rfind("razidediz-convert: " + c.m_message + "\n" + kUsageHint, 0), 0u)
-            << run.m_err;
+        SCOPED_TRACE(c.message);
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("razidediz-convert: " + c.message + "\n" + kUsageHint, 0), 0u)
+            << run.err;
         EXPECT_EQ(folder.Read("a.log"), "a\n");
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.log", "file.txt"}));
     }
@@ -227,10 +227,10 @@ TEST(ConvertToolTest, ResolvesARelativeFolder) {
 
     const ToolRun run = RunTool({"logs"}, {parent.Path(), false, {}});
 
-    EXPECT_EQ(run.m_status, 0);
-    EXPECT_NE(run.m_out.find(parent.PathOf("logs") + ": 1 file converted, 1 changed"),
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(parent.PathOf("logs") + ": 1 file converted, 1 changed"),
               std::string::npos)
-        << run.m_out;
+        << run.out;
     EXPECT_EQ(parent.Read("logs/a.log"), "a\r\n\r\n");
 }
 
@@ -241,17 +241,17 @@ TEST(ConvertToolTest, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
     folder.Write("c.cbr", "c\n");
 
     const ToolRun shown = RunTool({folder.Path()}, {{}, true, {}});
-    EXPECT_EQ(shown.m_status, 0);
-    EXPECT_NE(shown.m_err.find("2/3 b.log"), std::string::npos) << shown.m_err;
-    EXPECT_NE(shown.m_err.find("3/3 c.cbr"), std::string::npos) << shown.m_err;
-    EXPECT_EQ(shown.m_err.find("a.txt"), std::string::npos) << "skipped names are not shown";
-    EXPECT_EQ(shown.m_out.find('\r'), std::string::npos) << "no progress on stdout";
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.err.find("2/3 b.log"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("3/3 c.cbr"), std::string::npos) << shown.err;
+    EXPECT_EQ(shown.err.find("a.txt"), std::string::npos) << "skipped names are not shown";
+    EXPECT_EQ(shown.out.find('\r'), std::string::npos) << "no progress on stdout";
 
     folder.Write("b.log", "b\n");
     const ToolRun quiet = RunTool({"--quiet", folder.Path()}, {{}, true, {}});
-    EXPECT_EQ(quiet.m_status, 0);
-    EXPECT_EQ(quiet.m_err, "");
-    EXPECT_EQ(quiet.m_out, "");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(folder.Read("b.log"), "b\r\n\r\n");
 }
 
@@ -261,20 +261,20 @@ TEST(ConvertToolTest, ReportThatCannotBeWrittenIsAFailure) {
 
     const ToolRun run = RunTool({folder.Path()}, {{}, false, "/dev/full"});
 
-    EXPECT_EQ(run.m_status, 1);
-    EXPECT_EQ(run.m_err, "razidediz-convert: Cannot write the report to standard output.\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "razidediz-convert: Cannot write the report to standard output.\n");
 }
 
 TEST(ConvertToolTest, VersionAndHelp) {
     const ToolRun version = RunTool({"--version"});
-    EXPECT_EQ(version.m_status, 0);
-    EXPECT_EQ(version.m_out, "razidediz-convert 1.00\n");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "razidediz-convert 1.00\n");
 
     const ToolRun help = RunTool({"--help"});
-    EXPECT_EQ(help.m_status, 0);
+    EXPECT_EQ(help.status, 0);
     for (const char* topic :
          {"\".cbr\"", "\".log\"", "CR LF", "\"QSO;\"", "--check", "Exit status"}) {
-        EXPECT_NE(help.m_out.find(topic), std::string::npos) << topic;
+        EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
     }
 }
 

@@ -45,13 +45,13 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const ToolOptions& op
 
     posix_spawn_file_actions_t actions;
     Check(posix_spawn_file_actions_init(&actions), "file actions");
-    const std::string& stdoutPath = options.m_stdoutFile.empty() ? outPath : options.m_stdoutFile;
+    const std::string& stdoutPath = options.stdoutFile.empty() ? outPath : options.stdoutFile;
     Check(posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(),
                                            O_WRONLY | O_CREAT | O_TRUNC, 0600),
           "stdout");
     int master = -1;
     int slave = -1;
-    if (options.m_stderrIsTerminal) {
+    if (options.stderrIsTerminal) {
         Check(::openpty(&master, &slave, nullptr, nullptr, nullptr), "openpty");
         Check(posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO), "stderr");
         Check(posix_spawn_file_actions_addclose(&actions, master), "close master");
@@ -60,8 +60,8 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const ToolOptions& op
                                                O_WRONLY | O_CREAT | O_TRUNC, 0600),
               "stderr");
     }
-    if (!options.m_workingFolder.empty()) {
-        Check(posix_spawn_file_actions_addchdir_np(&actions, options.m_workingFolder.c_str()),
+    if (!options.workingFolder.empty()) {
+        Check(posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str()),
               "chdir");
     }
 
@@ -79,20 +79,20 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const ToolOptions& op
     posix_spawn_file_actions_destroy(&actions);
 
     ToolRun run;
-    if (options.m_stderrIsTerminal) {
+    if (options.stderrIsTerminal) {
         ::close(slave);
-        run.m_err = DrainTerminal(master);
+        run.err = DrainTerminal(master);
         ::close(master);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    run.m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (options.m_stdoutFile.empty()) {
-        run.m_out = capture.Read("out");
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (options.stdoutFile.empty()) {
+        run.out = capture.Read("out");
     }
-    if (!options.m_stderrIsTerminal) {
-        run.m_err = capture.Read("err");
+    if (!options.stderrIsTerminal) {
+        run.err = capture.Read("err");
     }
     return run;
 }

@@ -5,15 +5,15 @@
 
 // The outcome of one run of the command-line tool.
 struct ToolRun {
-    int m_status = -1; // exit status; -1 when the process did not exit normally
-    std::string m_out;
-    std::string m_err;
+    int status = -1; // exit status; -1 when the process did not exit normally
+    std::string out;
+    std::string err;
 };
 
 struct ToolOptions {
-    std::string m_workingFolder;     // empty: the test's own
-    bool m_stderrIsTerminal = false; // stderr on a pseudo-terminal
-    std::string m_stdoutFile;        // empty: captured; else stdout goes there
+    std::string workingFolder;     // empty: the test's own
+    bool stderrIsTerminal = false; // stderr on a pseudo-terminal
+    std::string stdoutFile;        // empty: captured; else stdout goes there
 };
 
 // Runs the built razidediz-convert with `arguments`, waits for it and returns
