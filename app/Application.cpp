@@ -9,7 +9,7 @@
 #include <string>
 
 namespace {
-constexpr char kUnknownFailure[] = "Unknown failure";
+constexpr const char* kUnknownFailure = "Unknown failure";
 
 TApplication::MessageBoxHandler& InstalledMessageBoxHandler() {
     static TApplication::MessageBoxHandler handler;

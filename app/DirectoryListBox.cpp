@@ -16,7 +16,7 @@ constexpr int kItemHeight = 16;
 constexpr int kIndent = 8;
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
-const char* const kRoot = "/";
+constexpr const char* kRoot = "/";
 
 // Draws each item indented by its depth below the root, at the list's fixed
 // item height.

@@ -7,7 +7,7 @@
 namespace {
 // The task bar's text and every error box's caption; the main window's own
 // caption differs ("Razidediz UNIX -> DOS").
-constexpr char kApplicationTitle[] = "Razidediz UNIX->DOS";
+constexpr const char* kApplicationTitle = "Razidediz UNIX->DOS";
 } // namespace
 
 void StartUp(TApplication& application) {

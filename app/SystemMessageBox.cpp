@@ -10,7 +10,7 @@
 #include <QStyle>
 
 namespace {
-constexpr char kOkButtonText[] = "OK";
+constexpr const char* kOkButtonText = "OK";
 
 QMessageBox::Icon IconOf(MessageBoxRequest::Kind kind) {
     switch (kind) {

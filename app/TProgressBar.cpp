@@ -8,8 +8,8 @@
 #include <string>
 
 namespace {
-constexpr char kClassName[] = "TProgressBar";
-constexpr char kPropertyOutOfRange[] = "%s property out of range";
+constexpr const char* kClassName = "TProgressBar";
+constexpr const char* kPropertyOutOfRange = "%s property out of range";
 constexpr int kFrameWidth = 1;
 constexpr int kBlockInset = 2; // frame and one pixel of space
 constexpr int kBlockGap = 2;

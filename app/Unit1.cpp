@@ -22,24 +22,24 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-constexpr char kCaption[] = "Razidediz UNIX -> DOS";
-constexpr char kConvertCaption[] = "Konwertuj";
-constexpr char kEndCaption[] = "Koniec";
-constexpr char kChooseCaption[] = "Wybierz";
-constexpr char kSourceFilesCaption[] = "Pliki źródłowe";
+constexpr const char* kCaption = "Razidediz UNIX -> DOS";
+constexpr const char* kConvertCaption = "Konwertuj";
+constexpr const char* kEndCaption = "Koniec";
+constexpr const char* kChooseCaption = "Wybierz";
+constexpr const char* kSourceFilesCaption = "Pliki źródłowe";
 
-constexpr char kNoFolderMessage[] = "Brak katalogu z plikami do konwersji!";
-constexpr char kErrorDialogCaption[] = "Error";
-constexpr char kAllConvertedMessage[] = "Wszystkie pliki poprawione!";
-constexpr char kInformationCaption[] = "Informacja";
+constexpr const char* kNoFolderMessage = "Brak katalogu z plikami do konwersji!";
+constexpr const char* kErrorDialogCaption = "Error";
+constexpr const char* kAllConvertedMessage = "Wszystkie pliki poprawione!";
+constexpr const char* kInformationCaption = "Informacja";
 
 constexpr int kClientWidth = 459;
 constexpr int kClientHeight = 102;
 
-constexpr char kWindowFontFamily[] = "MS Sans Serif";
+constexpr const char* kWindowFontFamily = "MS Sans Serif";
 constexpr int kWindowFontPixels = 8;
 constexpr int kButtonFontPixels = 11;
-constexpr char kVersionFontFamily[] = "Arial";
+constexpr const char* kVersionFontFamily = "Arial";
 constexpr int kVersionFontPixels = 9;
 const QColor kNavy(0, 0, 128);
 

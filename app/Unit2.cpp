@@ -14,14 +14,14 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-const char* const kCaption = "Folder or single file selection";
-const char* const kSelectText = "Select";
-const char* const kAbortText = "Abort";
-const char* const kSelectedFolderText = "Selected Folder";
-const char* const kFoldersText = "Folders:";
-const char* const kFilesText = "Files:";
-const char* const kDriveText = "Drive:";
-const char* const kFontFamily = "MS Sans Serif";
+constexpr const char* kCaption = "Folder or single file selection";
+constexpr const char* kSelectText = "Select";
+constexpr const char* kAbortText = "Abort";
+constexpr const char* kSelectedFolderText = "Selected Folder";
+constexpr const char* kFoldersText = "Folders:";
+constexpr const char* kFilesText = "Files:";
+constexpr const char* kDriveText = "Drive:";
+constexpr const char* kFontFamily = "MS Sans Serif";
 constexpr int kFontPixelSize = 11; // height -11: 8 points at 96 dots per inch
 constexpr int kClientWidth = 447;
 constexpr int kClientHeight = 332;

@@ -7,7 +7,7 @@
 namespace {
 // Shown when there is no version to compose: not digits and a full stop, so
 // nobody takes it for a release.
-constexpr char kNoVersionText[] = "?.??";
+constexpr const char* kNoVersionText = "?.??";
 } // namespace
 
 std::string ComposeVersionText(std::uint32_t fileVersionMS, std::uint32_t fileVersionLS) {

@@ -26,7 +26,7 @@ namespace platform {
 
 namespace {
 
-constexpr char kProcSelfExe[] = "/proc/self/exe";
+constexpr const char* kProcSelfExe = "/proc/self/exe";
 
 constexpr unsigned char kNoteOwner[] = "Razidediz"; // compared with its NUL
 constexpr std::uint32_t kVersionNoteType = 1;

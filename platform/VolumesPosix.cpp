@@ -15,8 +15,8 @@ namespace platform {
 
 namespace {
 
-const char* const kMountTable = "/proc/self/mountinfo";
-const char* const kLabelFolder = "/dev/disk/by-label";
+constexpr const char* kMountTable = "/proc/self/mountinfo";
+constexpr const char* kLabelFolder = "/dev/disk/by-label";
 
 // File systems that hold no user files: the kernel's views and bookkeeping.
 const std::set<std::string>& PseudoFileSystems() {

@@ -18,9 +18,9 @@
 #include <vector>
 
 namespace {
-const std::string kLogBefore = "QSO; 1\nQSO; 2\n";
-const std::string kLogAfter = "QSO: 1\r\nQSO: 2\r\n\r\n";
-const std::string kTextFile = "left\nalone\n";
+constexpr const char* kLogBefore = "QSO; 1\nQSO; 2\n";
+constexpr const char* kLogAfter = "QSO: 1\r\nQSO: 2\r\n\r\n";
+constexpr const char* kTextFile = "left\nalone\n";
 
 MessageBoxRequest InformationBox() {
     return {MessageBoxRequest::Kind::InformationBox, QStringLiteral("Informacja"),

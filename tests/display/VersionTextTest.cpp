@@ -16,7 +16,7 @@ using namespace version_test;
 namespace {
 
 // What the program shows without a version record to read.
-constexpr char kNoVersion[] = "?.??";
+constexpr const char* kNoVersion = "?.??";
 
 TEST(ComposeVersionTextTest, MajorDotMinorThenRelease) {
     struct Case {

@@ -18,7 +18,7 @@ namespace {
 
 // Run with this flag, the test program prints its own program file path and
 // exits: how a copy of it in a deep folder reports where it is.
-constexpr char kPrintPathFlag[] = "--print-program-file-path";
+constexpr const char* kPrintPathFlag = "--print-program-file-path";
 
 constexpr std::uint32_t kProjectMS = (RAZIDEDIZ_VERSION_MAJOR << 16) | RAZIDEDIZ_VERSION_MINOR;
 constexpr std::uint32_t kProjectLS = (RAZIDEDIZ_VERSION_PATCH << 16) | RAZIDEDIZ_VERSION_TWEAK;
