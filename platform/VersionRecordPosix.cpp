@@ -39,8 +39,9 @@ constexpr std::uint32_t kFixedVersionSize = 16;
 constexpr std::uint64_t kMaxNoteArea = 1 << 20;
 
 // A program file open for reading at given offsets. Never blocks on opening:
-// a FIFO or device under the name is refused, not waited on. The system's
-// backend, not the test seam: the version shown is never a test's fault.
+// a FIFO or device under the name is refused, not waited on. Opened through
+// the system's backend, not Files(): a backend that a test installs to fail
+// the conversion engine's calls has no business with the version record.
 class ProgramFile {
 public:
     explicit ProgramFile(const std::string& path) {
