@@ -9,17 +9,17 @@ inline constexpr const char* kUsageHint = "Usage: razidediz-convert [--check] [-
 
 inline constexpr const char* kHelpText =
     R"(Usage: razidediz-convert [--check] [--quiet] FOLDER...
-       razidediz-convert --help | --version
+  or:  razidediz-convert --help | --version
 
 Converts contest logs in place, as the Razidediz window does. For each FOLDER,
 in order, every listed file whose name contains ".cbr" or ".log", in any letter
 case, is rewritten (B.LOG, x.Cbr, a.log.bak and notes.logbook match; catalog
 and log.txt do not), so that
-  - every line ends with CR LF, whatever it ended with before: LF alone, CR
-    alone or CR LF; a last line without a line end gets one, and a file
-    that ends with an LF alone gains an empty last line;
-  - a line that starts with "QSO;" starts with "QSO:" instead (exactly these
-    four bytes, upper case).
+  -  every line ends with CR LF, whatever it ended with before: LF alone, CR
+     alone or CR LF; a last line without a line end gets one, and a file
+     that ends with an LF alone gains an empty last line;
+  -  a line that starts with "QSO;" starts with "QSO:" instead (exactly these
+     four bytes, upper case).
 Every other byte stays as it is. End markers (0x1A) at the very end of a file
 are dropped; a file with data after an end marker is refused and left as it
 is. A read-only file is converted and stays writable.
