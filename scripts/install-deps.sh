@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
-# they are missing: through sudo when not root. Usage: install-deps.sh [run|test|bench|screenshots]
+# they are missing: through sudo when not root.
+# Usage: install-deps.sh [run|test|bench|screenshots|package]
 set -euo pipefail
 
 purpose=${1:-test}
@@ -10,7 +11,11 @@ case "$purpose" in
   test) packages+=(libgtest-dev libgmock-dev binutils) ;;
   bench) packages+=(dos2unix strace time python3) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
-  *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench or screenshots)" >&2; exit 2 ;;
+  # Building the Debian package (help2man, rsvg-convert, dpkg-shlibdeps and
+  # the file tool that CPack uses) and checking it (scripts/ci-package.sh).
+  package) packages+=(help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils
+                      appstream man-db bash-completion binutils) ;;
+  *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, screenshots or package)" >&2; exit 2 ;;
 esac
 
 missing=()
