@@ -1,7 +1,11 @@
 #include "app/Application.h"
 
+#include "app/InterruptionNotifier.h"
 #include "app/SystemMessageBox.h"
+#include "conversion/Interrupted.h"
+#include "conversion/IoError.h"
 #include "display/ErrorText.h"
+#include "platform/Interruption.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEvent>
@@ -90,6 +94,20 @@ void TApplication::Terminate() {
     }
 }
 
+void TApplication::EndOnInterruption() {
+    ThrowIfFailed(platform::InstallInterruptionHandlers());
+    WatchInterruptionNotice(*this, [this] { EndForInterruption(); });
+}
+
+void TApplication::EndForInterruption() {
+    m_terminated = true;
+    // Ends every loop, a box's included, and makes any later one return at
+    // once; a run in progress stops at its next check by itself.
+    if (m_inRun) {
+        QCoreApplication::exit(0);
+    }
+}
+
 void TApplication::ProcessMessages() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) {
@@ -105,6 +123,13 @@ void TApplication::ShowCurrentException() noexcept {
     std::string message;
     try {
         throw;
+    } catch (const Interrupted&) {
+        // The program is asked to end, not to report: the run has stopped
+        // safely, and a box would keep the program alive until closed.
+        if (TApplication* application = Instance()) {
+            application->EndForInterruption();
+        }
+        return;
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {

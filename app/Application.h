@@ -71,6 +71,13 @@ public:
     static void Terminate();
     bool Terminated() const { return m_terminated; }
 
+    // Makes a request to stop from outside (Ctrl-C, TERM, HUP) end the
+    // program: outside a run at once, every open box and loop included; in a
+    // run once the run has stopped at its next check, with its file left
+    // whole, as after a failure but without an error box, since no one may be
+    // there to close it. Call once, before Run.
+    void EndOnInterruption();
+
     // The event pump: handles every pending event and returns when none is
     // left.
     static void ProcessMessages();
@@ -111,6 +118,7 @@ private:
 
     void AdoptForm(QWidget* form, std::function<void()> resetReference);
     void MainFormStateChanged();
+    void EndForInterruption();
 
     QString m_title;
     std::vector<OwnedForm> m_forms;

@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     TApplication application(qtArgc, qtArgv);
     try {
+        application.EndOnInterruption();
         StartUp(application);
         return application.Run();
     } catch (...) {

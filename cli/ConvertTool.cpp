@@ -3,11 +3,13 @@
 #include "cli/FolderRun.h"
 #include "cli/HelpText.h"
 #include "cli/ReportText.h"
+#include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "display/ErrorText.h"
 #include "display/VersionText.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"
+#include "platform/Interruption.h"
 #include "platform/Terminal.h"
 
 #include <exception>
@@ -18,6 +20,9 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitFailure = 1; // also: check mode found a file that would change
 constexpr int kExitUsage = 2;
+// An interrupted run exits with this plus the signal's number, as a shell
+// reports a program that the signal ended.
+constexpr int kExitInterruptedBase = 128;
 
 constexpr const char* kNoSuchFolder = "No such folder: ";
 constexpr const char* kNotAFolder = "Not a folder: ";
@@ -54,6 +59,18 @@ void PrintReport(const std::string& folder, const FolderReport& report, bool che
               << std::flush;
 }
 
+// The tool's error display: the run has stopped at `failure`; the files
+// finished before it are reported (unless quiet), then the failure.
+void StopAtFailure(ProgressBar& bar, const FolderReport* report, bool check,
+                   const std::exception& failure) {
+    bar.Clear();
+    if (report) {
+        PrintFileLines(*report, check);
+        std::cout << std::flush;
+    }
+    ShowMessage(failure.what());
+}
+
 // Resolves every folder before any is converted: a bad one is a usage error
 // and must leave every folder as it was.
 int ResolveAll(const std::vector<std::string>& given, std::vector<std::string>& folders) {
@@ -80,6 +97,12 @@ int ResolveAll(const std::vector<std::string>& given, std::vector<std::string>& 
 }
 
 int ConvertFolders(const CommandLine& commandLine) {
+    // Before anything is touched: from here on Ctrl-C, TERM and HUP end the
+    // run where no file is left half done.
+    if (const int status = platform::InstallInterruptionHandlers()) {
+        ShowMessage(IoError(status).what());
+        return kExitFailure;
+    }
     std::vector<std::string> folders;
     if (const int status = ResolveAll(commandLine.folders, folders); status != kExitDone) {
         return status;
@@ -93,20 +116,18 @@ int ConvertFolders(const CommandLine& commandLine) {
     for (const std::string& folder : folders) {
         FolderReport folderReport;
         try {
+            ThrowIfInterrupted();
             const std::vector<std::string> names = ListFolder(folder);
             if (check) {
                 CheckListedFiles(folder, names, bar, folderReport);
             } else {
                 ConvertListedFiles(folder, names, bar, folderReport);
             }
+        } catch (const Interrupted& interrupted) {
+            StopAtFailure(bar, report ? &folderReport : nullptr, check, interrupted);
+            return kExitInterruptedBase + interrupted.Signal();
         } catch (const std::exception& failure) {
-            // The tool's error display: the run has stopped at its failure.
-            bar.Clear();
-            if (report) {
-                PrintFileLines(folderReport, check);
-                std::cout << std::flush;
-            }
-            ShowMessage(failure.what());
+            StopAtFailure(bar, report ? &folderReport : nullptr, check, failure);
             return kExitFailure;
         }
         bar.Clear();

@@ -1,6 +1,7 @@
 #include "cli/FolderRun.h"
 
 #include "conversion/ConvertFolder.h"
+#include "conversion/Interrupted.h"
 #include "conversion/NameFilter.h"
 #include "conversion/VectorNameList.h"
 #include "platform/PathSeparator.h"
@@ -79,6 +80,7 @@ void CheckListedFiles(const std::string& folder, const std::vector<std::string>&
         if (!MatchesNameFilters(name)) {
             continue;
         }
+        ThrowIfInterrupted();
         bar.Show(index, names.size(), name);
         report.entries.push_back({name, AnalyseLogFile(FilePath(folder, name))});
     }

@@ -1,5 +1,6 @@
 #include "conversion/ConvertFolder.h"
 
+#include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/NameFilter.h"
@@ -221,6 +222,7 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
     for (const auto& [index, name] : matching) {
         progress.SetPosition(static_cast<int>(index));
         pumpEvents();
+        ThrowIfInterrupted();
         const std::string path = folderPrefix + name;
 
         // A file whose attributes cannot be queried (it vanished) is left to

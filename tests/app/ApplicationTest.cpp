@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "tests/app/ProgramFixture.h"
 
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -104,6 +106,17 @@ TEST_F(TerminationTest, RequestReturnsAtOnceAndCountsWhenTaken) {
     EXPECT_EQ(application.Run(), 0);
     EXPECT_FALSE(application.Terminated());
     EXPECT_EQ(Form1, nullptr);
+}
+
+// A run stopped by a request to stop shows no box: no one may be there to
+// close it. The program ends instead.
+TEST_F(TerminationTest, InterruptedRunShowsNoBoxAndEndsTheProgram) {
+    TApplication& application = *TApplication::Instance();
+    TApplication::Guard([] { throw Interrupted(SIGTERM); });
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_EQ(application.Run(), 0);
+    EXPECT_FALSE(application.Terminated());
 }
 
 // The real boxes, answered by pressing their button.

@@ -1,0 +1,16 @@
+#include "app/InterruptionNotifier.h"
+
+#include "platform/Interruption.h"
+
+#include <QSocketNotifier>
+
+void WatchInterruptionNotice(QObject& owner, std::function<void()> onRequest) {
+    auto* notifier = new QSocketNotifier(static_cast<qintptr>(platform::InterruptionNotice()),
+                                         QSocketNotifier::Read, &owner);
+    // The notice stays readable once a request has come: one call is enough.
+    QObject::connect(notifier, &QSocketNotifier::activated, &owner,
+                     [notifier, onRequest = std::move(onRequest)] {
+                         notifier->setEnabled(false);
+                         onRequest();
+                     });
+}
