@@ -32,6 +32,12 @@ void ShowMessage(const std::string& message) {
     std::cerr << kProgramName << ": " << ErrorDisplayText(message) << '\n' << std::flush;
 }
 
+// A failure on a file or folder: its name comes first, as in "x.log: File
+// access denied.", since the message itself may not say which.
+void ShowFailure(const std::string& name, const std::string& message) {
+    ShowMessage(name + ": " + message);
+}
+
 int UsageError(const std::string& message) {
     ShowMessage(message);
     std::cerr << kUsageHint << std::flush;
@@ -59,16 +65,17 @@ void PrintReport(const std::string& folder, const FolderReport& report, bool che
               << std::flush;
 }
 
-// The tool's error display: the run has stopped at `failure`; the files
-// finished before it are reported (unless quiet), then the failure.
-void StopAtFailure(ProgressBar& bar, const FolderReport* report, bool check,
-                   const std::exception& failure) {
+// The tool's error display: the run over `folder` has stopped at `failure`;
+// the files finished before it are reported (unless quiet), then the
+// failure, named by its file, or by the folder when it came between files.
+void StopAtFailure(ProgressBar& bar, const std::string& folder, const FolderReport& folderReport,
+                   bool check, bool report, const std::exception& failure) {
     bar.Clear();
     if (report) {
-        PrintFileLines(*report, check);
+        PrintFileLines(folderReport, check);
         std::cout << std::flush;
     }
-    ShowMessage(failure.what());
+    ShowFailure(folderReport.current.empty() ? folder : folderReport.current, failure.what());
 }
 
 // Resolves every folder before any is converted: a bad one is a usage error
@@ -88,7 +95,7 @@ int ResolveAll(const std::vector<std::string>& given, std::vector<std::string>& 
             return UsageError(kNotAFolder + path);
         }
         if (status != 0) {
-            ShowMessage(IoError::MessageFor(status));
+            ShowFailure(path, IoError(status).what());
             return kExitFailure;
         }
         folders.push_back(folder);
@@ -124,10 +131,10 @@ int ConvertFolders(const CommandLine& commandLine) {
                 ConvertListedFiles(folder, names, bar, folderReport);
             }
         } catch (const Interrupted& interrupted) {
-            StopAtFailure(bar, report ? &folderReport : nullptr, check, interrupted);
+            StopAtFailure(bar, folder, folderReport, check, report, interrupted);
             return kExitInterruptedBase + interrupted.Signal();
         } catch (const std::exception& failure) {
-            StopAtFailure(bar, report ? &folderReport : nullptr, check, failure);
+            StopAtFailure(bar, folder, folderReport, check, report, failure);
             return kExitFailure;
         }
         bar.Clear();

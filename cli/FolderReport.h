@@ -15,6 +15,9 @@ struct FolderReport {
     };
 
     std::vector<Entry> entries;
+    // The file that the run is on, empty between files: a failure is that
+    // file's.
+    std::string current;
 
     std::size_t Changed() const {
         std::size_t count = 0;

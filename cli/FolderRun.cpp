@@ -29,6 +29,7 @@ public:
         const auto index = static_cast<std::size_t>(position);
         const std::string& name = m_names.at(index);
         m_bar.Show(index, m_names.size(), name);
+        m_report.current = name;
         m_announced = FolderReport::Entry{name, {}};
         m_analysisFailure = nullptr;
         try {
@@ -71,6 +72,7 @@ void ConvertListedFiles(const std::string& folder, const std::vector<std::string
     // No window events to handle here.
     ConvertFolder(folder, list, progress, [] {});
     progress.FinishAnnounced();
+    report.current.clear();
 }
 
 void CheckListedFiles(const std::string& folder, const std::vector<std::string>& names,
@@ -80,8 +82,10 @@ void CheckListedFiles(const std::string& folder, const std::vector<std::string>&
         if (!MatchesNameFilters(name)) {
             continue;
         }
+        report.current = name;
         ThrowIfInterrupted();
         bar.Show(index, names.size(), name);
         report.entries.push_back({name, AnalyseLogFile(FilePath(folder, name))});
     }
+    report.current.clear();
 }

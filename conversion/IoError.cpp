@@ -1,6 +1,24 @@
 #include "conversion/IoError.h"
 
-IoError::IoError(int status) : std::runtime_error(MessageFor(status)), m_status(status) {}
+#include "platform/ErrorStatus.h"
+
+namespace {
+
+// A bare number says nothing: where the system has a description of the
+// error behind it, the message ends with it in parentheses.
+std::string MessageWithDescription(int status) {
+    std::string message = IoError::MessageFor(status);
+    const std::string description = platform::StatusDescription(status);
+    if (!description.empty()) {
+        message += " (" + description + ")";
+    }
+    return message;
+}
+
+} // namespace
+
+IoError::IoError(int status)
+    : std::runtime_error(MessageWithDescription(status)), m_status(status) {}
 
 std::string IoError::MessageFor(int status) {
     switch (status) {

@@ -4,14 +4,17 @@
 #include <string>
 
 // The failure of a refused file operation. The message depends on the status
-// alone; statuses come from platform::StatusFromSystemError or from misuse of
-// a channel (103 to 105).
+// alone: MessageFor's text, and for a status that the system mapping gives
+// no row of its own, the system's description of the error in parentheses
+// ("I/O error 1036 (File name too long)"). Statuses come from
+// platform::StatusFromSystemError or from misuse of a channel (103 to 105).
 class IoError : public std::runtime_error {
 public:
     explicit IoError(int status);
 
     int Status() const noexcept { return m_status; }
 
+    // The message table: classic texts, "I/O error %d" for the rest.
     static std::string MessageFor(int status);
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 // Status codes of refused file operations, as the conversion engine's IoError
@@ -14,6 +16,11 @@ inline constexpr int kStatusDiskFull = 101;
 // Maps an operating-system error number (errno on POSIX) to a status.
 // Never returns 0.
 int StatusFromSystemError(int systemError);
+
+// The operating system's description of the error behind a status that the
+// mapping gives no row of its own ("File name too long"), for messages that
+// would otherwise show a bare number; empty for every other status.
+std::string StatusDescription(int status);
 
 // Whether `status` is the refusal to create a file whose name exists.
 bool IsFileExistsStatus(int status);

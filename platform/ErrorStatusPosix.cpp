@@ -1,6 +1,7 @@
 #include "platform/ErrorStatus.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -8,6 +9,14 @@ namespace {
 // Errors without a meaningful row are offset so that, say, EIO (5) cannot read
 // "File access denied"; the user still sees the errno in the number.
 constexpr int kUnmappedBase = 1000;
+
+// The GNU strerror_r returns the text, the XSI one fills the buffer.
+[[maybe_unused]] const char* DescriptionText(const char* text, const char*) {
+    return text;
+}
+[[maybe_unused]] const char* DescriptionText(int result, const char* buffer) {
+    return result == 0 ? buffer : "";
+}
 } // namespace
 
 int StatusFromSystemError(int systemError) {
@@ -29,6 +38,14 @@ int StatusFromSystemError(int systemError) {
     default:
         return kUnmappedBase + systemError;
     }
+}
+
+std::string StatusDescription(int status) {
+    if (status <= kUnmappedBase) {
+        return {};
+    }
+    char buffer[256] = {};
+    return DescriptionText(::strerror_r(status - kUnmappedBase, buffer, sizeof buffer), buffer);
 }
 
 bool IsFileExistsStatus(int status) {

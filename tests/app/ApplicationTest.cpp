@@ -62,9 +62,12 @@ TEST_F(ErrorDisplayTest, FailureLeavingHandlerIsShownWithTitleAndFullStopRule) {
 
 TEST_F(ErrorDisplayTest, IoErrorAndUnknownFailuresAreShownToo) {
     TApplication::Guard([] { throw IoError(2); });
+    TApplication::Guard([] { throw IoError(1036); });
     TApplication::Guard([] { throw 42; });
     const std::vector<MessageBoxRequest> expected{
         {MessageBoxRequest::Kind::ErrorBox, kTitle, QStringLiteral("File not found.")},
+        {MessageBoxRequest::Kind::ErrorBox, kTitle,
+         QStringLiteral("I/O error 1036 (File name too long)")},
         {MessageBoxRequest::Kind::ErrorBox, kTitle, QStringLiteral("Unknown failure.")}};
     EXPECT_EQ(m_boxes, expected);
 }

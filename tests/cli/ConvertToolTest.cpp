@@ -157,7 +157,7 @@ TEST(ConvertToolTest, FailureStopsTheRunWithTheWindowsMessage) {
 
         const bool converts = c.options.empty();
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "razidediz-convert: Data follows the end marker (0x1A) in " +
+        EXPECT_EQ(run.err, "razidediz-convert: b.log: Data follows the end marker (0x1A) in " +
                                folder.PathOf("b.log") + "; the file was not changed.\n");
         EXPECT_EQ(run.out,
                   "a.log: 1 LF, 0 CR, 0 CR LF line ends; 0 QSO; lines repaired; CR LF added at "
@@ -185,10 +185,36 @@ TEST(ConvertToolTest, UnreadableFileFailsWithCannotOpenFile) {
     const ToolRun run = RunTool({"--quiet", folder.Path()});
 
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "razidediz-convert: Cannot open file " + folder.PathOf("b.log") + ".\n");
+    EXPECT_EQ(run.err,
+              "razidediz-convert: b.log: Cannot open file " + folder.PathOf("b.log") + ".\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(folder.Read("a.log"), "a\r\n\r\n");
     EXPECT_EQ(folder.Read("c.log"), "c\n");
+}
+
+TEST(ConvertToolTest, FailureOfAFileIsNamedByTheFile) {
+    if (!PermissionsApply()) {
+        GTEST_SKIP() << "running as root, which may write into a folder of mode 0555";
+    }
+    FileTestFolder folder;
+    folder.Write("x.log", "x\n");
+    ::chmod(folder.Path().c_str(), 0555);
+
+    const ToolRun run = RunTool({folder.Path()});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "razidediz-convert: x.log: File access denied.\n");
+    EXPECT_EQ(folder.Read("x.log"), "x\n");
+}
+
+// A status without a classic text of its own says what the system says.
+TEST(ConvertToolTest, FailureOfAFolderIsNamedByTheFolderWithTheSystemsDescription) {
+    const std::string tooLong = "/" + std::string(5000, 'x');
+
+    const ToolRun run = RunTool({tooLong});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "razidediz-convert: " + tooLong + ": I/O error 1036 (File name too long)\n");
 }
 
 TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {

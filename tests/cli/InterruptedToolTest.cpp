@@ -31,8 +31,9 @@ TEST_P(InterruptedToolTest, ReportsTheFinishedFilesAndExitsWith128PlusTheSignal)
                          "added at the end\n";
     }
     EXPECT_EQ(outcome.out, report) << "the finished files, no summary";
-    EXPECT_EQ(outcome.err,
-              "razidediz-convert: Interrupted by signal " + std::to_string(signal) + ".\n");
+    EXPECT_EQ(outcome.err, "razidediz-convert: " + folder.Logs()[converted.size()] +
+                               ": Interrupted by signal " + std::to_string(signal) + ".\n")
+        << "the file that the run was on when it stopped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, InterruptedToolTest, testing::Values(SIGINT, SIGTERM, SIGHUP));

@@ -20,7 +20,8 @@ TEST(IoErrorTest, MessageDependsOnTheStatusAlone) {
         {32, "I/O error 32"},
         {103, "I/O error 103"},
         {-1, "I/O error -1"},
-        {1005, "I/O error 1005"},
+        {1005, "I/O error 1005 (Input/output error)"},
+        {1036, "I/O error 1036 (File name too long)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
@@ -28,6 +29,11 @@ TEST(IoErrorTest, MessageDependsOnTheStatusAlone) {
         EXPECT_EQ(error.Status(), c.status);
         EXPECT_STREQ(error.what(), c.message);
     }
+}
+
+TEST(IoErrorTest, MessageTableKeepsTheBareNumber) {
+    EXPECT_EQ(IoError::MessageFor(1036), "I/O error 1036");
+    EXPECT_EQ(IoError::MessageFor(5), "File access denied");
 }
 
 } // namespace

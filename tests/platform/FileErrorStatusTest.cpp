@@ -36,6 +36,17 @@ TEST(FileErrorStatusTest, OtherErrorsNeverLandOnARowOfTheirOwn) {
     }
 }
 
+TEST(FileErrorStatusTest, OnlyStatusesWithoutARowHaveTheSystemsDescription) {
+    EXPECT_EQ(platform::StatusDescription(platform::StatusFromSystemError(ENAMETOOLONG)),
+              "File name too long");
+    EXPECT_EQ(platform::StatusDescription(platform::StatusFromSystemError(EIO)),
+              "Input/output error");
+    for (int status : {2, 3, 4, 5, 100, 101, 103, 104, 105, 106, 0, -1}) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(platform::StatusDescription(status), "");
+    }
+}
+
 TEST(FileErrorStatusTest, ExistingFileStatusIsRecognised) {
     EXPECT_TRUE(platform::IsFileExistsStatus(platform::StatusFromSystemError(EEXIST)));
     EXPECT_FALSE(platform::IsFileExistsStatus(platform::StatusFromSystemError(EACCES)));
