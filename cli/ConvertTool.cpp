@@ -3,9 +3,11 @@
 #include "cli/FolderRun.h"
 #include "cli/HelpText.h"
 #include "cli/ReportText.h"
+#include "conversion/FileFailure.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "display/ErrorText.h"
+#include "display/ShellQuote.h"
 #include "display/VersionText.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"
@@ -35,7 +37,7 @@ void ShowMessage(const std::string& message) {
 // A failure on a file or folder: its name comes first, as in "x.log: File
 // access denied.", since the message itself may not say which.
 void ShowFailure(const std::string& name, const std::string& message) {
-    ShowMessage(name + ": " + message);
+    ShowMessage(ShellQuoted(name) + ": " + message);
 }
 
 int UsageError(const std::string& message) {
@@ -75,7 +77,10 @@ void StopAtFailure(ProgressBar& bar, const std::string& folder, const FolderRepo
         PrintFileLines(folderReport, check);
         std::cout << std::flush;
     }
-    ShowFailure(folderReport.current.empty() ? folder : folderReport.current, failure.what());
+    const auto* fileFailure = dynamic_cast<const FileFailure*>(&failure);
+    ShowFailure(folderReport.current.empty() ? folder : folderReport.current,
+                fileFailure ? fileFailure->MessageShowing(ShellQuoted(fileFailure->Path()))
+                            : std::string(failure.what()));
 }
 
 // Resolves every folder before any is converted: a bad one is a usage error
@@ -89,10 +94,10 @@ int ResolveAll(const std::vector<std::string>& given, std::vector<std::string>& 
             status = platform::ListFolderFiles(folder, names);
         }
         if (status == platform::kStatusFileNotFound) {
-            return UsageError(kNoSuchFolder + path);
+            return UsageError(kNoSuchFolder + ShellQuoted(path));
         }
         if (status == platform::kStatusPathNotFound) {
-            return UsageError(kNotAFolder + path);
+            return UsageError(kNotAFolder + ShellQuoted(path));
         }
         if (status != 0) {
             ShowFailure(path, IoError(status).what());

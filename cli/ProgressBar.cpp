@@ -1,5 +1,7 @@
 #include "cli/ProgressBar.h"
 
+#include "display/ShellQuote.h"
+
 #include <algorithm>
 
 namespace {
@@ -24,7 +26,7 @@ void ProgressBar::Show(std::size_t index, std::size_t count, const std::string& 
     std::string line(1, '[');
     line.append(done, '#').append(kBarCells - done, '.').append("] ");
     line.append(std::to_string(index + 1)).append(1, '/').append(std::to_string(count));
-    line.append(1, ' ').append(name);
+    line.append(1, ' ').append(ShellQuoted(name));
     // A line that wraps could not be redrawn in place.
     const std::size_t room = static_cast<std::size_t>(std::max(m_columns - 1, 1));
     if (line.size() > room) {

@@ -1,5 +1,7 @@
 #include "cli/ReportText.h"
 
+#include "display/ShellQuote.h"
+
 namespace {
 
 constexpr const char* kUnchanged = "unchanged";
@@ -12,9 +14,9 @@ std::string Files(std::size_t count) {
 
 std::string FileReportLine(const std::string& name, const LogAnalysis& analysis) {
     if (!analysis.m_changes) {
-        return name + ": " + kUnchanged;
+        return ShellQuoted(name) + ": " + kUnchanged;
     }
-    std::string line = name + ": " + std::to_string(analysis.m_lfLineEnds) + " LF, " +
+    std::string line = ShellQuoted(name) + ": " + std::to_string(analysis.m_lfLineEnds) + " LF, " +
                        std::to_string(analysis.m_crLineEnds) + " CR, " +
                        std::to_string(analysis.m_crLfLineEnds) + " CR LF line ends; " +
                        std::to_string(analysis.m_repairedLines) + " QSO; lines repaired";
@@ -29,7 +31,8 @@ std::string FileReportLine(const std::string& name, const LogAnalysis& analysis)
 
 std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t changed,
                               std::size_t unchanged) {
-    return folder + ": " + Files(changed + unchanged) + (check ? " checked, " : " converted, ") +
-           std::to_string(changed) + (check ? " would change, " : " changed, ") +
-           std::to_string(unchanged) + " " + kUnchanged;
+    return ShellQuoted(folder) + ": " + Files(changed + unchanged) +
+           (check ? " checked, " : " converted, ") + std::to_string(changed) +
+           (check ? " would change, " : " changed, ") + std::to_string(unchanged) + " " +
+           kUnchanged;
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -50,14 +49,8 @@ bool MeansCannotOpen(int status) {
 
 } // namespace
 
-std::string WithPath(const char* pattern, const std::string& path) {
-    std::string text = pattern;
-    const std::size_t at = text.find("%s");
-    return at == std::string::npos ? text : text.replace(at, 2, path);
-}
-
 void CheckReadable(platform::FileApi& files, const std::string& path) {
-    const auto cannotOpen = [&path] { return std::runtime_error(WithPath(kCannotOpenFile, path)); };
+    const auto cannotOpen = [&path] { return FileFailure(kCannotOpenFile, path); };
     const auto fail = [&](int status) {
         if (MeansCannotOpen(status)) {
             throw cannotOpen();
@@ -107,7 +100,7 @@ void CheckReadable(platform::FileApi& files, const std::string& path) {
             begin = static_cast<const char*>(marker);
         }
         if (std::any_of(begin, end, [](char byte) { return byte != kEndMarker; })) {
-            throw std::runtime_error(WithPath(kDataAfterEndMarker, path));
+            throw FileFailure(kDataAfterEndMarker, path);
         }
     }
     if (const int status = handle.Close()) {

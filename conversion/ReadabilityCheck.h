@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/FileFailure.h"
 #include "platform/FileApi.h"
 
 #include <string>
@@ -11,11 +12,8 @@ inline constexpr const char* kCannotOpenFile = "Cannot open file %s";
 inline constexpr const char* kDataAfterEndMarker =
     "Data follows the end marker (0x1A) in %s; the file was not changed";
 
-// `pattern` with its "%s" replaced by `path`.
-std::string WithPath(const char* pattern, const std::string& path);
-
 // Reads the whole file at `path` once, streaming it, before it is converted.
-// Fails with kCannotOpenFile when it is missing, may not be read or is not a
+// Fails (FileFailure) with kCannotOpenFile when it is missing, may not be read or is not a
 // regular file (a folder, FIFO, socket or device is never opened, so nothing
 // can block), with kDataAfterEndMarker when any byte other than 0x1A follows
 // its first 0x1A, and with IoError for any other refusal (a name too long for

@@ -1,6 +1,7 @@
 #include "tests/cli/ToolProcess.h"
 #include "tests/platform/FileTestFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -215,6 +216,57 @@ TEST(ConvertToolTest, FailureOfAFolderIsNamedByTheFolderWithTheSystemsDescriptio
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "razidediz-convert: " + tooLong + ": I/O error 1036 (File name too long)\n");
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Every name is printed as a shell would take it back, so no name can add a
+// line of its own to the report or to a message.
+TEST(ConvertToolTest, NamesAreQuotedSoThatNoneCanForgeALine) {
+    FileTestFolder parent;
+    const std::string folder = parent.PathOf("logs\nx");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    parent.Write("logs\nx/ok.log: unchanged\nx.log", "a\r\n");
+    parent.Write("logs\nx/a b.log", "b\r\n");
+    parent.Write("logs\nx/\xc5\x82\xc3\xb3"
+                 "d\xc5\xba.log",
+                 "c\r\n");
+    const std::string shownFolder = "'" + parent.Path() + "/logs'$'\\n''x'";
+
+    const ToolRun run = RunTool({folder});
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(SortedLines(run.out),
+              SortedLines("'ok.log: unchanged'$'\\n''x.log': unchanged\n"
+                          "'a b.log': unchanged\n"
+                          "\xc5\x82\xc3\xb3"
+                          "d\xc5\xba.log: unchanged\n" +
+                          shownFolder + ": 3 files converted, 0 changed, 3 unchanged\n"));
+
+    parent.Write("logs\nx/bad\x1b[2K.log", "b\r\n\x1A"
+                                           "data");
+    const ToolRun failed = RunTool({"--quiet", folder});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "razidediz-convert: 'bad'$'\\033''[2K.log': Data follows the end "
+                          "marker (0x1A) in '" +
+                              parent.Path() +
+                              "/logs'$'\\n''x/bad'$'\\033''[2K.log'; the file was not "
+                              "changed.\n");
+
+    const ToolRun missing = RunTool({parent.PathOf("gone\r")});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err.rfind(
+                  "razidediz-convert: No such folder: '" + parent.Path() + "/gone'$'\\r'\n", 0),
+              0u)
+        << missing.err;
 }
 
 TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
