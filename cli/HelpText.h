@@ -43,7 +43,12 @@ The line ends counted are those that the file had. A changed file's line may
 end with "; CR LF added at the end" and "; end marker dropped". With --check
 only the files that would change are listed, and the summary reads
 "/home/op/logs: 2 files checked, 1 would change, 1 unchanged". When a failure
-ends the run, the files finished before it are listed, without a summary.
+ends the run, the files finished before it are listed, without a summary,
+and the failure, after the name of its file, goes to standard error:
+  razidediz-convert: x.log: File access denied.
+A name that a shell would not take as it is (spaces, quotes, control
+characters, bytes that are not UTF-8) is printed quoted as
+ls --quoting-style=shell-escape prints it: 'a b.log', 'a'$'\n''b.log'.
 When standard error is a terminal, a progress bar shows the file being
 converted and its place in the folder's list.
 
@@ -54,4 +59,7 @@ Exit status:
      also when some file would change
   2  bad usage (no folder, an unknown option, a folder that does not exist or
      is not a folder): nothing is converted
+  128 + N  stopped by signal N (INT 2: Ctrl-C, TERM 15, HUP 1): the files
+     before stay converted and are listed, the file in hand and those after
+     it are untouched, no scratch file is left
 )";
