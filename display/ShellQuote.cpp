@@ -157,7 +157,9 @@ std::string ShellQuoted(std::string_view name) {
         return std::string(name);
     }
     if (hasSingleQuote && safeInDoubleQuotes) {
-        return "\"" + std::string(name) + "\"";
+        // Appended: GCC 12 misreports "\"" + name + "\"" at -O3.
+        std::string quoted(1, '"');
+        return quoted.append(name).append(1, '"');
     }
     return EscapedForm(name);
 }
