@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ButtonKeyFilter.h"
 #include "app/InterruptionNotifier.h"
 #include "app/SystemMessageBox.h"
 #include "conversion/Interrupted.h"
@@ -32,6 +33,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Only the termination request ends the loop; a window that happens to be
     // the last one visible does not.
     setQuitOnLastWindowClosed(false);
+    // Enter presses the focused button in every window.
+    installEventFilter(new ButtonKeyFilter(this));
 }
 
 TApplication::~TApplication() {

@@ -135,9 +135,15 @@ void DirectoryListBox::Rebuild(const std::vector<std::string>& subfolders) {
     if (m_folder.empty()) {
         return;
     }
-    AddItem(kRoot, kRoot, 0, true);
+    // The tree starts at the root of the current folder's drive, the mount
+    // point of its volume, so no item leads off the drive.
+    std::string root = Drive();
+    if (root.empty()) {
+        root = kRoot;
+    }
+    AddItem(root, root, 0, true);
     int level = 1;
-    std::size_t start = 1;
+    std::size_t start = root == kRoot ? 1 : root.size() + 1;
     while (start < m_folder.size()) {
         std::size_t end = m_folder.find('/', start);
         if (end == std::string::npos) {
@@ -158,6 +164,8 @@ void DirectoryListBox::AddItem(const std::string& path, const std::string& name,
     auto* entry = new QListWidgetItem(
         style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
         PathText(name), this);
+    // The list cuts a long name short; the tool tip shows it whole.
+    entry->setToolTip(PathText(name));
     entry->setData(kPathRole, QByteArray::fromStdString(path));
     entry->setData(kLevelRole, level);
 }

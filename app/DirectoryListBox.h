@@ -11,12 +11,14 @@
 
 class QKeyEvent;
 
-// The folder list: the root, each folder on the way down to the current
-// folder, the current folder, then its non-hidden subfolders sorted ignoring
-// case. The current folder's item is highlighted after every rebuild. A
-// single click or an arrow key only moves the highlight (OnClick); a double
-// click or Enter opens the highlighted item. Never changes the process's
-// current folder.
+// The folder list: the root of the current folder's drive (the mount point of
+// the volume that holds it; "/" until the volumes are set), each folder on the
+// way down to the current folder, the current folder, then its non-hidden
+// subfolders sorted ignoring case; each item has its full name as tool tip.
+// The current folder's item is highlighted after every rebuild. A single
+// click or an arrow key only moves the highlight (OnClick); a double click or
+// Enter opens the highlighted item. Never changes the process's current
+// folder.
 class DirectoryListBox : public QListWidget {
     Q_OBJECT
 

@@ -1,13 +1,11 @@
 #include "app/SystemMessageBox.h"
 
 #include "app/Application.h"
+#include "app/CentreOnScreen.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 namespace {
 constexpr const char* kOkButtonText = "OK";
@@ -23,13 +21,6 @@ QMessageBox::Icon IconOf(MessageBoxRequest::Kind kind) {
     return QMessageBox::NoIcon;
 }
 
-void CentreOnScreen(QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
-                                               screen->geometry()));
-    }
-}
 } // namespace
 
 void ExecSystemMessageBox(const MessageBoxRequest& request) {

@@ -1,6 +1,8 @@
 #include "app/Unit1.h"
 
 #include "app/Application.h"
+#include "app/CentreOnScreen.h"
+#include "app/Contrast.h"
 #include "app/TProgressBar.h"
 #include "app/Unit2.h"
 #include "conversion/ConvertFolder.h"
@@ -8,15 +10,11 @@
 
 #include <QColor>
 #include <QFont>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
-#include <QRect>
-#include <QScreen>
-#include <QStyle>
 #include <string>
 
 TForm1* Form1 = nullptr;
@@ -42,6 +40,8 @@ constexpr int kButtonFontPixels = 11;
 constexpr const char* kVersionFontFamily = "Arial";
 constexpr int kVersionFontPixels = 9;
 const QColor kNavy(0, 0, 128);
+// WCAG's least contrast for text.
+constexpr double kMinimumTextContrast = 4.5;
 
 // Single fixed border with system menu (and its close button) and minimise,
 // no maximise.
@@ -128,8 +128,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kWindowFlags) {
     versionFont.setBold(true);
     versionFont.setItalic(true);
     Label3->setFont(versionFont);
+    // Navy wherever it reads. Under a dark desktop palette the window border's
+    // colour is dark too, and a lighter blue stands in for the navy.
     QPalette navy = Label3->palette();
-    navy.setColor(QPalette::WindowText, kNavy);
+    navy.setColor(QPalette::WindowText,
+                  ReadableOn(kNavy, background.color(QPalette::Window), kMinimumTextContrast));
     Label3->setPalette(navy);
     Edit1->setReadOnly(true);
 
@@ -187,13 +190,7 @@ void TForm1::Button4Click() {
 void TForm1::showEvent(QShowEvent* event) {
     if (!m_placed) {
         m_placed = true;
-        // The whole window, frame included, as far as the window system has
-        // told its frame's size by now.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
-                                     screen->geometry())
-                     .topLeft());
-        }
+        CentreOnScreen(*this);
     }
     QWidget::showEvent(event);
 }

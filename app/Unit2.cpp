@@ -1,14 +1,13 @@
 #include "app/Unit2.h"
 
 #include "app/Application.h"
+#include "app/CentreOnScreen.h"
 #include "app/PathText.h"
 #include "display/ShortenPath.h"
 #include "platform/FolderListing.h"
 #include "platform/PathSeparator.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 TForm2* Form2 = nullptr;
 
@@ -130,9 +129,7 @@ void TForm2::ConnectHandlers() {
 void TForm2::ShowWindow() {
     if (!m_shownBefore) {
         m_shownBefore = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-            move(screen->geometry().center() - rect().center());
-        }
+        CentreOnScreen(*this);
         // The start-up drive's selection signals its change like a user's.
         TApplication::Guard([this] {
             DriveComboBox2->ReadDrives();

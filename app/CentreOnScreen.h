@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// Centres the top-level `window`, frame included, on its screen: at once by
+// the frame that the window system has told so far, and once more when it
+// tells the frame's real size. A window manager decorates a window only after
+// it has been mapped, so until then the frame is the bare client area, and a
+// window centred by that alone would sit low by half its title bar. The
+// second placement is skipped when the window has been moved elsewhere
+// before the frame came.
+void CentreOnScreen(QWidget& window);
