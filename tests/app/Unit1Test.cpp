@@ -1,11 +1,13 @@
 #include "app/Unit1.h"
 
+#include "app/Contrast.h"
 #include "app/TProgressBar.h"
 #include "app/Unit2.h"
 #include "display/VersionText.h"
 #include "tests/app/ProgramFixture.h"
 
 #include <QEventLoop>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,8 +15,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,6 +138,97 @@ TEST_F(Form1Test, WindowAndControlsAreAsDesigned) {
     EXPECT_EQ(Form1->ProgressBar1->minimum(), 0);
     EXPECT_EQ(Form1->ProgressBar1->maximum(), 100);
 }
+
+// The version label under desktop palettes, light and dark: the contrast of
+// its text with what lies behind it, as the window draws them.
+struct DesktopPalette {
+    const char* name;
+    QRgb window;
+    QRgb windowText;
+    QRgb mid;
+    QRgb base;
+};
+
+class VersionLabelPaletteTest : public ProgramFixture,
+                                public ::testing::WithParamInterface<DesktopPalette> {
+protected:
+    void SetUp() override {
+        m_previousPalette = QApplication::palette();
+        const DesktopPalette& desktop = GetParam();
+        QPalette palette = m_previousPalette;
+        for (const auto& [role, rgb] : {std::pair{QPalette::Window, desktop.window},
+                                        {QPalette::Button, desktop.window},
+                                        {QPalette::WindowText, desktop.windowText},
+                                        {QPalette::ButtonText, desktop.windowText},
+                                        {QPalette::Text, desktop.windowText},
+                                        {QPalette::Mid, desktop.mid},
+                                        {QPalette::Base, desktop.base}}) {
+            palette.setColor(role, QColor::fromRgb(rgb));
+        }
+        QApplication::setPalette(palette);
+        ProgramFixture::SetUp();
+    }
+    void TearDown() override {
+        ProgramFixture::TearDown();
+        QApplication::setPalette(m_previousPalette);
+    }
+
+    // The colour that most of the label's pixels have (the background) and
+    // the one that stands out most from it (the text's full strokes).
+    static std::pair<QColor, QColor> RenderedColours(const QImage& image) {
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                ++counts[image.pixel(x, y)];
+            }
+        }
+        const auto mostCommon =
+            std::max_element(counts.begin(), counts.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        const QColor background = QColor::fromRgb(mostCommon->first);
+        QColor text = background;
+        for (const auto& entry : counts) {
+            const QColor colour = QColor::fromRgb(entry.first);
+            if (ContrastRatio(colour, background) > ContrastRatio(text, background)) {
+                text = colour;
+            }
+        }
+        return {background, text};
+    }
+
+private:
+    QPalette m_previousPalette;
+};
+
+TEST_P(VersionLabelPaletteTest, VersionReadsAgainstTheWindowBorderColour) {
+    ASSERT_FALSE(Form1->Label3->text().isEmpty());
+    const QImage image = Form1->grab(Form1->Label3->geometry()).toImage();
+    const auto [background, text] = RenderedColours(image);
+
+    EXPECT_EQ(background, QColor::fromRgb(GetParam().mid)) << "the window border's colour";
+    EXPECT_GE(ContrastRatio(text, background), 4.5)
+        << text.name().toStdString() << " on " << background.name().toStdString();
+    // Navy where navy reads, as designed.
+    if (ContrastRatio(QColor(0, 0, 128), background) >= 4.5) {
+        EXPECT_EQ(text, QColor(0, 0, 128));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LightAndDark, VersionLabelPaletteTest,
+    ::testing::Values(DesktopPalette{"Fusion", 0xefefef, 0x000000, 0xb8b8b8, 0xffffff},
+                      DesktopPalette{"GTK Adwaita:dark", 0x323232, 0xf0f0f0, 0x262626, 0x242424},
+                      DesktopPalette{"qt6ct darker", 0x222020, 0xffffff, 0x4a4947, 0x3d3d3d},
+                      DesktopPalette{"black", 0x000000, 0xffffff, 0x000000, 0x000000}),
+    [](const ::testing::TestParamInfo<DesktopPalette>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c != '\0'; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c))) {
+                name += *c;
+            }
+        }
+        return name;
+    });
 
 TEST_F(Form1Test, FormCreateEmptiesPathFieldHidesBarAndShowsVersion) {
     EXPECT_TRUE(Form1->Edit1->text().isEmpty());
