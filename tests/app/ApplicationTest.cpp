@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -144,6 +145,7 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
         bool hasParent = true;
         bool mainWindowBlocked = false;
         bool modalWidget = false;
+        int offCentre = -1;
     } seen;
     QTimer::singleShot(0, Form1, [&seen] {
         QMessageBox* box = nullptr;
@@ -169,6 +171,8 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
                                     box->escapeButton() == box->buttons().front();
         seen.modality = box->windowModality();
         seen.hasParent = box->parentWidget() != nullptr;
+        seen.offCentre =
+            (box->frameGeometry().center() - box->screen()->geometry().center()).manhattanLength();
         // A click on the main window does not get through meanwhile.
         int clicks = 0;
         QObject::connect(Form1->Button4, &QPushButton::clicked, box, [&clicks] { ++clicks; });
@@ -192,6 +196,8 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
     EXPECT_EQ(seen.modality, Qt::ApplicationModal);
     EXPECT_FALSE(seen.hasParent);
     EXPECT_TRUE(seen.modalWidget);
+    EXPECT_LE(seen.offCentre, 1) << "frame not centred on the screen";
+    EXPECT_GE(seen.offCentre, 0);
     EXPECT_TRUE(seen.mainWindowBlocked);
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_TRUE(QTest::qWaitForWindowActive(Form1)) << "the window active before is active again";

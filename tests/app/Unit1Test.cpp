@@ -19,6 +19,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +149,10 @@ struct DesktopPalette {
     QRgb mid;
     QRgb base;
 };
+
+void PrintTo(const DesktopPalette& palette, std::ostream* out) {
+    *out << palette.name;
+}
 
 class VersionLabelPaletteTest : public ProgramFixture,
                                 public ::testing::WithParamInterface<DesktopPalette> {

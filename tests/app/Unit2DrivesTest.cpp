@@ -43,6 +43,36 @@ TEST_F(Unit2DrivesTest, ChoosingADriveEntersItAtItsOwnCurrentFolder) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+TEST_F(Unit2DrivesTest, FolderTreeStartsAtTheDrivesMountPointAndStaysOnIt) {
+    ShowFirstTime();
+    DirectoryListBox* folders = m_form->DirectoryListBox1;
+    ChooseWithKey(Qt::Key_Down); // the volume mounted on Alpha
+    EXPECT_EQ(ItemTexts(folders), (Texts{Under("Alpha"), "inner"}));
+    EXPECT_EQ(folders->ItemPath(0), Under("Alpha"));
+
+    DoubleClickRow(folders, RowOf(folders, "inner"));
+    EXPECT_EQ(ItemTexts(folders), (Texts{Under("Alpha"), "inner"}));
+    EXPECT_EQ(folders->currentRow(), 1);
+
+    // Its root is as far up as the tree goes.
+    DoubleClickRow(folders, 0);
+    EXPECT_EQ(m_form->CurrentFolder(), Under("Alpha"));
+    EXPECT_EQ(PathField(), Under("Alpha"));
+    DoubleClickRow(folders, 0);
+    EXPECT_EQ(m_form->CurrentFolder(), Under("Alpha"));
+    EXPECT_EQ(ItemTexts(folders), (Texts{Under("Alpha"), "inner"}));
+    EXPECT_EQ(m_form->DriveComboBox2->Drive(), Under("Alpha"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(Unit2DrivesTest, StartupFolderOnAVolumeShowsThatVolumesTree) {
+    m_volumes = {{"/", ""}, {Root(), "logs"}};
+    ShowFirstTime();
+    EXPECT_EQ(ItemTexts(m_form->DirectoryListBox1), (Texts{Root(), "Alpha", "beta", "locked"}));
+    EXPECT_EQ(m_form->DirectoryListBox1->currentRow(), 0);
+    EXPECT_EQ(m_form->DriveComboBox2->Drive(), Root());
+}
+
 TEST_F(Unit2DrivesTest, DriveThatCannotBeEnteredFailsAndKeepsTheFolder) {
     ShowFirstTime();
     const Texts folders = ItemTexts(m_form->DirectoryListBox1);

@@ -5,8 +5,11 @@
 #include "platform/ErrorStatus.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +58,9 @@ protected:
 TEST_F(Unit2Test, FirstShowingShowsTheStartupFolder) {
     ShowFirstTime();
     EXPECT_TRUE(m_form->isVisible());
+    const QRect screen = m_form->screen()->geometry();
+    EXPECT_LE((m_form->frameGeometry().center() - screen.center()).manhattanLength(), 1)
+        << "frame not centred on the screen";
     EXPECT_EQ(m_form->CurrentFolder(), Root());
     EXPECT_EQ(PathField(), Root());
     EXPECT_EQ(m_form->DriveComboBox2->Drive(), "/");
@@ -76,6 +82,26 @@ TEST_F(Unit2Test, FolderListShowsRootPathAndSubfoldersWithTheCurrentHighlighted)
     EXPECT_EQ(folders->ItemPath(1), "/" + RootItems()[1]);
     EXPECT_EQ(folders->visualItemRect(folders->item(0)).height(), 16);
     EXPECT_EQ(m_form->FileListBox1->visualItemRect(m_form->FileListBox1->item(0)).height(), 13);
+}
+
+TEST_F(Unit2Test, FolderItemsShowTheirFullNameAsToolTip) {
+    const std::string name = "CQ World Wide DX Contest 2026 SSB, received logs, checked twice";
+    MakeFolder(name);
+    ShowFirstTime();
+    DirectoryListBox* folders = m_form->DirectoryListBox1;
+    QListWidgetItem* item = folders->item(RowOf(folders, name));
+    ASSERT_NE(item, nullptr);
+    const QRect rect = folders->visualItemRect(item);
+    ASSERT_GT(folders->fontMetrics().horizontalAdvance(item->text()), rect.width())
+        << "the name fits, so nothing is cut";
+
+    QHelpEvent help(QEvent::ToolTip, rect.center(),
+                    folders->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(folders->viewport(), &help);
+
+    EXPECT_EQ(QToolTip::text().toStdString(), name);
+    EXPECT_EQ(folders->item(0)->toolTip().toStdString(), "/");
+    QToolTip::hideText();
 }
 
 TEST_F(Unit2Test, SingleClickHighlightsWithoutOpening) {
