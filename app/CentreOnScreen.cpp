@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -22,8 +23,10 @@ QRect CentreFrame(QWidget& window) {
     return centred;
 }
 
-// Waits on the window's geometry events for the frame's real size, centres
-// the window by it, then goes.
+// Looks at the window's frame at each of its events until the frame's real
+// size is known, centres the window by it, then goes. Geometry events alone
+// do not tell: a window manager that keeps the client where it is and puts
+// the frame around it moves and resizes nothing that the window sees.
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget& window, const QRect& placed)
@@ -33,13 +36,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &m_window || !m_window.isVisible() ||
-            (event->type() != QEvent::Move && event->type() != QEvent::Resize)) {
+        if (watched != &m_window || !m_window.isVisible() || event->type() == QEvent::Hide) {
             return false;
         }
         const QRect frame = m_window.frameGeometry();
         if (frame.size() != m_placed.size()) {
-            CentreFrame(m_window);
+            // After the event: it may be a paint.
+            QTimer::singleShot(0, &m_window, [window = &m_window] { CentreFrame(*window); });
             Done();
         } else if (frame.topLeft() != m_placed.topLeft()) {
             // Placed elsewhere (by the user or the program) meanwhile.
