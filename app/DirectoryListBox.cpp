@@ -137,10 +137,8 @@ void DirectoryListBox::Rebuild(const std::vector<std::string>& subfolders) {
     }
     // The tree starts at the root of the current folder's drive, the mount
     // point of its volume, so no item leads off the drive.
-    std::string root = Drive();
-    if (root.empty()) {
-        root = kRoot;
-    }
+    const std::string drive = Drive();
+    const std::string root = drive.empty() ? std::string(kRoot) : drive;
     AddItem(root, root, 0, true);
     int level = 1;
     std::size_t start = root == kRoot ? 1 : root.size() + 1;

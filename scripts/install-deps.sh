@@ -10,7 +10,7 @@ case "$purpose" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev binutils) ;;
   bench) packages+=(dos2unix strace time python3) ;;
-  screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
+  screenshots) packages+=(xvfb xauth xdotool imagemagick qt6-gtk-platformtheme) ;;
   # Building the Debian package (help2man, rsvg-convert, dpkg-shlibdeps and
   # the file tool that CPack uses) and checking it (scripts/ci-package.sh).
   package) packages+=(help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils

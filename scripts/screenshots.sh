@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program under a virtual display, opens the folder selection
 # window with "Wybierz", hands a folder over with "Select", ends the program
-# with "Koniec", and saves PNG screenshots of both windows.
+# with "Koniec", and saves PNG screenshots of both windows. Then does the same
+# under a dark desktop palette (GTK's Adwaita:dark through Qt's GTK platform
+# theme) and saves the main window once more.
 # Usage: scripts/screenshots.sh [output folder]   (default: docs)
 # RAZIDEDIZ_BUILD_DIR chooses another build folder of the release preset.
 set -euo pipefail
@@ -53,22 +55,31 @@ click() { # window x y: a left click at client coordinates
   sleep 1
 }
 
-(cd "$folder" && exec "$program") &
-pid=$!
-main=$(window_of "$main_title")
-sleep 1
+# run_program <form1.png> [form2.png] [environment...]: one run as described
+# above, the program started with the given environment settings.
+run_program() {
+  local form1_picture=$1 form2_picture=$2
+  shift 2
+  (cd "$folder" && exec env "$@" "$program") &
+  pid=$!
+  local main form2 status=0
+  main=$(window_of "$main_title")
+  sleep 1
 
-click "$main" 404 36 # "Wybierz"
-form2=$(window_of "$form2_title")
-sleep 1
-import -window "$form2" "$out/screenshot-form2.png"
+  click "$main" 404 36 # "Wybierz"
+  form2=$(window_of "$form2_title")
+  sleep 1
+  [ -z "$form2_picture" ] || import -window "$form2" "$form2_picture"
 
-click "$form2" 288 310 # "Select": the path reaches the main window
-import -window "$main" "$out/screenshot-form1.png"
+  click "$form2" 288 310 # "Select": the path reaches the main window
+  import -window "$main" "$form1_picture"
 
-click "$main" 404 76 # "Koniec"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || { echo "screenshots.sh: the program ended with exit code $status" >&2; exit 1; }
-echo "Saved $out/screenshot-form1.png and $out/screenshot-form2.png"
+  click "$main" 404 76 # "Koniec"
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || { echo "screenshots.sh: the program ended with exit code $status" >&2; exit 1; }
+}
+
+run_program "$out/screenshot-form1.png" "$out/screenshot-form2.png"
+run_program "$out/screenshot-form1-dark.png" "" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+echo "Saved $out/screenshot-form1.png, $out/screenshot-form2.png and $out/screenshot-form1-dark.png"
