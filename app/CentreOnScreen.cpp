@@ -36,7 +36,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &m_window || !m_window.isVisible() || event->type() == QEvent::Hide) {
+        if (watched != &m_window) {
+            return false;
+        }
+        // Only the showing that placed the window: later ones keep where the
+        // window was.
+        if (event->type() == QEvent::Hide) {
+            Done();
+            return false;
+        }
+        if (!m_window.isVisible()) {
             return false;
         }
         const QRect frame = m_window.frameGeometry();
