@@ -20,7 +20,6 @@ QMessageBox::Icon IconOf(MessageBoxRequest::Kind kind) {
     }
     return QMessageBox::NoIcon;
 }
-
 } // namespace
 
 void ExecSystemMessageBox(const MessageBoxRequest& request) {
