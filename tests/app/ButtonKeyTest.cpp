@@ -31,7 +31,7 @@ const Key kKeys[] = {
     {"Space", Qt::Key_Space, Qt::NoModifier},
 };
 
-// Presses `key` on `button`, which has the focus.
+// Gives `button` the focus and presses `key` on it.
 void PressOn(QPushButton* button, const Key& key) {
     button->setFocus();
     QTest::keyClick(button, key.key, key.modifiers);
