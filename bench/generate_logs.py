@@ -9,6 +9,11 @@
                  "QSO;" line (so that unix2dos gives the same bytes)
   <out>/nocr/    one file of 200 MiB with no CR and no LF at all: a single
                  record, for the bound on memory
+  <out>/lf200/   one log of about 200 MiB with LF line ends only, for the bound
+                 on memory
+  <out>/small1k/, <out>/small100k/
+                 1,000 and 100,000 small logs (5 to 20 QSO lines), for the time
+                 per file and the memory of a large folder
 
 Usage: generate_logs.py <out> [--logs N]
 """
@@ -21,6 +26,7 @@ import sys
 SEED = 20040403
 BIG_SIZE = 100 * 1024 * 1024
 NOCR_SIZE = 200 * 1024 * 1024
+LF200_SIZE = 200 * 1024 * 1024
 
 PREFIXES = ["SP", "SQ", "SO", "SN", "3Z", "HF", "DL", "DK", "OK", "OM", "HA", "YO", "LZ", "UA",
             "UR", "LY", "ES", "YL", "G", "M", "F", "I", "EA", "ON", "PA", "OH", "SM", "LA", "OZ",
@@ -82,7 +88,7 @@ def qso_lines(rnd, mycall, mode, count, allow_typo):
     return out
 
 
-def write_logs(rnd, folder, count):
+def write_logs(rnd, folder, count, low=50, high=3000):
     os.makedirs(folder, exist_ok=True)
     used = set()
     for _ in range(count):
@@ -93,7 +99,7 @@ def write_logs(rnd, folder, count):
         ext = rnd.choice([".cbr", ".cbr", ".log", ".log", ".CBR", ".LOG"])
         mode = rnd.choice(["CW", "SSB"])
         lines = header(rnd, mycall, rnd.choice(CONTESTS), mode)
-        lines += qso_lines(rnd, mycall, mode, rnd.randint(50, 3000), True)
+        lines += qso_lines(rnd, mycall, mode, rnd.randint(low, high), True)
         lines.append(b"END-OF-LOG:")
         ending = rnd.choice(ENDINGS)
         data = ending.join(lines)
@@ -103,13 +109,13 @@ def write_logs(rnd, folder, count):
             f.write(data)
 
 
-def write_big(rnd, path):
+def write_big(rnd, path, size=BIG_SIZE):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     mycall = "SP9BIG"
     with open(path, "wb") as f:
         f.write(b"\n".join(header(rnd, mycall, "SP-DX", "CW")) + b"\n")
         written = f.tell()
-        while written < BIG_SIZE:
+        while written < size:
             block = b"\n".join(qso_lines(rnd, mycall, "CW", 20000, False)) + b"\n"
             f.write(block)
             written += len(block)
@@ -136,6 +142,11 @@ def main():
     write_logs(rnd, os.path.join(args.out, "logs"), args.logs)
     write_big(rnd, os.path.join(args.out, "big", "SP9BIG.log"))
     write_nocr(rnd, os.path.join(args.out, "nocr", "SINGLE-RECORD.log"))
+    # A generator of their own, so that the sets above keep their bytes.
+    more = random.Random(SEED + 1)
+    write_big(more, os.path.join(args.out, "lf200", "SP9LF.log"), LF200_SIZE)
+    write_logs(more, os.path.join(args.out, "small1k"), 1000, 5, 20)
+    write_logs(more, os.path.join(args.out, "small100k"), 100000, 5, 20)
     return 0
 
 

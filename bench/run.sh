@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Benchmarks the conversion engine against unix2dos on identical copies of the
-# same files: wall and user CPU time with their ratio, the system calls made
-# (strace -c -f) with the reads and writes that the channels' 128-byte buffers
-# account for, and the peak resident memory, also for a 200 MiB file without
-# any CR or LF (target: at most 16 MiB). Checks the engine's output against an
-# independent model of the conversion.
+# Benchmarks the conversion against its floor and against unix2dos on
+# identical copies of the same files. Tools:
+#   engine    razidediz-bench-convert: the engine's run, no windows
+#   cli       razidediz-convert --quiet: the command-line tool
+#   floor     razidediz-bench-floor: the design's two passes alone, in place,
+#             no check and no flush to disk
+#   unix2dos  the peer
+# Prints wall, user and system time and the peak resident memory per set and
+# tool; the command-line tool's wall time against the floor (target <= 1.10)
+# and the engine (<= 1.05) on the 1000 logs; its peak memory on 100,000 small
+# logs and on a 200 MiB LF-only file (<= 16 MiB); its time per file from
+# 1,000 to 100,000 small logs; the read and write calls it makes (strace -c -f)
+# against the design's count. Checks the outputs of the engine against an
+# independent model of the conversion, and the tool's against the engine's.
 #
 # Usage: bench/run.sh [build-dir]   (default: build/release)
 # Data are generated once into bench/data (git-ignored) and regenerated when
 # the generator changes. Times are the least of BENCH_REPEAT runs (default 3).
 # BENCH_STRACE_SETS chooses the data sets traced (default "logs big"; "" traces
-# none; "nocr" adds the 200 MiB file; each traced set takes minutes).
+# none; each traced set takes minutes).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,8 +32,10 @@ bash "$root/scripts/install-deps.sh" bench
 
 echo "== Building the release preset into $build"
 (cd "$root" && cmake --preset release -B "$build" -DRAZIDEDIZ_BENCH=ON >/dev/null)
-cmake --build "$build" --target razidediz-bench-convert
+cmake --build "$build" --target razidediz-bench-convert razidediz-bench-floor razidediz-convert
 driver=$build/bench/razidediz-bench-convert
+floor=$build/bench/razidediz-bench-floor
+tool=$build/cli/razidediz-convert
 
 stamp=$data/source/.generator-sha256
 want=$(sha256sum "$root/bench/generate_logs.py" | cut -d' ' -f1)
@@ -35,10 +45,20 @@ if [ "$(cat "$stamp" 2>/dev/null || true)" != "$want" ]; then
   python3 "$root/bench/generate_logs.py" "$data/source"
   echo "$want" >"$stamp"
 fi
-sets=(logs big nocr)
 work=$data/work
 results=$data/results
 mkdir -p "$work" "$results"
+
+# The tools measured on each set.
+declare -A tools=(
+  [logs]="engine cli floor unix2dos"
+  [big]="engine cli floor unix2dos"
+  [nocr]="engine cli unix2dos"
+  [lf200]="engine cli"
+  [small1k]="engine cli"
+  [small100k]="engine cli"
+)
+sets=(logs big nocr lf200 small1k small100k)
 
 # fresh <set> <tool>: a pristine copy of a data set for one tool, as a folder.
 fresh() {
@@ -49,8 +69,8 @@ fresh() {
   echo "$dir"
 }
 
-# The *.cbr / *.log names of a folder, sorted (the engine's driver lists the
-# same ones itself).
+# The *.cbr / *.log names of a folder, sorted (the engine's programs list the
+# same ones themselves).
 log_names() {
   (cd "$1" && find . -maxdepth 1 -type f \( -iname '*.cbr' -o -iname '*.log' \) -printf '%f\n' | LC_ALL=C sort)
 }
@@ -58,14 +78,16 @@ log_names() {
 # in_set <dir> <tool> <command prefix...>: runs the tool on the folder, the
 # command prefix (time, strace) applying to the tool's process alone.
 in_set() {
-  local dir=$1 tool=$2 names
+  local dir=$1 which=$2 names
   shift 2
-  if [ "$tool" = engine ]; then
-    "$@" "$driver" "$dir" >/dev/null
-  else
-    mapfile -t names < <(log_names "$dir")
-    (cd "$dir" && "$@" unix2dos -q -- "${names[@]}")
-  fi
+  case $which in
+    engine) "$@" "$driver" "$dir" >/dev/null ;;
+    floor) "$@" "$floor" "$dir" >/dev/null ;;
+    cli) "$@" "$tool" --quiet -- "$dir" ;;
+    unix2dos)
+      mapfile -t names < <(log_names "$dir")
+      (cd "$dir" && "$@" unix2dos -q -- "${names[@]}") ;;
+  esac
 }
 
 # measure <set> <tool>: wall, user, system seconds and peak RSS in KiB, each
@@ -77,6 +99,7 @@ measure() {
   : >"$out"
   for ((i = 0; i < repeats; i++)); do
     dir=$(fresh "$1" "$2")
+    sync
     in_set "$dir" "$2" /usr/bin/time -a -f '%e %U %S %M' -o "$out"
   done
   awk 'NR == 1 { w = $1; u = $2; s = $3; m = $4 }
@@ -86,18 +109,27 @@ measure() {
 
 declare -A wall user sys rss
 for set in "${sets[@]}"; do
-  for tool in engine unix2dos; do
-    read -r w u s m < <(measure "$set" "$tool")
-    wall[$set.$tool]=$w user[$set.$tool]=$u sys[$set.$tool]=$s rss[$set.$tool]=$m
+  for which in ${tools[$set]}; do
+    read -r w u s m < <(measure "$set" "$which")
+    wall[$set.$which]=$w user[$set.$which]=$u sys[$set.$which]=$s rss[$set.$which]=$m
   done
 done
 
 echo
-echo "== Engine output against the model of the conversion"
+echo "== Outputs: the engine's against the model of the conversion, the others' against the engine's"
 model_ok=1
 for set in "${sets[@]}"; do
-  printf '%-5s ' "$set"
+  printf '%-9s ' "$set"
   python3 "$root/bench/conversion_model.py" "$data/source/$set" "$work/engine/$set" | tail -1 || model_ok=0
+  for which in cli floor; do
+    case " ${tools[$set]} " in *" $which "*) ;; *) continue ;; esac
+    if diff -rq "$work/engine/$set" "$work/$which/$set" >/dev/null; then
+      echo "$(printf '%-9s' "$set") $which output = engine output"
+    else
+      echo "$(printf '%-9s' "$set") $which output DIFFERS from the engine's"
+      model_ok=0
+    fi
+  done
 done
 # unix2dos leaves the lone LF at the end alone; the engine's line model gives
 # the empty last line CR LF, so its output is unix2dos's plus those two bytes.
@@ -105,66 +137,89 @@ engine_big=$work/engine/big/SP9BIG.log unix2dos_big=$work/unix2dos/big/SP9BIG.lo
 if [ "$(stat -c %s "$engine_big")" -eq $(($(stat -c %s "$unix2dos_big") + 2)) ] &&
    cmp -s -n "$(stat -c %s "$unix2dos_big")" "$engine_big" "$unix2dos_big" &&
    [ "$(tail -c 2 "$engine_big" | od -An -tx1 | tr -d ' ')" = 0d0a ]; then
-  echo "big   engine output = unix2dos output + CR LF (the empty last line)"
+  echo "big       engine output = unix2dos output + CR LF (the empty last line)"
 else
-  echo "big   engine and unix2dos outputs DIFFER beyond the empty last line"
+  echo "big       engine and unix2dos outputs DIFFER beyond the empty last line"
   model_ok=0
 fi
+
 echo
 echo "== Time (seconds, least of $repeats runs) and peak resident memory (KiB), /usr/bin/time"
-printf '%-5s %-9s %8s %8s %8s %10s\n' set tool wall user system peak-RSS
+printf '%-9s %-9s %8s %8s %8s %10s\n' set tool wall user system peak-RSS
 for set in "${sets[@]}"; do
-  for tool in engine unix2dos; do
-    printf '%-5s %-9s %8s %8s %8s %10s\n' "$set" "$tool" "${wall[$set.$tool]}" \
-      "${user[$set.$tool]}" "${sys[$set.$tool]}" "${rss[$set.$tool]}"
+  for which in ${tools[$set]}; do
+    printf '%-9s %-9s %8s %8s %8s %10s\n' "$set" "$which" "${wall[$set.$which]}" \
+      "${user[$set.$which]}" "${sys[$set.$which]}" "${rss[$set.$which]}"
   done
-  awk -v s="$set" -v ue="${user[$set.engine]}" -v uu="${user[$set.unix2dos]}" \
-      -v we="${wall[$set.engine]}" -v wu="${wall[$set.unix2dos]}" 'BEGIN {
-    printf "%-5s ratio engine/unix2dos: user %s, wall %s (user target <= 0.50)\n", s,
-      (uu > 0 ? sprintf("%.2f", ue / uu) : "n/a"), (wu > 0 ? sprintf("%.2f", we / wu) : "n/a") }'
 done
-nocr_rss=${rss[nocr.engine]}
-if [ "$nocr_rss" -le "$rss_limit_kib" ]; then
-  echo "nocr  engine peak RSS $nocr_rss KiB <= $rss_limit_kib KiB: within the bound"
-else
-  echo "nocr  engine peak RSS $nocr_rss KiB > $rss_limit_kib KiB: OVER the bound"
-fi
 
-# Reads and writes that the 128-byte rule accounts for, per converted file:
-# the readability check reads 64 KiB blocks up to an empty read, pass 1 reads
-# the original and pass 2 the scratch file in 128-byte fills (one empty read
-# each at the end), and each pass writes the converted text in 128-byte drains.
+# ratio <label> <numerator> <denominator> <target>
+ratio() {
+  awk -v l="$1" -v a="$2" -v b="$3" -v t="$4" 'BEGIN {
+    if (b <= 0) { printf "%s: n/a\n", l; exit }
+    r = a / b
+    printf "%s: %.3f (target <= %s)%s\n", l, r, t, (r <= t ? "" : "  OVER") }'
+}
+echo
+echo "== Ratios"
+ratio "logs  wall cli/floor " "${wall[logs.cli]}" "${wall[logs.floor]}" 1.10
+ratio "logs  wall cli/engine" "${wall[logs.cli]}" "${wall[logs.engine]}" 1.05
+ratio "logs  user engine/unix2dos" "${user[logs.engine]}" "${user[logs.unix2dos]}" 0.50
+ratio "big   user engine/unix2dos" "${user[big.engine]}" "${user[big.unix2dos]}" 0.50
+awk -v a="${wall[small1k.cli]}" -v b="${wall[small100k.cli]}" 'BEGIN {
+  printf "time per file, cli: %.1f us (1,000 small logs), %.1f us (100,000 small logs)\n",
+    a * 1e6 / 1000, b * 1e6 / 100000 }'
+for set in small100k lf200 nocr; do
+  for which in engine cli; do
+    m=${rss[$set.$which]}
+    if [ "$m" -le "$rss_limit_kib" ]; then verdict="within the bound"; else verdict="OVER the bound"; fi
+    printf '%-9s %-6s peak RSS %6s KiB (bound %s KiB): %s\n' "$set" "$which" "$m" "$rss_limit_kib" "$verdict"
+  done
+done
+
+# The design's read and write calls: per file, the readability check reads
+# 64 KiB blocks up to an empty read; pass 1 reads the original in 128-byte
+# fills (one empty read at the end) and writes the converted text to the
+# scratch file in 128-byte drains; pass 2 reads the scratch file and writes
+# the file the same way, for the files whose bytes change (a file whose bytes
+# are already right is not rewritten).
 expected_calls() {
-  python3 - "$data/source/$1" "$work/engine/$1" <<'EOF'
+  python3 - "$data/source/$1" "$work/cli/$1" <<'EOF'
 import math, os, sys
 src, out = sys.argv[1], sys.argv[2]
 reads = writes = 0
 for name in os.listdir(src):
     s = os.path.getsize(os.path.join(src, name))
     o = os.path.getsize(os.path.join(out, name))
-    reads += (math.ceil(s / 65536) + 1) + (math.ceil(s / 128) + 1) + (math.ceil(o / 128) + 1)
-    writes += 2 * math.ceil(o / 128)
+    reads += (math.ceil(s / 65536) + 1) + (math.ceil(s / 128) + 1)
+    writes += math.ceil(o / 128)
+    with open(os.path.join(src, name), "rb") as a, open(os.path.join(out, name), "rb") as b:
+        changed = a.read() != b.read()
+    if changed:
+        reads += math.ceil(o / 128) + 1
+        writes += math.ceil(o / 128)
 print(reads, writes)
 EOF
 }
 
 for set in $strace_sets; do
-  for tool in engine unix2dos; do
-    dir=$(fresh "$set" "$tool")
-    trace=$results/strace-$set-$tool.txt
-    in_set "$dir" "$tool" strace -c -f -o "$trace"
+  for which in cli unix2dos; do
+    dir=$(fresh "$set" "$which")
+    trace=$results/strace-$set-$which.txt
+    in_set "$dir" "$which" strace -c -f -o "$trace"
     echo
-    echo "== strace -c -f, $set, $tool"
+    echo "== strace -c -f, $set, $which"
     head -n 14 "$trace"
     echo "   ..."
     tail -n 2 "$trace"
   done
   read -r want_reads want_writes < <(expected_calls "$set")
-  got_reads=$(awk '$NF == "read" { print $4 }' "$results/strace-$set-engine.txt")
-  got_writes=$(awk '$NF == "write" { print $4 }' "$results/strace-$set-engine.txt")
-  echo "$set  engine read calls: ${got_reads:-0} (128-byte rule: $want_reads);" \
-       "write calls: ${got_writes:-0} (128-byte rule: $want_writes)"
-  echo "      beyond the rule: the loader's reads of the shared libraries, the driver's one output line"
+  got_reads=$(awk '$NF == "read" { print $4 }' "$results/strace-$set-cli.txt")
+  got_writes=$(awk '$NF == "write" { print $4 }' "$results/strace-$set-cli.txt")
+  awk -v s="$set" -v gr="${got_reads:-0}" -v wr="$want_reads" -v gw="${got_writes:-0}" -v ww="$want_writes" 'BEGIN {
+    printf "%s  cli read calls: %d (design: %d, %+.2f %%); write calls: %d (design: %d, %+.2f %%)\n",
+      s, gr, wr, (gr - wr) * 100 / wr, gw, ww, (gw - ww) * 100 / ww }'
+  echo "      beyond the design: the loader's reads of the shared libraries and Qt's start-up"
 done
 
 echo

@@ -3,7 +3,6 @@
 #include "cli/FolderRun.h"
 #include "cli/HelpText.h"
 #include "cli/ReportText.h"
-#include "conversion/FileFailure.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "display/ErrorText.h"
@@ -16,11 +15,13 @@
 
 #include <exception>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kExitDone = 0;
-constexpr int kExitFailure = 1; // also: check mode found a file that would change
+constexpr int kExitFailure = 1; // also: check mode found a file that would change or fail
 constexpr int kExitUsage = 2;
 // An interrupted run exits with this plus the signal's number, as a shell
 // reports a program that the signal ended.
@@ -46,52 +47,31 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-std::vector<std::string> ListFolder(const std::string& folder) {
-    std::vector<std::string> names;
-    ThrowIfFailed(platform::ListFolderFiles(folder, names));
-    return names;
-}
-
-void PrintFileLines(const FolderReport& report, bool check) {
-    for (const FolderReport::Entry& entry : report.entries) {
-        if (!check || entry.analysis.m_changes) {
-            std::cout << FileReportLine(entry.name, entry.analysis) << '\n';
-        }
-    }
-}
-
-void PrintReport(const std::string& folder, const FolderReport& report, bool check) {
-    PrintFileLines(report, check);
-    const std::size_t changed = report.Changed();
-    std::cout << FolderSummaryLine(folder, check, changed, report.entries.size() - changed) << '\n'
-              << std::flush;
-}
-
-// The tool's error display: the run over `folder` has stopped at `failure`;
-// the files finished before it are reported (unless quiet), then the
-// failure, named by its file, or by the folder when it came between files.
-void StopAtFailure(ProgressBar& bar, const std::string& folder, const FolderReport& folderReport,
-                   bool check, bool report, const std::exception& failure) {
+// The tool's error display: the run over `folder` has stopped at `failure`
+// (the files finished before it are reported already), named by its file, or
+// by the folder when it came between files.
+void StopAtFailure(ProgressBar& bar, const std::string& folder, const std::string& current,
+                   const std::exception& failure) {
     bar.Clear();
-    if (report) {
-        PrintFileLines(folderReport, check);
-        std::cout << std::flush;
-    }
-    const auto* fileFailure = dynamic_cast<const FileFailure*>(&failure);
-    ShowFailure(folderReport.current.empty() ? folder : folderReport.current,
-                fileFailure ? fileFailure->MessageShowing(ShellQuoted(fileFailure->Path()))
-                            : std::string(failure.what()));
+    std::cout << std::flush;
+    ShowFailure(current.empty() ? folder : current, FailureText(failure));
 }
 
-// Resolves every folder before any is converted: a bad one is a usage error
-// and must leave every folder as it was.
-int ResolveAll(const std::vector<std::string>& given, std::vector<std::string>& folders) {
+// A folder to convert, with its file list as the windows list it.
+struct ListedFolder {
+    std::string folder;
+    platform::PackedNames names; // a large folder costs a few bytes per name
+};
+
+// Resolves and lists every folder before any is converted: a bad one is a
+// usage error and must leave every folder as it was. Each folder is listed
+// once; the run goes by that list.
+int ResolveAll(const std::vector<std::string>& given, std::vector<ListedFolder>& folders) {
     for (const std::string& path : given) {
-        std::string folder;
-        int status = platform::ResolveFolder(path, folder);
+        ListedFolder listed;
+        int status = platform::ResolveFolder(path, listed.folder);
         if (status == 0) {
-            std::vector<std::string> names;
-            status = platform::ListFolderFiles(folder, names);
+            status = platform::ListFolderFiles(listed.folder, listed.names);
         }
         if (status == platform::kStatusFileNotFound) {
             return UsageError(kNoSuchFolder + ShellQuoted(path));
@@ -103,7 +83,7 @@ int ResolveAll(const std::vector<std::string>& given, std::vector<std::string>& 
             ShowFailure(path, IoError(status).what());
             return kExitFailure;
         }
-        folders.push_back(folder);
+        folders.push_back(std::move(listed));
     }
     return kExitDone;
 }
@@ -115,7 +95,7 @@ int ConvertFolders(const CommandLine& commandLine) {
         ShowMessage(IoError(status).what());
         return kExitFailure;
     }
-    std::vector<std::string> folders;
+    std::vector<ListedFolder> folders;
     if (const int status = ResolveAll(commandLine.folders, folders); status != kExitDone) {
         return status;
     }
@@ -124,35 +104,35 @@ int ConvertFolders(const CommandLine& commandLine) {
     const bool report = !commandLine.quiet;
     ProgressBar bar(std::cerr, report && platform::StandardErrorIsTerminal(),
                     platform::StandardErrorColumns());
-    bool anyChange = false;
-    for (const std::string& folder : folders) {
-        FolderReport folderReport;
+    bool anyFound = false; // check mode: a file would change or would fail
+    for (ListedFolder& listed : folders) {
+        FolderCounts counts;
+        std::string current;
         try {
             ThrowIfInterrupted();
-            const std::vector<std::string> names = ListFolder(folder);
-            if (check) {
-                CheckListedFiles(folder, names, bar, folderReport);
-            } else {
-                ConvertListedFiles(folder, names, bar, folderReport);
-            }
+            counts = RunFolder(listed.folder, std::move(listed.names), check, bar,
+                               report ? &std::cout : nullptr, current);
         } catch (const Interrupted& interrupted) {
-            StopAtFailure(bar, folder, folderReport, check, report, interrupted);
+            StopAtFailure(bar, listed.folder, current, interrupted);
             return kExitInterruptedBase + interrupted.Signal();
         } catch (const std::exception& failure) {
-            StopAtFailure(bar, folder, folderReport, check, report, failure);
+            StopAtFailure(bar, listed.folder, current, failure);
             return kExitFailure;
         }
         bar.Clear();
         if (report) {
-            PrintReport(folder, folderReport, check);
+            std::cout << FolderSummaryLine(listed.folder, check, counts.m_changed,
+                                           counts.m_unchanged, counts.m_failed)
+                      << '\n'
+                      << std::flush;
         }
-        anyChange = anyChange || folderReport.Changed() > 0;
+        anyFound = anyFound || counts.m_changed > 0 || counts.m_failed > 0;
     }
     if (!std::cout) {
         ShowMessage(kCannotWriteReport);
         return kExitFailure;
     }
-    return check && anyChange ? kExitFailure : kExitDone;
+    return check && anyFound ? kExitFailure : kExitDone;
 }
 
 } // namespace

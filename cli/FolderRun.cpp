@@ -1,91 +1,74 @@
 #include "cli/FolderRun.h"
 
+#include "cli/ReportText.h"
 #include "conversion/ConvertFolder.h"
-#include "conversion/Interrupted.h"
-#include "conversion/NameFilter.h"
-#include "conversion/VectorNameList.h"
-#include "platform/PathSeparator.h"
-
-#include <exception>
-#include <optional>
+#include "conversion/PackedNameList.h"
 
 namespace {
 
-std::string FilePath(const std::string& folder, const std::string& name) {
-    return folder + platform::PathSeparator() + name;
-}
-
-// The run announces every file by its list index before it touches it: the
-// file is analysed there, as it still is, and the file announced before is
-// known to be converted.
-class AnalysingProgress : public ProgressPosition {
+// The run's own account of each file, as report lines, and its progress as
+// the bar.
+class Reporter : public ProgressPosition, public RunObserver {
 public:
-    AnalysingProgress(const std::string& folder, const std::vector<std::string>& names,
-                      ProgressBar& bar, FolderReport& report)
-        : m_folder(folder), m_names(names), m_bar(bar), m_report(report) {}
+    Reporter(const FileNameList& names, bool check, ProgressBar& bar, std::ostream* report,
+             std::string& current)
+        : m_names(names), m_check(check), m_bar(bar), m_report(report), m_current(current) {}
 
     void SetPosition(int position) override {
-        FinishAnnounced();
         const auto index = static_cast<std::size_t>(position);
-        const std::string& name = m_names.at(index);
-        m_bar.Show(index, m_names.size(), name);
-        m_report.current = name;
-        m_announced = FolderReport::Entry{name, {}};
-        m_analysisFailure = nullptr;
-        try {
-            m_announced->analysis = AnalyseLogFile(FilePath(m_folder, name));
-        } catch (...) {
-            // Held, not dropped: where the run fails on this file too, its own
-            // failure is the one to show; where it converts the file all the
-            // same, this one ends the run once the file is done.
-            m_analysisFailure = std::current_exception();
+        m_current = m_names.Name(index);
+        m_bar.Show(index, m_names.Count(), m_current);
+    }
+
+    void FileDone(std::size_t, const std::string& name, const FileReport& report) override {
+        if (report.Changes()) {
+            ++m_counts.m_changed;
+        } else {
+            ++m_counts.m_unchanged;
+        }
+        // Check mode lists only what would change.
+        if (!m_check || report.Changes()) {
+            Print(FileReportLine(name, report, m_check));
         }
     }
 
-    // The announced file has been converted.
-    void FinishAnnounced() {
-        if (!m_announced) {
-            return;
-        }
-        if (m_analysisFailure) {
-            std::rethrow_exception(m_analysisFailure);
-        }
-        m_report.entries.push_back(std::move(*m_announced));
-        m_announced.reset();
+    void FileWouldFail(std::size_t, const std::string& name,
+                       const std::exception& failure) override {
+        ++m_counts.m_failed;
+        Print(WouldFailLine(name, failure));
     }
+
+    const FolderCounts& Counts() const { return m_counts; }
 
 private:
-    const std::string& m_folder;
-    const std::vector<std::string>& m_names;
+    void Print(const std::string& line) {
+        if (m_report != nullptr) {
+            m_bar.Clear();
+            *m_report << line << '\n' << std::flush;
+        }
+    }
+
+    const FileNameList& m_names;
+    bool m_check;
     ProgressBar& m_bar;
-    FolderReport& m_report;
-    std::optional<FolderReport::Entry> m_announced;
-    std::exception_ptr m_analysisFailure;
+    std::ostream* m_report;
+    std::string& m_current;
+    FolderCounts m_counts;
 };
 
 } // namespace
 
-void ConvertListedFiles(const std::string& folder, const std::vector<std::string>& names,
-                        ProgressBar& bar, FolderReport& report) {
-    const VectorNameList list(names);
-    AnalysingProgress progress(folder, names, bar, report);
+FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, bool check,
+                       ProgressBar& bar, std::ostream* report, std::string& current) {
+    const PackedNameList list(std::move(names));
+    Reporter reporter(list, check, bar, report, current);
     // No window events to handle here.
-    ConvertFolder(folder, list, progress, [] {});
-    progress.FinishAnnounced();
-    report.current.clear();
-}
-
-void CheckListedFiles(const std::string& folder, const std::vector<std::string>& names,
-                      ProgressBar& bar, FolderReport& report) {
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        const std::string& name = names[index];
-        if (!MatchesNameFilters(name)) {
-            continue;
-        }
-        report.current = name;
-        ThrowIfInterrupted();
-        bar.Show(index, names.size(), name);
-        report.entries.push_back({name, AnalyseLogFile(FilePath(folder, name))});
+    if (check) {
+        CheckFolder(
+            folder, list, reporter, [] {}, reporter);
+    } else {
+        ConvertFolder(
+            folder, list, reporter, [] {}, &reporter);
     }
-    report.current.clear();
+    return reporter.Counts();
 }

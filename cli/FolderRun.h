@@ -1,19 +1,26 @@
 #pragma once
 
-#include "cli/FolderReport.h"
 #include "cli/ProgressBar.h"
+#include "platform/PackedNames.h"
 
+#include <cstddef>
+#include <ostream>
 #include <string>
-#include <vector>
+
+// How the files of one folder came out.
+struct FolderCounts {
+    std::size_t m_changed = 0;
+    std::size_t m_unchanged = 0;
+    std::size_t m_failed = 0; // check mode: files that the conversion would refuse
+};
 
 // Converts the listed files of `folder` with ConvertFolder, exactly as the
-// windows do, and analyses each file just before the run touches it. Adds to
-// `report` every file that the run has finished; the run's first failure
-// ends it and propagates, the files reported so far being converted.
-void ConvertListedFiles(const std::string& folder, const std::vector<std::string>& names,
-                        ProgressBar& bar, FolderReport& report);
-
-// Analyses the listed files that the run would convert, changing nothing.
-// Adds each analysed file to `report`; the first failure propagates.
-void CheckListedFiles(const std::string& folder, const std::vector<std::string>& names,
-                      ProgressBar& bar, FolderReport& report);
+// windows do (with `check`: runs its check mode, which changes nothing), and
+// writes each file's report line to `report` (unless null) as the run
+// finishes the file. The run's first failure ends it and propagates, the
+// files reported so far being converted; check mode reports a file that the
+// conversion would refuse and goes on.
+// `current` is the name of the file that the run is on, empty before the
+// first and after the last: a failure that ends the run is that file's.
+FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, bool check,
+                       ProgressBar& bar, std::ostream* report, std::string& current);

@@ -1,38 +1,72 @@
 #include "cli/ReportText.h"
 
+#include "conversion/FileFailure.h"
+#include "display/ErrorText.h"
 #include "display/ShellQuote.h"
 
 namespace {
 
 constexpr const char* kUnchanged = "unchanged";
+constexpr const char* kWouldChange = "would change: ";
+constexpr const char* kWouldFail = "would fail: ";
+constexpr const char* kReadOnlyCleared = "read-only flag cleared";
 
 std::string Files(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
+std::string Changes(const FileReport& report) {
+    if (!report.BytesChange()) {
+        return kReadOnlyCleared;
+    }
+    // Appended piece by piece: GCC 12 misreports chains of operator+ at -O3.
+    std::string text = std::to_string(report.m_lfLineEnds);
+    text.append(" LF, ").append(std::to_string(report.m_crLineEnds)).append(" CR, ");
+    text.append(std::to_string(report.m_crLfLineEnds)).append(" CR LF line ends; ");
+    text.append(std::to_string(report.m_repairedTags)).append(" QSO; lines repaired");
+    if (report.m_lineEndAdded) {
+        text.append("; CR LF added at the end");
+    }
+    if (report.m_endMarkerDropped) {
+        text.append("; end marker dropped");
+    }
+    if (report.m_readOnlyCleared) {
+        text.append("; ").append(kReadOnlyCleared);
+    }
+    return text;
+}
+
 } // namespace
 
-std::string FileReportLine(const std::string& name, const LogAnalysis& analysis) {
-    if (!analysis.m_changes) {
-        return ShellQuoted(name) + ": " + kUnchanged;
+std::string FileReportLine(const std::string& name, const FileReport& report, bool check) {
+    std::string line = ShellQuoted(name) + ": ";
+    if (!report.Changes()) {
+        return line + kUnchanged;
     }
-    std::string line = ShellQuoted(name) + ": " + std::to_string(analysis.m_lfLineEnds) + " LF, " +
-                       std::to_string(analysis.m_crLineEnds) + " CR, " +
-                       std::to_string(analysis.m_crLfLineEnds) + " CR LF line ends; " +
-                       std::to_string(analysis.m_repairedLines) + " QSO; lines repaired";
-    if (analysis.m_lineEndAdded) {
-        line += "; CR LF added at the end";
+    if (check) {
+        line += kWouldChange;
     }
-    if (analysis.m_endMarkerDropped) {
-        line += "; end marker dropped";
-    }
-    return line;
+    return line + Changes(report);
+}
+
+std::string WouldFailLine(const std::string& name, const std::exception& failure) {
+    return ShellQuoted(name) + ": " + kWouldFail + ErrorDisplayText(FailureText(failure));
+}
+
+std::string FailureText(const std::exception& failure) {
+    const auto* fileFailure = dynamic_cast<const FileFailure*>(&failure);
+    return fileFailure != nullptr ? fileFailure->MessageShowing(ShellQuoted(fileFailure->Path()))
+                                  : std::string(failure.what());
 }
 
 std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t changed,
-                              std::size_t unchanged) {
-    return ShellQuoted(folder) + ": " + Files(changed + unchanged) +
-           (check ? " checked, " : " converted, ") + std::to_string(changed) +
-           (check ? " would change, " : " changed, ") + std::to_string(unchanged) + " " +
-           kUnchanged;
+                              std::size_t unchanged, std::size_t failed) {
+    std::string line = ShellQuoted(folder) + ": " + Files(changed + unchanged + failed);
+    line += check ? " checked, " : " converted, ";
+    line += std::to_string(changed) + (check ? " would change, " : " changed, ");
+    line += std::to_string(unchanged) + " " + kUnchanged;
+    if (failed > 0) {
+        line += ", " + std::to_string(failed) + " would fail";
+    }
+    return line;
 }

@@ -1,19 +1,33 @@
 #pragma once
 
-#include "conversion/LogAnalysis.h"
+#include "conversion/FileReport.h"
 
 #include <cstddef>
+#include <exception>
 #include <string>
 
-// The report's lines, one fixed form each, so that scripts can read them:
+// The report's lines, one fixed form each, so that scripts can read them (names
+// shell-quoted where they need it, display/ShellQuote.h):
 //   b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 QSO; lines repaired
 //   a.cbr: unchanged
+//   c.log: read-only flag cleared
 // A changed file's line may end with "; CR LF added at the end" (its last line
-// had no line end, or the file was empty) and "; end marker dropped".
-std::string FileReportLine(const std::string& name, const LogAnalysis& analysis);
+// had no line end, or the file was empty), "; end marker dropped" and
+// "; read-only flag cleared". In check mode the part after the name starts
+// with "would change: ".
+std::string FileReportLine(const std::string& name, const FileReport& report, bool check);
+
+// Check mode's line for a file that the conversion would refuse:
+//   b.log: would fail: Cannot open file /home/op/logs/b.log.
+std::string WouldFailLine(const std::string& name, const std::exception& failure);
+
+// A failure's message as the tool shows it: the path in a FileFailure's
+// message quoted as the names are.
+std::string FailureText(const std::exception& failure);
 
 // The line after a folder's file lines:
 //   /home/op/logs: 4 files converted, 3 changed, 1 unchanged
 //   /home/op/logs: 4 files checked, 3 would change, 1 unchanged
+//   /home/op/logs: 5 files checked, 3 would change, 1 unchanged, 1 would fail
 std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t changed,
-                              std::size_t unchanged);
+                              std::size_t unchanged, std::size_t failed);

@@ -1,242 +1,327 @@
 #include "conversion/ConvertFolder.h"
 
+#include "conversion/ConversionPasses.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
-#include "conversion/NameFilter.h"
 #include "conversion/ReadabilityCheck.h"
+#include "conversion/RunSteps.h"
 #include "conversion/ScopedRemoval.h"
-#include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
+#include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
 
 #include <cstdint>
-#include <stdexcept>
-#include <string_view>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr const char* kAlreadyRunning = "A conversion is already running";
+// Replacements are made durable in groups of at most this many files or
+// bytes: one flush of the file system per group instead of one per file. The
+// bytes bound how much scratch space the unrenamed copies take.
+constexpr std::size_t kGroupFiles = 256;
+constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
 
-constexpr std::string_view kRecordTag = "QSO;";
-constexpr char kRepairedTagEnd = ':';
-constexpr char kLf = '\n';
-
-// The scratch file keeps its classic name when the folder has no such file;
-// otherwise the first free name of the series is taken. The replacement file
-// is written beside the file that it replaces. No name of either series
-// contains a name filter, so a run never picks them up as logs.
-constexpr const char* kScratchName = "temp";
-constexpr const char* kReplacementName = "temp-new";
-constexpr const char* kScratchExtension = ".txt";
-constexpr int kNameAttempts = 1000;
-
-// Records are copied in parts of at most this size: a file without any CR is
-// one record, and the run never holds a whole one.
-constexpr std::size_t kPartSize = 64 * 1024;
-
-// One run at a time in the whole process: the event pump lets the user start
-// another from inside a running one.
-bool g_running = false;
-
-class RunningFlag {
+// The folders in which the run creates replacements, each opened once, before
+// the first file is written in it, so that its flush reports every write-back
+// error of those files.
+class RunFolders {
 public:
-    RunningFlag() {
-        if (g_running) {
-            throw std::runtime_error(kAlreadyRunning);
-        }
-        g_running = true;
-    }
-    ~RunningFlag() { g_running = false; }
-    RunningFlag(const RunningFlag&) = delete;
-    RunningFlag& operator=(const RunningFlag&) = delete;
-};
+    explicit RunFolders(platform::FileApi& files) : m_files(files) {}
 
-// Creates a new file for `channel` in the folder that `prefix` ends with
-// (its separator included), under the first free name of a series, and arms
-// `removal` with it. Never opens a file that exists.
-void CreateUnique(LineFile& channel, const std::string& prefix, const char* stem,
-                  ScopedRemoval& removal) {
-    for (int attempt = 0;; ++attempt) {
-        std::string path = prefix + stem;
-        if (attempt > 0) {
-            path += '-';
-            path += std::to_string(attempt);
+    // The folder of `prefix` (a folder path ending in its separator), opened
+    // on first use; it now holds a replacement not yet on disk.
+    std::size_t Written(const std::string& prefix) {
+        for (std::size_t at = 0; at < m_folders.size(); ++at) {
+            if (m_folders[at].m_prefix == prefix) {
+                m_folders[at].m_unsynced = true;
+                return at;
+            }
         }
-        path += kScratchExtension;
-        try {
-            channel.OpenWriteNew(path);
-            removal.Arm(path);
-            return;
-        } catch (const IoError& error) {
-            if (!platform::IsFileExistsStatus(error.Status()) || attempt + 1 >= kNameAttempts) {
-                throw;
+        platform::FileHandle handle = 0;
+        ThrowIfFailed(m_files.OpenFolder(prefix, handle));
+        m_folders.push_back({prefix, platform::OwnedFile(m_files, handle), true, false});
+        return m_folders.size() - 1;
+    }
+
+    // Puts every replacement written so far on disk.
+    void SyncWritten() {
+        for (Folder& folder : m_folders) {
+            if (folder.m_unsynced) {
+                ThrowIfFailed(m_files.SyncFileSystem(folder.m_handle.Handle()));
+                folder.m_unsynced = false;
             }
         }
     }
-}
 
-// The file that the conversion replaces: the path itself, or for a symbolic
-// link the file it leads to, so that the link stays a link.
-std::string ReplacementTarget(platform::FileApi& files, const std::string& path) {
-    platform::FileStatus status;
-    if (const int failure = files.Status(path, false, status)) {
-        throw IoError(failure);
-    }
-    std::string target = path;
-    if (status.isSymbolicLink) {
-        if (const int failure = files.ResolvePath(path, target)) {
-            throw IoError(failure);
+    void Renamed(std::size_t folder) { m_folders[folder].m_renamed = true; }
+
+    // Puts the renames (and deletions) done so far on disk.
+    void SyncRenamed() {
+        for (Folder& folder : m_folders) {
+            if (folder.m_renamed) {
+                ThrowIfFailed(m_files.SyncFolder(folder.m_handle.Handle()));
+                folder.m_renamed = false;
+            }
         }
     }
-    return target;
-}
 
-// The open for writing that the conversion's rewrite needs: it fails exactly
-// where writing the file would fail (still read-only, another user's file),
-// and leaves the file as it is. Returns what the replacement must keep.
+private:
+    struct Folder {
+        std::string m_prefix;
+        platform::OwnedFile m_handle;
+        bool m_unsynced;
+        bool m_renamed;
+    };
+    platform::FileApi& m_files;
+    std::vector<Folder> m_folders;
+};
+
+// A file whose conversion is finished but not yet in place: its replacement
+// (none when its bytes are already right) waits for the group's flush.
+struct PendingFile {
+    std::size_t m_index;
+    std::string m_name;
+    FileReport m_report;
+    std::string m_replacement; // empty: nothing to rename
+    std::string m_target;
+    std::size_t m_folder = 0;
+};
+
+// The files converted since the last flush, in list order. Finish() puts them
+// on disk together and then renames them in order, so that a failure leaves
+// the files before it converted and that file and those after it untouched.
+// Replacements still waiting when the group ends are deleted.
+class ReplacementGroup {
+public:
+    ReplacementGroup(platform::FileApi& files, RunFolders& folders, RunObserver* observer)
+        : m_files(files), m_folders(folders), m_observer(observer) {
+        m_pending.reserve(kGroupFiles);
+    }
+    ~ReplacementGroup() {
+        for (const PendingFile& file : m_pending) {
+            if (!file.m_replacement.empty()) {
+                m_files.Delete(file.m_replacement); // nobody's but this run's
+            }
+        }
+    }
+    ReplacementGroup(const ReplacementGroup&) = delete;
+    ReplacementGroup& operator=(const ReplacementGroup&) = delete;
+
+    // Where the next replacement's name search starts: each name of the
+    // series is taken once per group.
+    int& NextAttempt() { return m_nextAttempt; }
+
+    // Never fails: room for a whole group is reserved.
+    void Add(PendingFile&& file, std::uint64_t bytes) noexcept {
+        m_pending.push_back(std::move(file));
+        m_bytes += bytes;
+    }
+
+    bool Full() const { return m_pending.size() >= kGroupFiles || m_bytes >= kGroupBytes; }
+
+    void Finish() {
+        m_folders.SyncWritten();
+        for (std::size_t at = 0; at < m_pending.size(); ++at) {
+            PendingFile& file = m_pending[at];
+            if (!file.m_replacement.empty()) {
+                ThrowIfFailed(m_files.Rename(file.m_replacement, file.m_target));
+                file.m_replacement.clear();
+                m_folders.Renamed(file.m_folder);
+            }
+            if (m_observer != nullptr) {
+                m_observer->FileDone(file.m_index, file.m_name, file.m_report);
+            }
+        }
+        m_pending.clear();
+        m_bytes = 0;
+        m_nextAttempt = 0;
+    }
+
+private:
+    platform::FileApi& m_files;
+    RunFolders& m_folders;
+    RunObserver* m_observer;
+    std::vector<PendingFile> m_pending;
+    std::uint64_t m_bytes = 0;
+    int m_nextAttempt = 0;
+};
+
+// The run's one scratch file, created when the first matching file comes and
+// kept open, reused for every file, until the end of the run.
+class ScratchFile {
+public:
+    explicit ScratchFile(platform::FileApi& files) : m_files(files), m_removal(files) {}
+
+    // The handle, emptied and at its start; the file is created on first use.
+    platform::FileHandle Empty(const std::string& folderPrefix) {
+        if (!m_handle.IsOpen()) {
+            int attempt = 0;
+            m_path = CreateInSeries(folderPrefix, kScratchStem, attempt, [this](const auto& path) {
+                platform::FileHandle handle = 0;
+                ThrowIfFailed(m_files.CreateNew(path, handle));
+                m_handle = platform::OwnedFile(m_files, handle);
+            });
+            m_removal.Arm(m_path);
+            return m_handle.Handle();
+        }
+        ThrowIfFailed(m_files.Truncate(m_handle.Handle(), 0));
+        Rewind();
+        return m_handle.Handle();
+    }
+    void Rewind() { ThrowIfFailed(m_files.Seek(m_handle.Handle(), 0)); }
+    const std::string& Path() const { return m_path; }
+
+    // Releases and deletes the file now; neither outcome matters to any log.
+    void Remove() {
+        static_cast<void>(m_handle.Close());
+        if (!m_path.empty()) {
+            m_files.Delete(m_path);
+            m_removal.Disarm();
+        }
+    }
+
+private:
+    platform::FileApi& m_files;
+    ScopedRemoval m_removal;      // declared first: deletes after the release
+    platform::OwnedFile m_handle; // released first
+    std::string m_path;
+};
+
+// The open for writing that the rewrite needs: it fails exactly where writing
+// the file would fail (still read-only, another user's file), and leaves the
+// file as it is. Returns what the replacement must keep.
 platform::FileStatus ProveWritable(platform::FileApi& files, const std::string& target) {
     platform::FileHandle handle = 0;
-    if (const int failure = files.OpenWriteExisting(target, handle)) {
-        throw IoError(failure);
-    }
+    ThrowIfFailed(files.OpenWriteExisting(target, handle));
+    platform::OwnedFile opened(files, handle);
     platform::FileStatus status;
-    const int statusFailure = files.StatusOf(handle, status);
-    const int closeFailure = files.Close(handle);
-    if (statusFailure != 0 || closeFailure != 0) {
-        throw IoError(statusFailure != 0 ? statusFailure : closeFailure);
-    }
+    ThrowIfFailed(files.StatusOf(opened.Handle(), status));
+    ThrowIfFailed(opened.Close());
     return status;
 }
 
-std::string FolderPrefix(const std::string& path) {
-    const std::size_t last = path.rfind(platform::PathSeparator());
-    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}
+class Run {
+public:
+    Run(platform::FileApi& files, const std::string& folder, RunObserver* observer)
+        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_scratch(files),
+          m_folders(files), m_group(files, m_folders, observer) {
+        m_part.reserve(kPartSize);
+    }
 
-// Pass 1: the file, split at every line end and at every LF, with CR LF line
-// ends, into the scratch channel.
-void CopySplittingLines(LineFile& file, LineFile& scratch, std::string& part) {
-    do {
-        bool ended;
-        do {
-            part.clear();
-            ended = file.ReadRecordPart(part, kPartSize);
-            std::string_view rest = part;
-            for (std::size_t lf; (lf = rest.find(kLf)) != std::string_view::npos;) {
-                scratch.WriteText(rest.substr(0, lf));
-                scratch.WriteLineEnd();
-                rest.remove_prefix(lf + 1);
-            }
-            scratch.WriteText(rest);
-        } while (!ended);
-        file.SkipLineEnd();
-        scratch.WriteLineEnd();
-    } while (!file.AtEnd());
-}
+    void ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents);
 
-// Pass 2: the scratch file's lines into the replacement, repairing the tag.
-void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part) {
-    do {
-        part.clear();
-        bool ended = scratch.ReadRecordPart(part, kPartSize);
-        if (part.compare(0, kRecordTag.size(), kRecordTag) == 0) {
-            part[kRecordTag.size() - 1] = kRepairedTagEnd;
+    // After the last file, or after a failure: the files converted so far
+    // go into place and on disk.
+    void Finish() {
+        m_group.Finish();
+        m_scratch.Remove();
+        m_folders.SyncRenamed();
+    }
+
+private:
+    void AddToGroup(PendingFile&& file, std::uint64_t bytes) {
+        m_group.Add(std::move(file), bytes);
+        if (m_group.Full()) {
+            m_group.Finish();
         }
-        file.WriteText(part);
-        while (!ended) {
-            part.clear();
-            ended = scratch.ReadRecordPart(part, kPartSize);
-            file.WriteText(part);
-        }
-        scratch.SkipLineEnd();
-        file.WriteLineEnd();
-    } while (!scratch.AtEnd());
-}
+    }
+
+    platform::FileApi& m_files;
+    const std::string m_prefix;
+    ScratchFile m_scratch;
+    RunFolders m_folders;
+    ReplacementGroup m_group;
+    std::string m_part;
+};
 
 // Converts one file without a moment in which it is cut short: pass 1 copies
-// it into a scratch file, pass 2 writes the result into a new file beside it
+// it into the scratch file, pass 2 writes the result into a new file beside it
 // (beside a symbolic link's target), which takes the original's owner and
 // group where permitted, its permission bits and its extended attributes
 // (ACLs included; those this process may not set, such as a security label,
-// are left out), goes to disk and then replaces the original by a rename.
-// A failure anywhere leaves the original as it was.
+// are left out). The group's flush puts it on disk and then renames it over
+// the original. A failure anywhere leaves the original as it was. A file whose
+// bytes are already right is left alone: no byte, owner or time of it changes.
 // A hard-linked file is replaced like any other, so its other names keep the
-// old bytes: rewriting it in place would keep the link but would reopen the
-// very window in which a failure leaves the file half written.
-void ConvertFile(platform::FileApi& files, const std::string& folderPrefix, const std::string& path,
-                 std::string& part) {
-    // Declared before the channels so that the channels release their files
-    // before these delete them.
-    ScopedRemoval scratchRemoval(files);
-    ScopedRemoval replacementRemoval(files);
-    LineFile file(files);
-    LineFile scratch(files);
-
-    file.OpenRead(path);
-    CreateUnique(scratch, folderPrefix, kScratchName, scratchRemoval);
-    CopySplittingLines(file, scratch, part);
-    file.Close();
-    scratch.Close();
-
-    scratch.OpenRead(scratch.Name());
-    const std::string target = ReplacementTarget(files, path);
-    const platform::FileStatus original = ProveWritable(files, target);
-    CreateUnique(file, FolderPrefix(target), kReplacementName, replacementRemoval);
-    file.AdoptMetadata(target, original);
-    CopyRepairingTags(scratch, file, part);
-    scratch.Close();
-    file.SyncToDisk();
-    file.Close();
-    if (const int failure = files.Rename(file.Name(), target)) {
-        throw IoError(failure);
+// old bytes.
+void Run::ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents) {
+    ThrowIfInterrupted();
+    const std::string path = m_prefix + name;
+    FileReport report;
+    if (const auto attributes = ReadOnlyAttributes(m_files, path)) {
+        // A file that stays read-only fails the write test later, with the
+        // system's reason.
+        report.m_readOnlyCleared =
+            m_files.SetAttributes(
+                path, static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
     }
-    replacementRemoval.Disarm();
+    report.m_endMarkerDropped = CheckReadable(m_files, path);
+    pumpEvents();
+    ThrowIfInterrupted();
+
+    LineFile file(m_files);
+    LineFile scratch(m_files);
+    const platform::FileHandle scratchHandle = m_scratch.Empty(m_prefix);
+    file.OpenRead(path);
+    scratch.AttachForWriting(scratchHandle, m_scratch.Path());
+    ConvertedLines lines(&scratch, report);
+    SplitLines(file, lines, report, m_part);
+    file.Close();
+    scratch.Close();
+    if (!report.BytesChange()) {
+        AddToGroup({index, name, report, {}, {}}, 0);
+        return;
+    }
+
+    ThrowIfInterrupted();
+    m_scratch.Rewind();
+    scratch.AttachForReading(scratchHandle, m_scratch.Path());
+    std::string target = ReplacementTarget(m_files, path);
+    const platform::FileStatus original = ProveWritable(m_files, target);
+    const std::string targetPrefix = FolderPrefix(target);
+    const std::size_t folder = m_folders.Written(targetPrefix);
+    // Declared before the channel, so that the channel releases the file
+    // before this deletes it.
+    ScopedRemoval removal(m_files);
+    LineFile replacement(m_files);
+    std::string replacementPath =
+        CreateInSeries(targetPrefix, kReplacementStem, m_group.NextAttempt(),
+                       [&replacement](const std::string& path) { replacement.OpenWriteNew(path); });
+    removal.Arm(replacementPath);
+    replacement.AdoptMetadata(target, original);
+    CopyRepairingTags(scratch, replacement, m_part);
+    scratch.Close();
+    replacement.Close();
+
+    PendingFile pending{index, name, report, std::move(replacementPath), std::move(target), folder};
+    removal.Disarm();
+    AddToGroup(std::move(pending), lines.Bytes());
 }
 
 } // namespace
 
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                   const EventPump& pumpEvents) {
+                   const EventPump& pumpEvents, RunObserver* observer) {
     RunningFlag running;
-    platform::FileApi& files = platform::Files();
-
-    // The names are taken once, at the start: the event pump may re-read the
-    // caller's list (another folder, for one) while the run goes on.
-    std::vector<std::pair<std::size_t, std::string>> matching;
-    const std::size_t count = names.Count();
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string name = names.Name(i);
-        if (MatchesNameFilters(name)) {
-            matching.emplace_back(i, std::move(name));
+    const MatchingNames matching(names);
+    // Scratch files exist only while files are converted, so a run in which
+    // nothing matches creates and deletes nothing at all.
+    Run run(platform::Files(), folder, observer);
+    try {
+        for (std::size_t at = 0; at < matching.Count(); ++at) {
+            const std::size_t index = matching.IndexAt(at);
+            progress.SetPosition(static_cast<int>(index));
+            pumpEvents();
+            run.ConvertFile(index, matching.NameAt(at), pumpEvents);
         }
+    } catch (...) {
+        // The files before the failing (or interrupted) one go into place all
+        // the same; a failure in doing so is the one reported.
+        run.Finish();
+        throw;
     }
-
-    // Scratch files live only while their file is converted, so a run in
-    // which nothing matches creates and deletes nothing at all.
-    const std::string folderPrefix = folder + platform::PathSeparator();
-    std::string part;
-    part.reserve(kPartSize);
-    for (const auto& [index, name] : matching) {
-        progress.SetPosition(static_cast<int>(index));
-        pumpEvents();
-        ThrowIfInterrupted();
-        const std::string path = folderPrefix + name;
-
-        // A file whose attributes cannot be queried (it vanished) is left to
-        // the readability check, which names it; no setting is tried.
-        std::uint16_t attributes = 0;
-        if (files.GetAttributes(path, attributes) == 0 &&
-            (attributes & platform::kAttributeReadOnly) != 0) {
-            // Ignored on purpose: a file that stays read-only fails the open
-            // for writing later, with the system's reason.
-            files.SetAttributes(
-                path, static_cast<std::uint16_t>(attributes & ~platform::kAttributeReadOnly));
-        }
-        CheckReadable(files, path);
-        pumpEvents();
-        ConvertFile(files, folderPrefix, path, part);
-    }
+    run.Finish();
 }

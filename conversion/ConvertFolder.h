@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/FileReport.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -27,11 +29,34 @@ using EventPump = std::function<void()>;
 // Rewrites in place every listed file of `folder` whose name contains ".cbr"
 // or ".log" (any letter case) so that every line ends with CR LF and a line
 // that starts with "QSO;" starts with "QSO:". `folder` is a current-folder
-// path (no trailing separator except for a root). The first failure ends the
-// run and propagates (IoError, or std::runtime_error with its message); a
-// failing file keeps all of its bytes, and no scratch file stays behind. The
-// names are read once, when the run starts. A call made while a run is going
-// on (through the event pump) fails with "A conversion is already running"
-// and changes nothing.
+// path (no trailing separator except for a root). The names are read once,
+// when the run starts.
+//
+// Each file is read three times (the readability check, pass 1 into the
+// run's one scratch file, pass 2 from it into a new file beside it) and, when
+// its bytes change, replaced by that new file. Replacements are made durable
+// in groups: a group's new files go to disk together, and only then are they
+// renamed over their originals, in list order. When the run returns, every
+// converted file and every rename is on disk. A file whose bytes are already
+// right is not rewritten.
+//
+// The first failure ends the run and propagates (IoError, or
+// std::runtime_error with its message) once the files before the failing one
+// are in place: those stay converted, the failing file and those after it
+// keep every byte, and no scratch file stays behind. `observer`, when given,
+// hears of every file as it is done, in list order. A request to stop
+// (platform/Interruption.h) ends the run in the same way with Interrupted, at
+// the start of a file, between its passes or within a few hundred lines of
+// one. A call made while a run
+// is going on (through the event pump) fails with
+// "A conversion is already running" and changes nothing.
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                   const EventPump& pumpEvents);
+                   const EventPump& pumpEvents, RunObserver* observer = nullptr);
+
+// The check mode of the run: the same steps on the same files, reading only.
+// Changes nothing (no byte, attribute or time; creates no file) and tells
+// `observer` for each file what converting it would do, or with which message
+// the conversion would fail on it (FileWouldFail); it goes on after such a
+// file. The write tests of the run become probes of the permissions.
+void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
+                 const EventPump& pumpEvents, RunObserver& observer);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -20,12 +21,6 @@ constexpr int kStatusNotOpen = 103;
 constexpr int kStatusNotOpenForReading = 104;
 constexpr int kStatusNotOpenForWriting = 105;
 
-void Check(int status) {
-    if (status != 0) {
-        throw IoError(status);
-    }
-}
-
 } // namespace
 
 LineFile::LineFile(platform::FileApi& files) : m_files(files) {}
@@ -41,9 +36,29 @@ void LineFile::OpenRead(const std::string& name) {
     m_end = 0;
     m_planted = false;
     platform::FileHandle handle = 0;
-    Check(m_files.OpenRead(name, handle));
+    ThrowIfFailed(m_files.OpenRead(name, handle));
+    m_owned = platform::OwnedFile(m_files, handle);
     m_handle = handle;
     m_mode = Mode::Reading;
+}
+
+void LineFile::AttachForReading(platform::FileHandle handle, const std::string& name) {
+    ReleaseIfOpen();
+    m_name = name;
+    m_position = 0;
+    m_end = 0;
+    m_planted = false;
+    m_handle = handle;
+    m_mode = Mode::Reading;
+}
+
+void LineFile::AttachForWriting(platform::FileHandle handle, const std::string& name) {
+    ReleaseIfOpen();
+    m_name = name;
+    m_position = 0;
+    m_handle = handle;
+    m_drainAtLineEnd = false;
+    m_mode = Mode::Writing;
 }
 
 void LineFile::OpenWrite(const std::string& name) {
@@ -59,20 +74,22 @@ void LineFile::OpenForWriting(const std::string& name, Create create) {
     m_name = name;
     m_position = 0;
     platform::FileHandle handle = 0;
-    Check(create == Create::New ? m_files.CreateNew(name, handle)
-                                : m_files.OpenWrite(name, handle));
+    ThrowIfFailed(create == Create::New ? m_files.CreateNew(name, handle)
+                                        : m_files.OpenWrite(name, handle));
+    platform::OwnedFile opened(m_files, handle);
     platform::FileType type = platform::FileType::Unknown;
     const int typeStatus = m_files.GetFileType(handle, type);
     if (typeStatus != 0 || type == platform::FileType::Unknown) {
         // The open itself succeeded; its handle must not outlive the failure.
         // The status of this release would only hide the one reported.
-        m_files.Close(handle);
+        static_cast<void>(opened.Close());
         if (create == Create::New) {
             // Created by this call, so nobody else's: leave nothing behind.
             m_files.Delete(name);
         }
-        throw IoError(typeStatus != 0 ? typeStatus : kStatusNotOpenForWriting);
+        ThrowIfFailed(typeStatus != 0 ? typeStatus : kStatusNotOpenForWriting);
     }
+    m_owned = std::move(opened);
     m_handle = handle;
     m_drainAtLineEnd = type == platform::FileType::CharDevice;
     m_mode = Mode::Writing;
@@ -85,13 +102,14 @@ void LineFile::ReleaseIfOpen() {
     if (m_mode != Mode::Closed) {
         m_mode = Mode::Closed;
         m_position = 0;
-        m_files.Close(m_handle);
+        static_cast<void>(m_owned.Close());
     }
 }
 
+// An attached handle is its owner's to release: only the channel closes.
 void LineFile::Release() {
     m_mode = Mode::Closed;
-    Check(m_files.Close(m_handle));
+    ThrowIfFailed(m_owned.Close());
 }
 
 void LineFile::RequireReading() const {
@@ -110,7 +128,7 @@ bool LineFile::Fill() {
     m_position = 0;
     m_end = 0;
     std::size_t done = 0;
-    Check(m_files.Read(m_handle, m_buffer, kBufferSize, done));
+    ThrowIfFailed(m_files.Read(m_handle, m_buffer, kBufferSize, done));
     if (done == 0) {
         m_buffer[0] = kEndMarker;
         m_end = 1;
@@ -241,20 +259,20 @@ void LineFile::Drain() {
     if (m_position > 0) {
         const std::size_t count = m_position;
         m_position = 0;
-        Check(m_files.Write(m_handle, m_buffer, count));
+        ThrowIfFailed(m_files.Write(m_handle, m_buffer, count));
     }
 }
 
 void LineFile::SyncToDisk() {
     RequireWriting();
     Drain();
-    Check(m_files.SyncToDisk(m_handle));
+    ThrowIfFailed(m_files.SyncToDisk(m_handle));
 }
 
 void LineFile::AdoptMetadata(const std::string& original, const platform::FileStatus& like) {
     RequireWriting();
-    Check(m_files.AdoptOwnerAndPermissions(m_handle, like));
-    Check(m_files.CopyExtendedAttributes(original, m_handle));
+    ThrowIfFailed(m_files.AdoptOwnerAndPermissions(m_handle, like));
+    ThrowIfFailed(m_files.CopyExtendedAttributes(original, m_handle));
 }
 
 void LineFile::Close() {

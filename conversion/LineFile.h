@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileApi.h"
+#include "platform/OwnedFile.h"
 
 #include <cstddef>
 #include <string>
@@ -67,6 +68,13 @@ public:
     // after creating the file, it deletes that file again.
     void OpenWriteNew(const std::string& name);
 
+    // Reads or writes through `handle`, which stays its caller's: Close ends
+    // the channel's use of it (writing out what is buffered) and releases
+    // nothing. Reading starts, and writing goes on, at the handle's current
+    // file position. For a file that the caller keeps open across passes.
+    void AttachForReading(platform::FileHandle handle, const std::string& name);
+    void AttachForWriting(platform::FileHandle handle, const std::string& name);
+
     // The bytes up to, not including, the next CR or end marker.
     std::string ReadRecord();
     // Appends to `part` at most `maxBytes` (> 0) further bytes of the current
@@ -114,6 +122,7 @@ private:
     void Drain();
 
     platform::FileApi& m_files;
+    platform::OwnedFile m_owned; // open while the channel holds a file it opened
     platform::FileHandle m_handle = 0;
     Mode m_mode = Mode::Closed;
     std::size_t m_position = 0;

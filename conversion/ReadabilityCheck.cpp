@@ -1,7 +1,9 @@
 #include "conversion/ReadabilityCheck.h"
 
+#include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
+#include "platform/OwnedFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,32 +15,6 @@ constexpr char kEndMarker = '\x1A';
 // Large reads: the check is not a line channel, and reads the file once more.
 constexpr std::size_t kCheckBlock = 64 * 1024;
 
-// Releases the check's handle on every way out; the normal way reports the
-// release's outcome.
-class CheckHandle {
-public:
-    CheckHandle(platform::FileApi& files, platform::FileHandle handle)
-        : m_files(files), m_handle(handle) {}
-    ~CheckHandle() {
-        if (m_open) {
-            m_files.Close(m_handle); // a failure is already on its way out
-        }
-    }
-    CheckHandle(const CheckHandle&) = delete;
-    CheckHandle& operator=(const CheckHandle&) = delete;
-
-    platform::FileHandle Get() const { return m_handle; }
-    int Close() {
-        m_open = false;
-        return m_files.Close(m_handle);
-    }
-
-private:
-    platform::FileApi& m_files;
-    platform::FileHandle m_handle;
-    bool m_open = true;
-};
-
 // The refusals that mean "this file cannot be opened" (missing, in a missing
 // folder, not readable by this user); any other refusal (a name the system
 // rejects, an I/O error) is reported with its own status.
@@ -49,7 +25,7 @@ bool MeansCannotOpen(int status) {
 
 } // namespace
 
-void CheckReadable(platform::FileApi& files, const std::string& path) {
+bool CheckReadable(platform::FileApi& files, const std::string& path) {
     const auto cannotOpen = [&path] { return FileFailure(kCannotOpenFile, path); };
     const auto fail = [&](int status) {
         if (MeansCannotOpen(status)) {
@@ -69,12 +45,10 @@ void CheckReadable(platform::FileApi& files, const std::string& path) {
     if (const int status = files.OpenRead(path, raw)) {
         fail(status);
     }
-    CheckHandle handle(files, raw);
+    platform::OwnedFile handle(files, raw);
     // The name may have been replaced between the check and the open.
     platform::FileStatus opened;
-    if (const int status = files.StatusOf(handle.Get(), opened)) {
-        throw IoError(status);
-    }
+    ThrowIfFailed(files.StatusOf(handle.Handle(), opened));
     if (opened.kind != platform::FileKind::Regular) {
         throw cannotOpen();
     }
@@ -82,10 +56,9 @@ void CheckReadable(platform::FileApi& files, const std::string& path) {
     std::vector<char> block(kCheckBlock);
     bool afterMarker = false;
     for (;;) {
+        ThrowIfInterrupted();
         std::size_t done = 0;
-        if (const int status = files.Read(handle.Get(), block.data(), block.size(), done)) {
-            throw IoError(status);
-        }
+        ThrowIfFailed(files.Read(handle.Handle(), block.data(), block.size(), done));
         if (done == 0) {
             break;
         }
@@ -103,7 +76,6 @@ void CheckReadable(platform::FileApi& files, const std::string& path) {
             throw FileFailure(kDataAfterEndMarker, path);
         }
     }
-    if (const int status = handle.Close()) {
-        throw IoError(status);
-    }
+    ThrowIfFailed(handle.Close());
+    return afterMarker;
 }

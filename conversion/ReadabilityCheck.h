@@ -17,5 +17,6 @@ inline constexpr const char* kDataAfterEndMarker =
 // regular file (a folder, FIFO, socket or device is never opened, so nothing
 // can block), with kDataAfterEndMarker when any byte other than 0x1A follows
 // its first 0x1A, and with IoError for any other refusal (a name too long for
-// the system, a read error).
-void CheckReadable(platform::FileApi& files, const std::string& path);
+// the system, a read error). Returns whether the text ends at an end marker
+// (which the conversion drops) rather than at the file's physical end.
+bool CheckReadable(platform::FileApi& files, const std::string& path);

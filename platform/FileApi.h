@@ -53,24 +53,56 @@ public:
     // Opens an existing file for reading. Others may still read and write it:
     // POSIX has no mandatory share modes, so the refusal of other writers
     // that a Windows backend gets from its share mode does not exist here.
+    // The handle does not block: a regular file reads as usual, while a read
+    // of a FIFO, socket or terminal that has no data fails instead of waiting.
     virtual int OpenRead(const std::string& path, FileHandle& handle) = 0;
-    // Creates the file, or truncates an existing one, for writing.
+    // Creates the file, or truncates an existing one, for writing. Reads and
+    // writes block as usual, on devices too.
     virtual int OpenWrite(const std::string& path, FileHandle& handle) = 0;
-    // Creates a new file for writing, readable and writable by the owner only.
-    // Refuses (file exists) when the name exists in any form, a symbolic link
-    // included: never opens, follows or truncates anything that is there.
+    // Creates a new file for reading and writing, readable and writable by the
+    // owner only. Refuses (file exists) when the name exists in any form, a
+    // symbolic link included: never opens, follows or truncates anything that
+    // is there.
     virtual int CreateNew(const std::string& path, FileHandle& handle) = 0;
     // Opens an existing file for writing without changing it (no truncation):
-    // the proof that an open for writing would be granted.
+    // the proof that an open for writing would be granted. The handle is for
+    // that proof (and status calls), not for writing: it does not block.
     virtual int OpenWriteExisting(const std::string& path, FileHandle& handle) = 0;
+    // Whether an open of the existing `path` for writing would be granted now;
+    // for a folder, whether files may be created, renamed and deleted in it.
+    // 0 when it would; otherwise the status the open would fail with (access
+    // denied, also on a file system mounted read-only). Opens and changes
+    // nothing.
+    virtual int ProbeWrite(const std::string& path) = 0;
+    // Whether SetAttributes on `path` would be granted (on POSIX: this process
+    // owns the file or is privileged, and the file system is writable): 0, or
+    // the status of the refusal. Changes nothing.
+    virtual int ProbeSetAttributes(const std::string& path) = 0;
+    // Opens a folder for the flushes below; Close releases the handle. The
+    // handle reports write-back errors that happen after it was opened, so
+    // open it before writing the files that a flush must cover.
+    virtual int OpenFolder(const std::string& path, FileHandle& handle) = 0;
 
     virtual int GetFileType(FileHandle handle, FileType& type) = 0;
     // Reads up to `size` bytes; `done` = 0 means the end of the data.
     virtual int Read(FileHandle handle, void* buffer, std::size_t size, std::size_t& done) = 0;
     // Writes all `size` bytes or fails.
     virtual int Write(FileHandle handle, const void* data, std::size_t size) = 0;
+    // Moves the handle's file position to `offset` bytes from the start.
+    virtual int Seek(FileHandle handle, std::uint64_t offset) = 0;
+    // Cuts the file (or extends it with zeros) to `size` bytes; the file
+    // position does not move.
+    virtual int Truncate(FileHandle handle, std::uint64_t size) = 0;
     // Flushes the file's data and metadata to the storage device.
     virtual int SyncToDisk(FileHandle handle) = 0;
+    // Flushes the data and metadata of every file on the file system that
+    // holds the folder `folder` (from OpenFolder) to its storage device, and
+    // reports a write-back error of any file on it since the folder was
+    // opened: one flush for many files.
+    virtual int SyncFileSystem(FileHandle folder) = 0;
+    // Flushes the folder's own entries to the storage device, so that the
+    // renames and deletions done in it survive a power cut.
+    virtual int SyncFolder(FileHandle folder) = 0;
     // Releases the handle. The handle is released even when a status is
     // returned (a failed close does not keep the descriptor).
     virtual int Close(FileHandle handle) = 0;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -26,7 +27,7 @@ int ToFd(FileHandle handle) {
 
 // Opens without ever blocking at open time (a FIFO without a writer would),
 // without acquiring a controlling terminal, and not inherited by children.
-// Blocking mode is restored for the reads and writes.
+// The handle stays non-blocking, which changes nothing for a regular file.
 int OpenDescriptor(const std::string& path, int flags, FileHandle& handle) {
     int fd;
     do {
@@ -35,14 +36,38 @@ int OpenDescriptor(const std::string& path, int flags, FileHandle& handle) {
     if (fd < 0) {
         return LastStatus();
     }
+    handle = fd;
+    return 0;
+}
+
+// As OpenDescriptor, but with blocking reads and writes restored, for the
+// devices and pipes that a channel may be asked to write.
+int OpenBlocking(const std::string& path, int flags, FileHandle& handle) {
+    if (const int status = OpenDescriptor(path, flags, handle)) {
+        return status;
+    }
+    const int fd = ToFd(handle);
     const int current = ::fcntl(fd, F_GETFL);
     if (current < 0 || ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK) < 0) {
         const int status = LastStatus();
         ::close(fd);
         return status;
     }
-    handle = fd;
     return 0;
+}
+
+// Retries a call that the system interrupted; the status of its outcome.
+template <typename Call> int Retried(Call call) {
+    int result;
+    do {
+        result = call();
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : LastStatus();
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 void Fill(const struct stat& info, FileStatus& status) {
@@ -109,14 +134,14 @@ public:
     }
 
     int OpenWrite(const std::string& path, FileHandle& handle) override {
-        return OpenDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC, handle);
+        return OpenBlocking(path, O_WRONLY | O_CREAT | O_TRUNC, handle);
     }
 
     int CreateNew(const std::string& path, FileHandle& handle) override {
         int fd;
         do {
-            fd = ::open(path.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                        0600);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             return LastStatus();
@@ -127,6 +152,27 @@ public:
 
     int OpenWriteExisting(const std::string& path, FileHandle& handle) override {
         return OpenDescriptor(path, O_WRONLY, handle);
+    }
+
+    int ProbeWrite(const std::string& path) override {
+        const int access = IsFolder(path) ? (W_OK | X_OK) : W_OK;
+        return ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) == 0 ? 0 : LastStatus();
+    }
+
+    int ProbeSetAttributes(const std::string& path) override {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return LastStatus();
+        }
+        const uid_t self = ::geteuid();
+        if (self != 0 && self != info.st_uid) {
+            return StatusFromSystemError(EPERM);
+        }
+        struct statvfs system {};
+        if (::statvfs(path.c_str(), &system) != 0) {
+            return LastStatus();
+        }
+        return (system.f_flag & ST_RDONLY) != 0 ? StatusFromSystemError(EROFS) : 0;
     }
 
     int GetFileType(FileHandle handle, FileType& type) override {
@@ -176,6 +222,34 @@ public:
             size -= static_cast<std::size_t>(put);
         }
         return 0;
+    }
+
+    int Seek(FileHandle handle, std::uint64_t offset) override {
+        return ::lseek(ToFd(handle), static_cast<off_t>(offset), SEEK_SET) < 0 ? LastStatus() : 0;
+    }
+
+    int Truncate(FileHandle handle, std::uint64_t size) override {
+        return Retried([&] { return ::ftruncate(ToFd(handle), static_cast<off_t>(size)); });
+    }
+
+    int OpenFolder(const std::string& path, FileHandle& handle) override {
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            return LastStatus();
+        }
+        handle = fd;
+        return 0;
+    }
+
+    int SyncFileSystem(FileHandle folder) override {
+        return Retried([fd = ToFd(folder)] { return ::syncfs(fd); });
+    }
+
+    int SyncFolder(FileHandle folder) override {
+        return Retried([fd = ToFd(folder)] { return ::fsync(fd); });
     }
 
     int SyncToDisk(FileHandle handle) override {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PackedNames.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ int ResolveFolder(const std::string& path, std::string& folder);
 // by the user's locale. Returns 0 and replaces `names`, or a status and
 // leaves `names` unchanged.
 int ListFolderFiles(const std::string& folder, std::vector<std::string>& names);
+// The same list packed into one buffer, for folders of very many files.
+int ListFolderFiles(const std::string& folder, PackedNames& names);
 
 // Lists the subfolders of `folder` that the folder selection window's folder
 // list shows: plain names of the non-hidden folders (symbolic links to folders

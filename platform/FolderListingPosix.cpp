@@ -51,12 +51,13 @@ struct MallocFree {
     void operator()(char* text) const { std::free(text); }
 };
 
-int ListEntries(const std::string& folder, EntryKind wanted, std::vector<std::string>& names) {
+// Calls `add` with the plain name of every non-hidden entry of `folder` of
+// the kind wanted, in the folder's own order.
+template <typename Add> int ListEntries(const std::string& folder, EntryKind wanted, Add add) {
     const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir) {
         return StatusFromSystemError(errno);
     }
-    std::vector<std::string> found;
     for (;;) {
         errno = 0;
         const dirent* entry = readdir(dir.get());
@@ -64,15 +65,23 @@ int ListEntries(const std::string& folder, EntryKind wanted, std::vector<std::st
             if (errno != 0) {
                 return StatusFromSystemError(errno);
             }
-            break;
+            return 0;
         }
         // Hidden names, "." and ".." among them, never show.
         if (entry->d_name[0] == '.') {
             continue;
         }
         if (KindOf(dirfd(dir.get()), *entry) == wanted) {
-            found.emplace_back(entry->d_name);
+            add(entry->d_name);
         }
+    }
+}
+
+int ListSorted(const std::string& folder, EntryKind wanted, std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    if (const int status =
+            ListEntries(folder, wanted, [&found](const char* name) { found.emplace_back(name); })) {
+        return status;
     }
     SortNamesIgnoringCase(found);
     names = std::move(found);
@@ -106,11 +115,23 @@ int ResolveFolder(const std::string& path, std::string& folder) {
 }
 
 int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
-    return ListEntries(folder, EntryKind::File, names);
+    return ListSorted(folder, EntryKind::File, names);
+}
+
+int ListFolderFiles(const std::string& folder, PackedNames& names) {
+    PackedNames found;
+    if (const int status =
+            ListEntries(folder, EntryKind::File, [&found](const char* name) { found.Add(name); })) {
+        return status;
+    }
+    found.ShrinkToFit();
+    SortNamesIgnoringCase(found);
+    names = std::move(found);
+    return 0;
 }
 
 int ListSubfolders(const std::string& folder, std::vector<std::string>& names) {
-    return ListEntries(folder, EntryKind::Folder, names);
+    return ListSorted(folder, EntryKind::Folder, names);
 }
 
 } // namespace platform

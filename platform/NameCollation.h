@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PackedNames.h"
+
 #include <string>
 #include <vector>
 
@@ -9,5 +11,6 @@ namespace platform {
 // locale. Names that collate equal keep a fixed order (by their bytes), so a
 // listing is the same every time.
 void SortNamesIgnoringCase(std::vector<std::string>& names);
+void SortNamesIgnoringCase(PackedNames& names);
 
 } // namespace platform

@@ -70,7 +70,7 @@ TEST(ConvertToolTest, ConvertsAndReportsAMixedFolder) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "a.cbr: unchanged\n"
                        "b.log: 3 LF, 0 CR, 0 CR LF line ends; 2 QSO; lines repaired; CR LF added "
-                       "at the end\n"
+                       "at the end; read-only flag cleared\n"
                        "C.LOG: 0 LF, 2 CR, 0 CR LF line ends; 0 QSO; lines repaired\n"
                        "e.Cbr: 0 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF added "
                        "at the end\n" +
@@ -97,6 +97,7 @@ TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
     struct Case {
         const char* what;
         bool convertFirst;
+        bool readOnlyAgain; // b.log made read-only after the conversion
         int status;
         std::vector<std::string> lines; // before the summary
         const char* summary;
@@ -104,12 +105,26 @@ TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
     const Case cases[] = {
         {"files would change",
          false,
+         false,
          1,
-         {"b.log: 3 LF, 0 CR, 0 CR LF line ends; 2 QSO; lines repaired; CR LF added at the end",
-          "C.LOG: 0 LF, 2 CR, 0 CR LF line ends; 0 QSO; lines repaired",
-          "e.Cbr: 0 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF added at the end"},
+         {"b.log: would change: 3 LF, 0 CR, 0 CR LF line ends; 2 QSO; lines repaired; CR LF "
+          "added at the end; read-only flag cleared",
+          "C.LOG: would change: 0 LF, 2 CR, 0 CR LF line ends; 0 QSO; lines repaired",
+          "e.Cbr: would change: 0 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF "
+          "added at the end"},
          ": 4 files checked, 3 would change, 1 unchanged"},
-        {"all converted already", true, 0, {}, ": 4 files checked, 0 would change, 4 unchanged"},
+        {"all converted already",
+         true,
+         false,
+         0,
+         {},
+         ": 4 files checked, 0 would change, 4 unchanged"},
+        {"converted, but read-only again",
+         true,
+         true,
+         1,
+         {"b.log: would change: read-only flag cleared"},
+         ": 4 files checked, 1 would change, 3 unchanged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,6 +132,8 @@ TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
         MakeMixedFolder(folder);
         if (c.convertFirst) {
             ASSERT_EQ(RunTool({"--quiet", folder.Path()}).status, 0);
+        }
+        if (c.readOnlyAgain) {
             ::chmod(folder.PathOf("b.log").c_str(), 0444);
         }
         const Snapshot before = Take(folder);
@@ -134,43 +151,62 @@ TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
     }
 }
 
-TEST(ConvertToolTest, FailureStopsTheRunWithTheWindowsMessage) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> options;
-    };
-    const Case cases[] = {{"conversion", {}}, {"check", {"--check"}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        FileTestFolder folder;
+// A folder whose second log holds data after its end marker, and a folder
+// after it.
+struct FailingFolders {
+    FailingFolders() {
         folder.Write("a.log", "a\n");
         folder.Write("b.log", "b\r\n\x1A"
                               "data");
         folder.Write("c.log", "c\n");
-        FileTestFolder later;
         later.Write("d.log", "d\n");
-        const Snapshot laterBefore = Take(later);
-
-        std::vector<std::string> arguments = c.options;
-        arguments.push_back(folder.Path());
-        arguments.push_back(later.Path());
-        const ToolRun run = RunTool(arguments);
-
-        const bool converts = c.options.empty();
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "razidediz-convert: b.log: Data follows the end marker (0x1A) in " +
-                               folder.PathOf("b.log") + "; the file was not changed.\n");
-        EXPECT_EQ(run.out,
-                  "a.log: 1 LF, 0 CR, 0 CR LF line ends; 0 QSO; lines repaired; CR LF added at "
-                  "the end\n")
-            << "the files finished before the failure, no summary";
-        EXPECT_EQ(folder.Read("a.log"), converts ? "a\r\n\r\n" : "a\n");
-        EXPECT_EQ(folder.Read("b.log"), "b\r\n\x1A"
-                                        "data");
-        EXPECT_EQ(folder.Read("c.log"), "c\n");
-        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.log", "b.log", "c.log"}));
-        EXPECT_TRUE(Take(later) == laterBefore) << "a folder after the failure was touched";
     }
+    std::string Refusal() const {
+        return "Data follows the end marker (0x1A) in " + folder.PathOf("b.log") +
+               "; the file was not changed.";
+    }
+    FileTestFolder folder;
+    FileTestFolder later;
+};
+
+TEST(ConvertToolTest, FailureStopsTheRunWithTheWindowsMessage) {
+    FailingFolders folders;
+    const Snapshot laterBefore = Take(folders.later);
+
+    const ToolRun run = RunTool({folders.folder.Path(), folders.later.Path()});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "razidediz-convert: b.log: " + folders.Refusal() + "\n");
+    EXPECT_EQ(run.out,
+              "a.log: 1 LF, 0 CR, 0 CR LF line ends; 0 QSO; lines repaired; CR LF added at "
+              "the end\n")
+        << "the files finished before the failure, no summary";
+    EXPECT_EQ(folders.folder.Read("a.log"), "a\r\n\r\n");
+    EXPECT_EQ(folders.folder.Read("b.log"), "b\r\n\x1A"
+                                            "data");
+    EXPECT_EQ(folders.folder.Read("c.log"), "c\n");
+    EXPECT_EQ(folders.folder.Names(), (std::vector<std::string>{"a.log", "b.log", "c.log"}));
+    EXPECT_TRUE(Take(folders.later) == laterBefore) << "a folder after the failure was touched";
+}
+
+TEST(ConvertToolTest, CheckListsTheFileThatWouldFailAndGoesOn) {
+    FailingFolders folders;
+    const Snapshot before = Take(folders.folder);
+    const Snapshot laterBefore = Take(folders.later);
+
+    const ToolRun run = RunTool({"--check", folders.folder.Path(), folders.later.Path()});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    const std::string lf = "would change: 1 LF, 0 CR, 0 CR LF line ends; 0 QSO; lines repaired; "
+                           "CR LF added at the end\n";
+    EXPECT_EQ(run.out, "a.log: " + lf + "b.log: would fail: " + folders.Refusal() + "\n" +
+                           "c.log: " + lf + folders.folder.Path() +
+                           ": 3 files checked, 2 would change, 0 unchanged, 1 would fail\n" +
+                           "d.log: " + lf + folders.later.Path() +
+                           ": 1 file checked, 1 would change, 0 unchanged\n");
+    EXPECT_TRUE(Take(folders.folder) == before);
+    EXPECT_TRUE(Take(folders.later) == laterBefore);
 }
 
 TEST(ConvertToolTest, UnreadableFileFailsWithCannotOpenFile) {

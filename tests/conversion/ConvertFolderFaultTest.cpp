@@ -1,5 +1,6 @@
 #include "platform/ErrorStatus.h"
 #include "tests/conversion/ConversionFixture.h"
+#include "tests/conversion/RecordingObserver.h"
 #include "tests/platform/FileApiFaults.h"
 
 #include <cerrno>
@@ -91,7 +92,9 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
                 EXPECT_FALSE(reachedOriginal) << file.name << " converted after an unchanged file";
             }
         }
-        EXPECT_EQ(failed, reachedOriginal);
+        // The one failure after every file is in place: the renames could not
+        // be made durable, which the run must not pass over.
+        EXPECT_EQ(failed, reachedOriginal || call->operation == "SyncFolder");
         // A failed deletion of a scratch file may leave it; nothing else stays.
         std::vector<std::string> names = folder.Names();
         if (call->operation == "Delete") {
@@ -166,11 +169,19 @@ TEST(ConvertFolderModelTest, RandomFilesConvertAsTheRulesSay) {
             names.push_back(file.name);
         }
         RecordedProgress progress;
-        ConvertFolder(folder.Path(), NameList(names), progress, [] {});
-        for (const LogFile& file : accepted) {
+        RecordingObserver observer;
+        ConvertFolder(
+            folder.Path(), NameList(names), progress, [] {}, &observer);
+        ASSERT_EQ(observer.m_done.size(), accepted.size());
+        for (std::size_t i = 0; i < accepted.size(); ++i) {
+            const LogFile& file = accepted[i];
             SCOPED_TRACE(testing::PrintToString(file.bytes));
             bool refused = false;
-            EXPECT_EQ(folder.Read(file.name), ExpectedConversion(file.bytes, refused));
+            const std::string now = folder.Read(file.name);
+            EXPECT_EQ(now, ExpectedConversion(file.bytes, refused));
+            // The run's own account: the bytes changed exactly when it says.
+            EXPECT_EQ(observer.m_done[i].m_name, file.name);
+            EXPECT_EQ(observer.m_done[i].m_report.BytesChange(), now != file.bytes);
         }
     }
 }

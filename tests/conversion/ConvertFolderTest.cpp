@@ -2,6 +2,7 @@
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/platform/FileApiFaults.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -174,6 +175,68 @@ TEST_F(ConversionTest, SecondRunChangesNoByte) {
     Run(names);
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(m_folder.Read(names[i]), first[i]);
+    }
+}
+
+TEST_F(ConversionTest, FileWhoseBytesAreRightIsLeftAlone) {
+    m_folder.Write("x.log", "QSO: 1\r\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &before), 0);
+    FaultyFileApi files;
+    ScopedFileApi installed(files);
+    Run({"x.log"});
+    struct stat after {};
+    ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(files.CountOf("OpenWriteExisting"), 0);
+    EXPECT_EQ(files.CountOf("Rename"), 0);
+}
+
+// Durability is paid once per group: the new files are flushed together
+// before any of them is renamed, and the folder once after the last rename.
+TEST_F(ConversionTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
+    struct GroupCase {
+        int m_files;
+        int m_flushes;
+    };
+    for (const GroupCase c : {GroupCase{3, 1}, GroupCase{300, 2}}) {
+        SCOPED_TRACE(c.m_files);
+        FileTestFolder folder;
+        std::vector<std::string> names;
+        for (int i = 0; i < c.m_files; ++i) {
+            names.push_back("f" + std::to_string(i) + ".log");
+            folder.Write(names.back(), "QSO; " + std::to_string(i) + "\n");
+        }
+        FaultyFileApi files;
+        {
+            ScopedFileApi installed(files);
+            RunIn(folder.Path(), names);
+        }
+        EXPECT_EQ(files.CountOf("CreateNew"), c.m_files + 1) << "one scratch file in all";
+        EXPECT_EQ(files.CountOf("SyncToDisk"), 0);
+        EXPECT_EQ(files.CountOf("SyncFileSystem"), c.m_flushes);
+        EXPECT_EQ(files.CountOf("SyncFolder"), 1);
+        const auto last = std::find_if(files.Calls().rbegin(), files.Calls().rend(),
+                                       [](const auto& call) { return call.operation != "Close"; });
+        ASSERT_NE(last, files.Calls().rend());
+        EXPECT_EQ(last->operation, "SyncFolder") << "the renames are on disk at the end";
+        std::vector<std::string> unflushed;
+        for (const FaultyFileApi::Call& call : files.Calls()) {
+            if (call.operation == "CreateNew") {
+                unflushed.push_back(call.path);
+            } else if (call.operation == "SyncFileSystem") {
+                unflushed.clear();
+            } else if (call.operation == "Rename") {
+                const std::string from = call.path.substr(0, call.path.find(" -> "));
+                EXPECT_EQ(std::count(unflushed.begin(), unflushed.end(), from), 0)
+                    << from << " renamed before it was flushed";
+            }
+        }
+        for (int i = 0; i < c.m_files; ++i) {
+            EXPECT_EQ(folder.Read(names[i]), "QSO: " + std::to_string(i) + "\r\n\r\n");
+        }
+        EXPECT_EQ(folder.Names().size(), names.size());
     }
 }
 

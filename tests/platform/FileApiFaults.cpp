@@ -46,6 +46,27 @@ int FaultyFileApi::OpenWriteExisting(const std::string& path, platform::FileHand
     return m_system.OpenWriteExisting(Mapped(path), handle);
 }
 
+int FaultyFileApi::ProbeWrite(const std::string& path) {
+    if (const int status = Enter("ProbeWrite", path)) {
+        return status;
+    }
+    return m_system.ProbeWrite(Mapped(path));
+}
+
+int FaultyFileApi::ProbeSetAttributes(const std::string& path) {
+    if (const int status = Enter("ProbeSetAttributes", path)) {
+        return status;
+    }
+    return m_system.ProbeSetAttributes(Mapped(path));
+}
+
+int FaultyFileApi::OpenFolder(const std::string& path, platform::FileHandle& handle) {
+    if (const int status = Enter("OpenFolder", path)) {
+        return status;
+    }
+    return m_system.OpenFolder(Mapped(path), handle);
+}
+
 int FaultyFileApi::GetFileType(platform::FileHandle handle, platform::FileType& type) {
     if (const int status = Enter("GetFileType")) {
         return status;
@@ -66,6 +87,34 @@ int FaultyFileApi::Write(platform::FileHandle handle, const void* data, std::siz
         return status;
     }
     return m_system.Write(handle, data, size);
+}
+
+int FaultyFileApi::Seek(platform::FileHandle handle, std::uint64_t offset) {
+    if (const int status = Enter("Seek")) {
+        return status;
+    }
+    return m_system.Seek(handle, offset);
+}
+
+int FaultyFileApi::Truncate(platform::FileHandle handle, std::uint64_t size) {
+    if (const int status = Enter("Truncate")) {
+        return status;
+    }
+    return m_system.Truncate(handle, size);
+}
+
+int FaultyFileApi::SyncFileSystem(platform::FileHandle folder) {
+    if (const int status = Enter("SyncFileSystem")) {
+        return status;
+    }
+    return m_system.SyncFileSystem(folder);
+}
+
+int FaultyFileApi::SyncFolder(platform::FileHandle folder) {
+    if (const int status = Enter("SyncFolder")) {
+        return status;
+    }
+    return m_system.SyncFolder(folder);
 }
 
 int FaultyFileApi::SyncToDisk(platform::FileHandle handle) {

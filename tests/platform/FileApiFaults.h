@@ -39,11 +39,18 @@ public:
     int OpenWrite(const std::string& path, platform::FileHandle& handle) override;
     int CreateNew(const std::string& path, platform::FileHandle& handle) override;
     int OpenWriteExisting(const std::string& path, platform::FileHandle& handle) override;
+    int ProbeWrite(const std::string& path) override;
+    int ProbeSetAttributes(const std::string& path) override;
+    int OpenFolder(const std::string& path, platform::FileHandle& handle) override;
     int GetFileType(platform::FileHandle handle, platform::FileType& type) override;
     int Read(platform::FileHandle handle, void* buffer, std::size_t size,
              std::size_t& done) override;
     int Write(platform::FileHandle handle, const void* data, std::size_t size) override;
+    int Seek(platform::FileHandle handle, std::uint64_t offset) override;
+    int Truncate(platform::FileHandle handle, std::uint64_t size) override;
     int SyncToDisk(platform::FileHandle handle) override;
+    int SyncFileSystem(platform::FileHandle folder) override;
+    int SyncFolder(platform::FileHandle folder) override;
     int Close(platform::FileHandle handle) override;
     int StatusOf(platform::FileHandle handle, platform::FileStatus& status) override;
     int Status(const std::string& path, bool followLinks, platform::FileStatus& status) override;

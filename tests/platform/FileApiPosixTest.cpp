@@ -2,6 +2,7 @@
 #include "platform/FileApi.h"
 #include "tests/platform/FileTestFolder.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -211,6 +212,67 @@ TEST_F(FileApiPosixTest, RenameReplacesAndDeleteRemoves) {
     EXPECT_FALSE(m_folder.Exists("new"));
     EXPECT_EQ(m_files.Delete(m_folder.PathOf("old")), 0);
     EXPECT_EQ(m_files.Delete(m_folder.PathOf("old")), platform::kStatusFileNotFound);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileApiPosixTest, ReadOfAFifoWithoutDataFailsInsteadOfWaiting) {
+    ASSERT_EQ(::mkfifo(m_folder.PathOf("fifo").c_str(), 0600), 0);
+    FileHandle reader = 0;
+    ASSERT_EQ(m_files.OpenRead(m_folder.PathOf("fifo"), reader), 0);
+    // A writer that writes nothing: a blocking read would wait for it forever.
+    FileHandle writer = 0;
+    ASSERT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("fifo"), writer), 0);
+    char byte = 0;
+    std::size_t done = 0;
+    EXPECT_EQ(m_files.Read(reader, &byte, 1, done), platform::StatusFromSystemError(EAGAIN));
+    EXPECT_EQ(m_files.Close(writer), 0);
+    EXPECT_EQ(m_files.Close(reader), 0);
+}
+
+TEST_F(FileApiPosixTest, CreateNewReadsBackAfterSeekAndTruncate) {
+    FileHandle handle = 0;
+    ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("x"), handle), 0);
+    EXPECT_EQ(m_files.Write(handle, "abcdef", 6), 0);
+    EXPECT_EQ(m_files.Truncate(handle, 3), 0);
+    EXPECT_EQ(m_files.Seek(handle, 1), 0);
+    char bytes[8] = {};
+    std::size_t done = 0;
+    EXPECT_EQ(m_files.Read(handle, bytes, sizeof(bytes), done), 0);
+    EXPECT_EQ(std::string(bytes, done), "bc");
+    EXPECT_EQ(m_files.Close(handle), 0);
+    EXPECT_EQ(ModeOf("x"), 0600u);
+}
+
+TEST_F(FileApiPosixTest, FolderFlushesAndTheirRefusals) {
+    FileHandle folder = 0;
+    ASSERT_EQ(m_files.OpenFolder(m_folder.Path(), folder), 0);
+    EXPECT_EQ(m_files.SyncFileSystem(folder), 0);
+    EXPECT_EQ(m_files.SyncFolder(folder), 0);
+    EXPECT_EQ(m_files.Close(folder), 0);
+    m_folder.Write("file", "");
+    EXPECT_EQ(m_files.OpenFolder(m_folder.PathOf("file"), folder), platform::kStatusPathNotFound);
+    EXPECT_EQ(m_files.OpenFolder(m_folder.PathOf("gone"), folder), platform::kStatusFileNotFound);
+}
+
+TEST_F(FileApiPosixTest, ProbesChangeNothingAndTellWhatWouldBeRefused) {
+    m_folder.Write("mine", "a");
+    Chmod("mine", 0444);
+    EXPECT_EQ(m_files.ProbeSetAttributes(m_folder.PathOf("mine")), 0);
+    EXPECT_EQ(m_files.ProbeWrite(m_folder.Path()), 0);
+    EXPECT_EQ(m_files.ProbeWrite(m_folder.PathOf("gone")), platform::kStatusFileNotFound);
+    EXPECT_EQ(ModeOf("mine"), 0444u);
+    if (!PermissionsApply()) {
+        GTEST_SKIP() << "root may write any file and folder";
+    }
+    EXPECT_EQ(m_files.ProbeWrite(m_folder.PathOf("mine")), platform::kStatusAccessDenied);
+    ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0555), 0);
+    EXPECT_EQ(m_files.ProbeWrite(m_folder.Path()), platform::kStatusAccessDenied);
+    ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0700), 0);
+    // Another owner's file: only its owner (or root) may change its attributes.
+    EXPECT_EQ(m_files.ProbeSetAttributes("/etc/hostname"), platform::kStatusAccessDenied);
 }
 
 } // namespace

@@ -66,6 +66,21 @@ TEST_F(FolderListingTest, FilesAreRegularNonHiddenSortedIgnoringCase) {
     EXPECT_EQ(names, (Names{"A.cbr", "b.log", "c.TXT", "link.log", "noext", "ro.log"}));
 }
 
+TEST_F(FolderListingTest, PackedListHoldsTheSameNamesInTheSameOrder) {
+    Names names;
+    ASSERT_EQ(platform::ListFolderFiles(m_path, names), 0);
+    platform::PackedNames packed;
+    packed.Add("stale");
+    ASSERT_EQ(platform::ListFolderFiles(m_path, packed), 0);
+    Names unpacked;
+    for (std::size_t at = 0; at < packed.Size(); ++at) {
+        unpacked.emplace_back(packed.At(at));
+    }
+    EXPECT_EQ(unpacked, names);
+    EXPECT_EQ(platform::ListFolderFiles(m_path + "/gone", packed), platform::kStatusFileNotFound);
+    EXPECT_EQ(packed.Size(), names.size()) << "a failed listing keeps the names";
+}
+
 TEST_F(FolderListingTest, SubfoldersAreNonHiddenSortedIgnoringCase) {
     Names names;
     ASSERT_EQ(platform::ListSubfolders(m_path, names), 0);

@@ -1,0 +1,54 @@
+// The design's floor: its two passes and nothing else, for bench/run.sh to
+// measure the engine and the command-line tool against. Every matching file
+// of the folder is copied into temp.txt splitting its lines (pass 1) and
+// copied back over itself, truncated in place, repairing the tag (pass 2),
+// through the 128-byte channels and the engine's own passes, but with no
+// readability check, no attribute handling, no replacement and no flush to
+// disk: a failure here can cut a file short, so it is for benchmarks only.
+//
+// Usage: razidediz-bench-floor <folder>
+
+#include "bench/LogFolder.h"
+#include "conversion/ConversionPasses.h"
+#include "conversion/LineFile.h"
+#include "platform/FileApi.h"
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " <folder>\n";
+        return 2;
+    }
+    try {
+        const std::string folder = AbsoluteFolder(argv[1]);
+        const std::string scratchPath = folder + "/temp.txt";
+        LineFile file;
+        LineFile scratch;
+        std::string part;
+        part.reserve(kPartSize);
+        const std::vector<std::string> names = ConvertedNames(folder);
+        for (const std::string& name : names) {
+            const std::string path = folder + "/" + name;
+            FileReport report;
+            file.OpenRead(path);
+            scratch.OpenWrite(scratchPath);
+            ConvertedLines lines(&scratch, report);
+            SplitLines(file, lines, report, part);
+            file.Close();
+            scratch.Close();
+            scratch.OpenRead(scratchPath);
+            file.OpenWrite(path);
+            CopyRepairingTags(scratch, file, part);
+            scratch.Close();
+            file.Close();
+        }
+        platform::Files().Delete(scratchPath);
+        std::cout << "converted " << names.size() << " files in " << folder << "\n";
+        return 0;
+    } catch (const std::exception& failure) {
+        std::cerr << argv[0] << ": " << failure.what() << "\n";
+        return 1;
+    }
+}

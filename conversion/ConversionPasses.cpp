@@ -1,0 +1,113 @@
+#include "conversion/ConversionPasses.h"
+
+#include "conversion/Interrupted.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view kRecordTag = "QSO;";
+constexpr char kRepairedTagEnd = ':';
+constexpr char kLf = '\n';
+constexpr std::size_t kLineEndBytes = 2; // CR LF
+// Lines between two looks for a request to stop; each part of a long line
+// looks once too. Frequent enough to stop within a moment on any file.
+constexpr unsigned kLinesPerInterruptionCheck = 256;
+
+// Called once per line and once per part of a line.
+class InterruptionCheck {
+public:
+    void Line() {
+        if (++m_lines == kLinesPerInterruptionCheck) {
+            m_lines = 0;
+            ThrowIfInterrupted();
+        }
+    }
+
+private:
+    unsigned m_lines = 0;
+};
+
+} // namespace
+
+bool StartsWithRecordTag(std::string_view line) {
+    return line.substr(0, kRecordTag.size()) == kRecordTag;
+}
+
+void RepairRecordTag(std::string& lineStart) {
+    if (StartsWithRecordTag(lineStart)) {
+        lineStart[kRecordTag.size() - 1] = kRepairedTagEnd;
+    }
+}
+
+void ConvertedLines::Text(std::string_view bytes) {
+    if (m_startLength < sizeof(m_start)) {
+        const std::size_t count = std::min(sizeof(m_start) - m_startLength, bytes.size());
+        std::copy_n(bytes.data(), count, m_start + m_startLength);
+        m_startLength += count;
+    }
+    m_bytes += bytes.size();
+    if (m_scratch != nullptr) {
+        m_scratch->WriteText(bytes);
+    }
+}
+
+void ConvertedLines::EndLine() {
+    if (StartsWithRecordTag(std::string_view(m_start, m_startLength))) {
+        ++m_report.m_repairedTags;
+    }
+    m_startLength = 0;
+    m_bytes += kLineEndBytes;
+    if (m_scratch != nullptr) {
+        m_scratch->WriteLineEnd();
+    }
+}
+
+void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::string& part) {
+    LineFile::LineEnd end = LineFile::LineEnd::None;
+    InterruptionCheck interruption;
+    do {
+        bool ended;
+        do {
+            interruption.Line();
+            part.clear();
+            ended = file.ReadRecordPart(part, kPartSize);
+            std::string_view rest = part;
+            for (std::size_t lf; (lf = rest.find(kLf)) != std::string_view::npos;) {
+                lines.Text(rest.substr(0, lf));
+                lines.EndLine();
+                ++report.m_lfLineEnds;
+                rest.remove_prefix(lf + 1);
+            }
+            lines.Text(rest);
+        } while (!ended);
+        end = file.SkipLineEnd();
+        if (end == LineFile::LineEnd::CrLf) {
+            ++report.m_crLfLineEnds;
+        } else if (end == LineFile::LineEnd::Cr) {
+            ++report.m_crLineEnds;
+        }
+        lines.EndLine();
+    } while (!file.AtEnd());
+    // The last record ended at the end of the text: its CR LF is new.
+    report.m_lineEndAdded = end == LineFile::LineEnd::None;
+}
+
+void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part) {
+    InterruptionCheck interruption;
+    do {
+        interruption.Line();
+        part.clear();
+        bool ended = scratch.ReadRecordPart(part, kPartSize);
+        RepairRecordTag(part);
+        file.WriteText(part);
+        while (!ended) {
+            ThrowIfInterrupted();
+            part.clear();
+            ended = scratch.ReadRecordPart(part, kPartSize);
+            file.WriteText(part);
+        }
+        scratch.SkipLineEnd();
+        file.WriteLineEnd();
+    } while (!scratch.AtEnd());
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "conversion/FileReport.h"
+#include "conversion/LineFile.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The two passes of the conversion and the rules they apply, written once for
+// the run, its check mode and the benchmarks.
+//
+// Pass 1 reads a file by the channel's line model and cuts every record also
+// at each LF; pass 2 copies the lines and repairs the record tag. Records are
+// handled in parts of kPartSize, so a file without any CR is one record that
+// is never held whole. Both passes raise Interrupted (conversion/Interrupted.h)
+// every few hundred lines and every part once a request to stop has come.
+inline constexpr std::size_t kPartSize = 64 * 1024;
+
+// Whether a line (or its first bytes, at least four of them when it has that
+// many) starts with the record tag "QSO;", compared exactly.
+bool StartsWithRecordTag(std::string_view line);
+// Makes the tag's ";" a ":" when `lineStart` starts with the record tag.
+void RepairRecordTag(std::string& lineStart);
+
+// The lines that pass 1 cuts from a file: counts those that pass 2 will
+// repair and the bytes of the converted text, and writes them with CR LF
+// ends to `scratch` unless it is null (check mode writes nothing).
+class ConvertedLines {
+public:
+    ConvertedLines(LineFile* scratch, FileReport& report) : m_scratch(scratch), m_report(report) {}
+
+    void Text(std::string_view bytes);
+    void EndLine();
+
+    // The size of the converted text so far, in bytes.
+    std::uint64_t Bytes() const { return m_bytes; }
+
+private:
+    LineFile* m_scratch;
+    FileReport& m_report;
+    std::uint64_t m_bytes = 0;
+    char m_start[4] = {}; // the line's first bytes, as far as the tag goes
+    std::size_t m_startLength = 0;
+};
+
+// Pass 1: reads `file` (open for reading) to its end, cutting its records at
+// every LF, into `lines`. Counts into `report` the line ends that the file had
+// and whether its last line lacked one. `part` is the caller's buffer.
+void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::string& part);
+
+// Pass 2: copies the lines of `scratch` (open for reading) into `file` (open
+// for writing), repairing the record tag of each.
+void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part);

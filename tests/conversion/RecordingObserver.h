@@ -1,0 +1,33 @@
+#pragma once
+
+#include "conversion/FileReport.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Records what a run tells its observer, in order.
+class RecordingObserver : public RunObserver {
+public:
+    struct Done {
+        std::size_t m_index;
+        std::string m_name;
+        FileReport m_report;
+    };
+    struct Failure {
+        std::size_t m_index;
+        std::string m_name;
+        std::string m_message;
+    };
+
+    void FileDone(std::size_t index, const std::string& name, const FileReport& report) override {
+        m_done.push_back({index, name, report});
+    }
+    void FileWouldFail(std::size_t index, const std::string& name,
+                       const std::exception& failure) override {
+        m_failures.push_back({index, name, failure.what()});
+    }
+
+    std::vector<Done> m_done;
+    std::vector<Failure> m_failures;
+};
