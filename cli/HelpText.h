@@ -29,7 +29,7 @@ from the current folder; one that starts with "-" goes after "--".
 
 Options:
   -c, --check    Change nothing (no byte, attribute or timestamp; no new file)
-                 and list the files that a conversion would change.
+                 and list the files that a conversion would change or refuse.
   -q, --quiet    No progress bar and no report: only failures and the status.
   -h, --help     Show this help.
       --version  Show the version.
@@ -38,11 +38,16 @@ Report, on standard output after each folder, one line per file, then the
 folder's summary:
   a.cbr: unchanged
   b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 QSO; lines repaired
-  /home/op/logs: 2 files converted, 1 changed, 1 unchanged
+  c.log: read-only flag cleared
+  /home/op/logs: 3 files converted, 2 changed, 1 unchanged
 The line ends counted are those that the file had. A changed file's line may
-end with "; CR LF added at the end" and "; end marker dropped". With --check
-only the files that would change are listed, and the summary reads
-"/home/op/logs: 2 files checked, 1 would change, 1 unchanged". When a failure
+end with "; CR LF added at the end", "; end marker dropped" and "; read-only
+flag cleared". "unchanged": no byte, mode or owner changed. With --check only
+the files that would change or fail are listed ("b.log: would change: ...",
+"d.log: would fail: MESSAGE"), the check goes on after a file that would fail,
+and the summary reads "/home/op/logs: 2 files checked, 1 would change,
+1 unchanged" (and ", 1 would fail" when one would). When every file is done,
+every converted file and its rename are on disk. When a failure
 ends the run, the files finished before it are listed, without a summary,
 and the failure, after the name of its file, goes to standard error:
   razidediz-convert: x.log: File access denied.
@@ -56,7 +61,7 @@ Exit status:
   0  every file converted; with --check: no file would change
   1  a failure, its message on standard error: the run stops there, the files
      before it stay converted, those after it are untouched; with --check:
-     also when some file would change
+     also when some file would change or would fail
   2  bad usage (no folder, an unknown option, a folder that does not exist or
      is not a folder): nothing is converted
   128 + N  stopped by signal N (INT 2: Ctrl-C, TERM 15, HUP 1): the files
