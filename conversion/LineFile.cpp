@@ -32,14 +32,10 @@ LineFile::~LineFile() {
 void LineFile::OpenRead(const std::string& name) {
     ReleaseIfOpen();
     m_name = name;
-    m_position = 0;
-    m_end = 0;
-    m_planted = false;
     platform::FileHandle handle = 0;
     ThrowIfFailed(m_files.OpenRead(name, handle));
+    AttachForReading(handle, name);
     m_owned = platform::OwnedFile(m_files, handle);
-    m_handle = handle;
-    m_mode = Mode::Reading;
 }
 
 void LineFile::AttachForReading(platform::FileHandle handle, const std::string& name) {
