@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/PathText.h"
 #include "conversion/IoError.h"
+#include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"
 
 #include <QKeyEvent>
@@ -46,6 +47,18 @@ std::string ChildPath(const std::string& folder, const std::string& name) {
     return folder == kRoot ? folder + name : folder + '/' + name;
 }
 
+std::string ParentPath(const std::string& folder) {
+    const std::size_t last = folder.rfind('/');
+    return last == 0 || last == std::string::npos ? std::string(kRoot) : folder.substr(0, last);
+}
+
+// The refusals that mean the folder is no longer there (deleted, or a file
+// now stands in its place or in one of its parents'), as opposed to one the
+// user cannot enter.
+bool IsGone(int status) {
+    return status == platform::kStatusFileNotFound || status == platform::kStatusPathNotFound;
+}
+
 } // namespace
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
@@ -85,10 +98,14 @@ void DirectoryListBox::SetDirectory(const std::string& path) {
 }
 
 void DirectoryListBox::SetDrive(const std::string& mountPoint) {
-    if (mountPoint == Drive()) {
-        return;
+    const bool sameDrive = mountPoint == Drive();
+    if (sameDrive) {
+        std::string resolved;
+        if (!IsGone(platform::ResolveFolder(m_folder, resolved))) {
+            return;
+        }
     }
-    Enter(m_volumeFolders.CurrentFolderOf(mountPoint));
+    EnterDrive(mountPoint, sameDrive ? m_folder : m_volumeFolders.CurrentFolderOf(mountPoint));
 }
 
 void DirectoryListBox::Update() {
@@ -102,9 +119,28 @@ void DirectoryListBox::Update() {
     }
 }
 
+// A drive's current folder may have been deleted since it was recorded (the
+// start-up folder too); the drive is then entered at the nearest folder above
+// it that is still there, at worst its mount point, so that no drive is shut
+// off for the rest of the session by one vanished folder.
+void DirectoryListBox::EnterDrive(const std::string& mountPoint, std::string path) {
+    std::string folder;
+    int status = platform::ResolveFolder(path, folder);
+    while (IsGone(status) && path.size() > mountPoint.size()) {
+        path = ParentPath(path);
+        status = platform::ResolveFolder(path, folder);
+    }
+    ThrowIfFailed(status);
+    EnterResolved(std::move(folder));
+}
+
 void DirectoryListBox::Enter(const std::string& path) {
     std::string folder;
     ThrowIfFailed(platform::ResolveFolder(path, folder));
+    EnterResolved(std::move(folder));
+}
+
+void DirectoryListBox::EnterResolved(std::string folder) {
     std::vector<std::string> subfolders;
     ThrowIfFailed(platform::ListSubfolders(folder, subfolders));
     m_folder = std::move(folder);

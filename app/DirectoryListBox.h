@@ -50,7 +50,10 @@ public:
     void SetDirectory(const std::string& path);
 
     // Enters the volume at `mountPoint` at its own current folder, unless it
-    // is the current folder's volume already. Throws IoError as SetDirectory.
+    // is the current folder's volume already and that folder is still there.
+    // Where the volume's current folder has gone, the nearest folder above it
+    // that is still there is entered instead, at worst the mount point.
+    // Throws IoError as SetDirectory when even that cannot be entered.
     void SetDrive(const std::string& mountPoint);
 
     // Rebuilds the items from disk, highlights the current folder and runs
@@ -70,7 +73,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Enter(const std::string& folder);
+    void Enter(const std::string& path);
+    void EnterDrive(const std::string& mountPoint, std::string path);
+    void EnterResolved(std::string folder);
     void Rebuild(const std::vector<std::string>& subfolders);
     void AddItem(const std::string& path, const std::string& name, int level, bool open);
     void HighlightChanged(int row);

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace {
@@ -18,6 +20,22 @@ protected:
     }
 
     void ChooseWithKey(Qt::Key key) { QTest::keyClick(m_form->DriveComboBox2, key); }
+};
+
+// A folder moved aside, as if deleted, until the end of the scope, so that
+// the tree is whole again when it is removed.
+class MovedAway {
+public:
+    explicit MovedAway(std::string folder) : m_folder(std::move(folder)) {
+        EXPECT_EQ(std::rename(m_folder.c_str(), Aside().c_str()), 0) << m_folder;
+    }
+    ~MovedAway() { EXPECT_EQ(std::rename(Aside().c_str(), m_folder.c_str()), 0) << m_folder; }
+    MovedAway(const MovedAway&) = delete;
+    MovedAway& operator=(const MovedAway&) = delete;
+
+private:
+    std::string Aside() const { return m_folder + "-moved"; }
+    std::string m_folder;
 };
 
 TEST_F(Unit2DrivesTest, ChoosingADriveEntersItAtItsOwnCurrentFolder) {
@@ -117,23 +135,85 @@ TEST_F(Unit2DrivesTest, ChoosingTheDriveAlreadyShownAgainRefreshesTheFolderList)
     EXPECT_GE(RowOf(m_form->DirectoryListBox1, "gamma"), 0);
 }
 
-TEST_F(Unit2DrivesTest, StartupFolderThatIsGoneStillOpensTheWindowForAnotherDrive) {
+TEST_F(Unit2DrivesTest, StartupFolderThatIsGoneOpensItsDriveAtTheNearestFolderStillThere) {
     const std::string parent = Root().substr(0, Root().rfind('/'));
-    m_volumes = {{"/", ""}, {parent, ""}};
+    m_volumes = {{"/", ""}, {Under("Alpha"), "alpha"}};
     CreateWindow();
-    const std::string moved = Root() + "-moved";
-    ASSERT_EQ(std::rename(Root().c_str(), moved.c_str()), 0);
+    {
+        const MovedAway gone(Root());
 
-    m_form->ShowWindow();
-    const Texts boxes = ErrorTexts();
-    ChooseWithKey(Qt::Key_Home);
-    ASSERT_EQ(std::rename(moved.c_str(), Root().c_str()), 0);
+        m_form->ShowWindow();
+        const std::string shown = m_form->CurrentFolder();
+        const std::string field = PathField();
+        const std::string files = m_form->FileListBox1->Directory();
+        Q_EMIT m_form->DriveComboBox2->activated(0); // the same drive again
+        const std::string again = m_form->CurrentFolder();
 
-    EXPECT_EQ(boxes, Texts{"File not found."});
-    EXPECT_TRUE(m_form->isVisible());
-    EXPECT_EQ(m_form->CurrentFolder(), "/");
-    EXPECT_EQ(PathField(), "/");
-    EXPECT_EQ(ErrorTexts().size(), 1u);
+        EXPECT_TRUE(m_form->isVisible());
+        EXPECT_EQ(shown, parent);
+        EXPECT_EQ(field, parent);
+        EXPECT_EQ(files, parent);
+        EXPECT_EQ(m_form->DriveComboBox2->Drive(), "/");
+        EXPECT_EQ(again, parent);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(Unit2DrivesTest,
+       ChoosingTheDriveAgainLeavesACurrentFolderThatIsGoneForTheNearestStillThere) {
+    MakeFolder("beta/one");
+    ShowFirstTime();
+    DoubleClickRow(m_form->DirectoryListBox1, RowOf(m_form->DirectoryListBox1, "beta"));
+    DoubleClickRow(m_form->DirectoryListBox1, RowOf(m_form->DirectoryListBox1, "one"));
+    {
+        const MovedAway gone(Under("beta"));
+        Q_EMIT m_form->DriveComboBox2->activated(0);
+    }
+    EXPECT_EQ(m_form->CurrentFolder(), Root());
+    EXPECT_EQ(PathField(), Root());
+    EXPECT_EQ(ItemTexts(m_form->FileListBox1), (Texts{"A.cbr", "b.log", "c.txt", "ro.log"}));
+
+    // The folder entered instead is the drive's current folder from now on.
+    ChooseWithKey(Qt::Key_Down);
+    ChooseWithKey(Qt::Key_Up);
+    EXPECT_EQ(m_form->CurrentFolder(), Root());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(Unit2DrivesTest, DriveWhoseCurrentFolderIsGoneIsEnteredAtTheNearestFolderStillThere) {
+    ShowFirstTime();
+    ChooseWithKey(Qt::Key_Down);
+    DoubleClickRow(m_form->DirectoryListBox1, RowOf(m_form->DirectoryListBox1, "inner"));
+    ChooseWithKey(Qt::Key_Up);
+    {
+        const MovedAway gone(Under("Alpha/inner"));
+        ChooseWithKey(Qt::Key_Down); // at worst its mount point
+    }
+    EXPECT_EQ(m_form->CurrentFolder(), Under("Alpha"));
+    EXPECT_EQ(PathField(), Under("Alpha"));
+    EXPECT_EQ(ItemTexts(m_form->FileListBox1), Texts{"deep.log"});
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// Only a folder that has gone is passed over: one the user may not enter
+// still fails, and the folder list keeps its folder.
+TEST_F(Unit2DrivesTest, DriveWhoseCurrentFolderCannotBeEnteredFailsAndKeepsTheFolder) {
+    if (!PermissionsApply()) {
+        GTEST_SKIP() << "running as root: permission checks do not apply";
+    }
+    MakeFolder("beta/one");
+    ShowFirstTime();
+    DoubleClickRow(m_form->DirectoryListBox1, RowOf(m_form->DirectoryListBox1, "beta"));
+    DoubleClickRow(m_form->DirectoryListBox1, RowOf(m_form->DirectoryListBox1, "one"));
+    ChooseWithKey(Qt::Key_Down);
+    ASSERT_EQ(::chmod(Under("beta").c_str(), 0000), 0);
+
+    ChooseWithKey(Qt::Key_Up);
+    ASSERT_EQ(::chmod(Under("beta").c_str(), 0700), 0);
+
+    EXPECT_EQ(ErrorTexts(), Texts{"File access denied."});
+    EXPECT_EQ(m_form->CurrentFolder(), Under("Alpha"));
+    EXPECT_EQ(ItemTexts(m_form->FileListBox1), Texts{"deep.log"});
 }
 
 TEST_F(Unit2DrivesTest, DrivesMountedAfterTheFirstShowingAreNotOffered) {
