@@ -9,6 +9,7 @@
 #include "display/VersionText.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +148,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kWindowFlags) {
             [this] { TApplication::Guard([this] { Button3Click(); }); });
     connect(Button4, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { Button4Click(); }); });
+}
+
+// The window has no maximise button, and its fixed size rules out being
+// maximised; a window manager or platform that maximises it all the same is
+// answered by putting it back.
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMaximized()) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
 }
 
 void TForm1::FormCreate() {

@@ -71,6 +71,43 @@ void ExpectLockedForRun(const ControlState& state) {
 
 using Form1Test = ProgramFixture;
 
+// The window system gets exactly the title-bar buttons of the design: the
+// system menu with its close button and minimise, never maximise; the fixed
+// size also makes a maximise request from elsewhere (a window manager's
+// menu, a key) leave the window as it is.
+TEST_F(Form1Test, TitleBarOffersMinimiseAndCloseButNoMaximise) {
+    ASSERT_NE(Form1->windowHandle(), nullptr);
+    const Qt::WindowFlags flags = Form1->windowHandle()->flags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+    const struct {
+        Qt::WindowType hint;
+        const char* name;
+        bool offered;
+    } hints[] = {
+        // Without it the platform adds the buttons it likes.
+        {Qt::CustomizeWindowHint, "customize", true},
+        {Qt::WindowTitleHint, "title", true},
+        {Qt::WindowSystemMenuHint, "system menu", true},
+        {Qt::WindowMinimizeButtonHint, "minimise", true},
+        {Qt::WindowCloseButtonHint, "close", true},
+        {Qt::WindowMaximizeButtonHint, "maximise", false},
+        {Qt::WindowFullscreenButtonHint, "full screen", false},
+    };
+    for (const auto& hint : hints) {
+        SCOPED_TRACE(hint.name);
+        EXPECT_EQ(flags.testFlag(hint.hint), hint.offered);
+    }
+
+    Form1->setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    const Qt::WindowStates afterRequest = Form1->windowState();
+    const QSize sizeAfterRequest = Form1->size();
+    Form1->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(afterRequest.testFlag(Qt::WindowMaximized));
+    EXPECT_EQ(sizeAfterRequest, QSize(459, 102));
+}
+
 TEST_F(Form1Test, WindowAndControlsAreAsDesigned) {
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Razidediz UNIX -> DOS"));
     ASSERT_NE(Form1->windowHandle(), nullptr);
