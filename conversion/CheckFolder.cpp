@@ -6,6 +6,7 @@
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
 #include "platform/FileApi.h"
+#include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
 
 #include <exception>
@@ -17,18 +18,20 @@ namespace {
 class Check {
 public:
     Check(platform::FileApi& files, const std::string& folder)
-        : m_files(files), m_prefix(folder + platform::PathSeparator()) {
+        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files) {
         m_part.reserve(kPartSize);
     }
 
     // What ConvertFile of the run would do to the file, step by step.
     FileReport CheckFile(const std::string& name, const EventPump& pumpEvents) {
         ThrowIfInterrupted();
-        const std::string path = m_prefix + name;
+        const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
+        const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
+        const std::string target = file.TargetPath(m_folders);
         FileReport report;
-        const bool readOnly = ReadOnlyAttributes(m_files, path).has_value();
-        report.m_readOnlyCleared = readOnly && m_files.ProbeSetAttributes(path) == 0;
-        report.m_endMarkerDropped = CheckReadable(m_files, path);
+        report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
+                                   m_files.ProbeSetAttributes(target) == 0;
+        report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
         pumpEvents();
 
         // The run creates its scratch file here, for the first file.
@@ -37,16 +40,16 @@ public:
         }
         ThrowIfFailed(*m_scratchStatus);
         ThrowIfInterrupted();
-        LineFile file(m_files);
-        file.OpenRead(path);
+        ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
+        LineFile original(m_files);
+        original.AttachForReading(reading.Handle(), file.m_path);
         ConvertedLines lines(nullptr, report);
-        SplitLines(file, lines, report, m_part);
-        file.Close();
+        SplitLines(original, lines, report, m_part);
+        original.Close();
         if (!report.BytesChange()) {
             return report;
         }
 
-        const std::string target = ReplacementTarget(m_files, path);
         // The write test, on the file as the run leaves it: once its owner
         // may write it again, only a read-only mount refuses, and that
         // refuses the clearing too.
@@ -54,13 +57,14 @@ public:
             ThrowIfFailed(m_files.ProbeWrite(target));
         }
         // The replacement is created, and renamed, in the target's folder.
-        ThrowIfFailed(m_files.ProbeWrite(FolderPrefix(target)));
+        ThrowIfFailed(m_files.ProbeWrite(m_folders.Prefix(file.m_folder)));
         return report;
     }
 
 private:
     platform::FileApi& m_files;
     const std::string m_prefix;
+    RunFolders m_folders;
     std::optional<int> m_scratchStatus;
     std::string m_part;
 };

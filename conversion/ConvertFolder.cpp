@@ -24,59 +24,41 @@ namespace {
 constexpr std::size_t kGroupFiles = 256;
 constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
 
-// The folders in which the run creates replacements, each opened once, before
-// the first file is written in it, so that its flush reports every write-back
-// error of those files.
-class RunFolders {
+// Which of the run's folders hold replacements not yet on disk, and which
+// have had renames since their last flush.
+class FolderFlushes {
 public:
-    explicit RunFolders(platform::FileApi& files) : m_files(files) {}
+    FolderFlushes(platform::FileApi& files, const RunFolders& folders)
+        : m_files(files), m_folders(folders) {}
 
-    // The folder of `prefix` (a folder path ending in its separator), opened
-    // on first use; it now holds a replacement not yet on disk.
-    std::size_t Written(const std::string& prefix) {
-        for (std::size_t at = 0; at < m_folders.size(); ++at) {
-            if (m_folders[at].m_prefix == prefix) {
-                m_folders[at].m_unsynced = true;
-                return at;
-            }
-        }
-        platform::FileHandle handle = 0;
-        ThrowIfFailed(m_files.OpenFolder(prefix, handle));
-        m_folders.push_back({prefix, platform::OwnedFile(m_files, handle), true, false});
-        return m_folders.size() - 1;
-    }
+    void Written(std::size_t folder) { Mark(m_unsynced, folder); }
+    void Renamed(std::size_t folder) { Mark(m_renamed, folder); }
 
     // Puts every replacement written so far on disk.
-    void SyncWritten() {
-        for (Folder& folder : m_folders) {
-            if (folder.m_unsynced) {
-                ThrowIfFailed(m_files.SyncFileSystem(folder.m_handle.Handle()));
-                folder.m_unsynced = false;
-            }
-        }
-    }
-
-    void Renamed(std::size_t folder) { m_folders[folder].m_renamed = true; }
-
+    void SyncWritten() { Sync(m_unsynced, &platform::FileApi::SyncFileSystem); }
     // Puts the renames (and deletions) done so far on disk.
-    void SyncRenamed() {
-        for (Folder& folder : m_folders) {
-            if (folder.m_renamed) {
-                ThrowIfFailed(m_files.SyncFolder(folder.m_handle.Handle()));
-                folder.m_renamed = false;
-            }
-        }
-    }
+    void SyncRenamed() { Sync(m_renamed, &platform::FileApi::SyncFolder); }
 
 private:
-    struct Folder {
-        std::string m_prefix;
-        platform::OwnedFile m_handle;
-        bool m_unsynced;
-        bool m_renamed;
-    };
+    static void Mark(std::vector<bool>& marks, std::size_t folder) {
+        if (marks.size() <= folder) {
+            marks.resize(folder + 1);
+        }
+        marks[folder] = true;
+    }
+    void Sync(std::vector<bool>& marks, int (platform::FileApi::*sync)(platform::FileHandle)) {
+        for (std::size_t folder = 0; folder < marks.size(); ++folder) {
+            if (marks[folder]) {
+                ThrowIfFailed((m_files.*sync)(m_folders.Handle(folder)));
+                marks[folder] = false;
+            }
+        }
+    }
+
     platform::FileApi& m_files;
-    std::vector<Folder> m_folders;
+    const RunFolders& m_folders;
+    std::vector<bool> m_unsynced;
+    std::vector<bool> m_renamed;
 };
 
 // A file whose conversion is finished but not yet in place: its replacement
@@ -85,25 +67,27 @@ struct PendingFile {
     std::size_t m_index;
     std::string m_name;
     FileReport m_report;
-    std::string m_replacement; // empty: nothing to rename
-    std::string m_target;
-    std::size_t m_folder = 0;
+    ResolvedFile m_file;
+    std::string m_replacement; // in the file's folder; empty: nothing to rename
 };
 
 // The files converted since the last flush, in list order. Finish() puts them
-// on disk together and then renames them in order, so that a failure leaves
-// the files before it converted and that file and those after it untouched.
+// on disk together and then renames them in order, each only while its name
+// still names the file that was read, so that a failure leaves the files
+// before it converted and that file and those after it untouched.
 // Replacements still waiting when the group ends are deleted.
 class ReplacementGroup {
 public:
-    ReplacementGroup(platform::FileApi& files, RunFolders& folders, RunObserver* observer)
-        : m_files(files), m_folders(folders), m_observer(observer) {
+    ReplacementGroup(platform::FileApi& files, const RunFolders& folders, FolderFlushes& flushes,
+                     RunObserver* observer)
+        : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer) {
         m_pending.reserve(kGroupFiles);
     }
     ~ReplacementGroup() {
         for (const PendingFile& file : m_pending) {
             if (!file.m_replacement.empty()) {
-                m_files.Delete(file.m_replacement); // nobody's but this run's
+                // Nobody's but this run's.
+                m_files.DeleteAt(m_folders.Handle(file.m_file.m_folder), file.m_replacement);
             }
         }
     }
@@ -123,16 +107,18 @@ public:
     bool Full() const { return m_pending.size() >= kGroupFiles || m_bytes >= kGroupBytes; }
 
     void Finish() {
-        m_folders.SyncWritten();
-        for (std::size_t at = 0; at < m_pending.size(); ++at) {
-            PendingFile& file = m_pending[at];
-            if (!file.m_replacement.empty()) {
-                ThrowIfFailed(m_files.Rename(file.m_replacement, file.m_target));
-                file.m_replacement.clear();
-                m_folders.Renamed(file.m_folder);
+        m_flushes.SyncWritten();
+        for (PendingFile& pending : m_pending) {
+            if (!pending.m_replacement.empty()) {
+                const ResolvedFile& file = pending.m_file;
+                VerifyStillNamed(m_files, m_folders, file);
+                ThrowIfFailed(m_files.RenameAt(m_folders.Handle(file.m_folder),
+                                               pending.m_replacement, file.m_name));
+                pending.m_replacement.clear();
+                m_flushes.Renamed(file.m_folder);
             }
             if (m_observer != nullptr) {
-                m_observer->FileDone(file.m_index, file.m_name, file.m_report);
+                m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
             }
         }
         m_pending.clear();
@@ -142,29 +128,27 @@ public:
 
 private:
     platform::FileApi& m_files;
-    RunFolders& m_folders;
+    const RunFolders& m_folders;
+    FolderFlushes& m_flushes;
     RunObserver* m_observer;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
     int m_nextAttempt = 0;
 };
 
-// The run's one scratch file, created when the first matching file comes and
-// kept open, reused for every file, until the end of the run.
+// The run's one scratch file, created in the chosen folder when the first
+// matching file comes and kept open, reused for every file, until the end of
+// the run.
 class ScratchFile {
 public:
     explicit ScratchFile(platform::FileApi& files) : m_files(files), m_removal(files) {}
 
     // The handle, emptied and at its start; the file is created on first use.
-    platform::FileHandle Empty(const std::string& folderPrefix) {
+    platform::FileHandle Empty(platform::FileHandle folder) {
         if (!m_handle.IsOpen()) {
             int attempt = 0;
-            m_path = CreateInSeries(folderPrefix, kScratchStem, attempt, [this](const auto& path) {
-                platform::FileHandle handle = 0;
-                ThrowIfFailed(m_files.CreateNew(path, handle));
-                m_handle = platform::OwnedFile(m_files, handle);
-            });
-            m_removal.Arm(m_path);
+            m_name = CreateInSeries(m_files, folder, kScratchStem, attempt, m_handle);
+            m_removal.Arm(folder, m_name);
             return m_handle.Handle();
         }
         ThrowIfFailed(m_files.Truncate(m_handle.Handle(), 0));
@@ -172,42 +156,27 @@ public:
         return m_handle.Handle();
     }
     void Rewind() { ThrowIfFailed(m_files.Seek(m_handle.Handle(), 0)); }
-    const std::string& Path() const { return m_path; }
+    const std::string& Name() const { return m_name; }
 
     // Releases and deletes the file now; neither outcome matters to any log.
     void Remove() {
         static_cast<void>(m_handle.Close());
-        if (!m_path.empty()) {
-            m_files.Delete(m_path);
-            m_removal.Disarm();
-        }
+        m_removal.RemoveNow();
     }
 
 private:
     platform::FileApi& m_files;
     ScopedRemoval m_removal;      // declared first: deletes after the release
     platform::OwnedFile m_handle; // released first
-    std::string m_path;
+    std::string m_name;
 };
-
-// The open for writing that the rewrite needs: it fails exactly where writing
-// the file would fail (still read-only, another user's file), and leaves the
-// file as it is. Returns what the replacement must keep.
-platform::FileStatus ProveWritable(platform::FileApi& files, const std::string& target) {
-    platform::FileHandle handle = 0;
-    ThrowIfFailed(files.OpenWriteExisting(target, handle));
-    platform::OwnedFile opened(files, handle);
-    platform::FileStatus status;
-    ThrowIfFailed(files.StatusOf(opened.Handle(), status));
-    ThrowIfFailed(opened.Close());
-    return status;
-}
 
 class Run {
 public:
     Run(platform::FileApi& files, const std::string& folder, RunObserver* observer)
-        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_scratch(files),
-          m_folders(files), m_group(files, m_folders, observer) {
+        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files),
+          m_flushes(files, m_folders), m_scratch(files),
+          m_group(files, m_folders, m_flushes, observer) {
         m_part.reserve(kPartSize);
     }
 
@@ -218,7 +187,7 @@ public:
     void Finish() {
         m_group.Finish();
         m_scratch.Remove();
-        m_folders.SyncRenamed();
+        m_flushes.SyncRenamed();
     }
 
 private:
@@ -231,72 +200,92 @@ private:
 
     platform::FileApi& m_files;
     const std::string m_prefix;
+    RunFolders m_folders; // outlives everything that deletes through it
+    FolderFlushes m_flushes;
     ScratchFile m_scratch;
-    RunFolders m_folders;
     ReplacementGroup m_group;
     std::string m_part;
 };
 
-// Converts one file without a moment in which it is cut short: pass 1 copies
-// it into the scratch file, pass 2 writes the result into a new file beside it
-// (beside a symbolic link's target), which takes the original's owner and
-// group where permitted, its permission bits and its extended attributes
-// (ACLs included; those this process may not set, such as a security label,
-// are left out). The group's flush puts it on disk and then renames it over
-// the original. A failure anywhere leaves the original as it was. A file whose
-// bytes are already right is left alone: no byte, owner or time of it changes.
-// A hard-linked file is replaced like any other, so its other names keep the
-// old bytes.
+// Converts one file without a moment in which it is cut short, and only the
+// file that was listed: it is resolved once, every later open of it refuses
+// a link and must find that same file (device and inode), and so must the
+// name right before the replacement; otherwise it is left as it is. Pass 1
+// copies it into the scratch file, pass 2 writes the result into a new file
+// beside it (beside a symbolic link's target), which takes the original's
+// owner and group where permitted, its permission bits and its extended
+// attributes (ACLs included; those this process may not set, such as a
+// security label, are left out). The group's flush puts it on disk and then
+// renames it over the original. A failure anywhere leaves the original as it
+// was. A file whose bytes are already right is left alone: no byte, owner or
+// time of it changes. A hard-linked file is replaced like any other, so its
+// other names keep the old bytes.
 void Run::ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents) {
     ThrowIfInterrupted();
-    const std::string path = m_prefix + name;
+    ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
+    const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
     FileReport report;
-    if (const auto attributes = ReadOnlyAttributes(m_files, path)) {
+    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
         // A file that stays read-only fails the write test later, with the
         // system's reason.
         report.m_readOnlyCleared =
-            m_files.SetAttributes(
-                path, static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
+            m_files.SetAttributesOf(
+                reading.Handle(),
+                static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
     }
-    report.m_endMarkerDropped = CheckReadable(m_files, path);
+    report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
     pumpEvents();
     ThrowIfInterrupted();
 
-    LineFile file(m_files);
+    // Pass 1 reads through the handle of the check, so it reads the very
+    // file that the check read.
+    LineFile original(m_files);
     LineFile scratch(m_files);
-    const platform::FileHandle scratchHandle = m_scratch.Empty(m_prefix);
-    file.OpenRead(path);
-    scratch.AttachForWriting(scratchHandle, m_scratch.Path());
+    const platform::FileHandle scratchHandle =
+        m_scratch.Empty(m_folders.Handle(m_folders.Open(m_prefix)));
+    ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
+    original.AttachForReading(reading.Handle(), file.m_path);
+    scratch.AttachForWriting(scratchHandle, m_scratch.Name());
     ConvertedLines lines(&scratch, report);
-    SplitLines(file, lines, report, m_part);
-    file.Close();
+    SplitLines(original, lines, report, m_part);
+    original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
-        AddToGroup({index, name, report, {}, {}}, 0);
+        AddToGroup({index, name, report, std::move(file), {}}, 0);
         return;
     }
 
     ThrowIfInterrupted();
     m_scratch.Rewind();
-    scratch.AttachForReading(scratchHandle, m_scratch.Path());
-    std::string target = ReplacementTarget(m_files, path);
-    const platform::FileStatus original = ProveWritable(m_files, target);
-    const std::string targetPrefix = FolderPrefix(target);
-    const std::size_t folder = m_folders.Written(targetPrefix);
-    // Declared before the channel, so that the channel releases the file
-    // before this deletes it.
+    scratch.AttachForReading(scratchHandle, m_scratch.Name());
+    // The write test: an open for writing fails exactly where writing the
+    // file would fail (still read-only, another user's file) and changes
+    // nothing. Its status is what the replacement must keep.
+    platform::FileStatus kept;
+    {
+        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
+        ThrowIfFailed(m_files.StatusOf(writing.Handle(), kept));
+        ThrowIfFailed(writing.Close());
+    }
+    const platform::FileHandle folder = m_folders.Handle(file.m_folder);
+    m_flushes.Written(file.m_folder);
+    // Declared before the channel, so that the channel is done with the file
+    // before the removal deletes it.
     ScopedRemoval removal(m_files);
+    platform::OwnedFile created;
+    std::string replacementName =
+        CreateInSeries(m_files, folder, kReplacementStem, m_group.NextAttempt(), created);
+    removal.Arm(folder, replacementName);
     LineFile replacement(m_files);
-    std::string replacementPath =
-        CreateInSeries(targetPrefix, kReplacementStem, m_group.NextAttempt(),
-                       [&replacement](const std::string& path) { replacement.OpenWriteNew(path); });
-    removal.Arm(replacementPath);
-    replacement.AdoptMetadata(target, original);
+    replacement.AttachForWriting(created.Handle(), replacementName);
+    ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created.Handle(), kept));
+    ThrowIfFailed(m_files.CopyExtendedAttributesOf(reading.Handle(), created.Handle()));
     CopyRepairingTags(scratch, replacement, m_part);
     scratch.Close();
     replacement.Close();
+    ThrowIfFailed(created.Close());
 
-    PendingFile pending{index, name, report, std::move(replacementPath), std::move(target), folder};
+    PendingFile pending{index, name, report, std::move(file), std::move(replacementName)};
     removal.Disarm();
     AddToGroup(std::move(pending), lines.Bytes());
 }

@@ -1,10 +1,13 @@
 #include "conversion/RunSteps.h"
 
+#include "conversion/FileFailure.h"
 #include "conversion/IoError.h"
 #include "conversion/NameFilter.h"
+#include "conversion/ReadabilityCheck.h"
 #include "platform/ErrorStatus.h"
 #include "platform/PathSeparator.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -46,43 +49,144 @@ std::string FolderPrefix(const std::string& path) {
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-std::string ReplacementTarget(platform::FileApi& files, const std::string& path) {
-    platform::FileStatus status;
-    ThrowIfFailed(files.Status(path, false, status));
-    std::string target = path;
-    if (status.isSymbolicLink) {
-        ThrowIfFailed(files.ResolvePath(path, target));
+std::size_t RunFolders::Open(const std::string& prefix) {
+    for (std::size_t at = 0; at < m_prefixes.size(); ++at) {
+        if (m_prefixes[at] == prefix) {
+            return at;
+        }
     }
-    return target;
+    platform::FileHandle handle = 0;
+    ThrowIfFailed(m_files.OpenFolder(prefix, handle));
+    platform::OwnedFile opened(m_files, handle);
+    m_prefixes.push_back(prefix);
+    m_handles.push_back(std::move(opened));
+    return m_handles.size() - 1;
 }
 
-std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files, const std::string& path) {
+namespace {
+
+// The refusals that mean "this file cannot be opened" (missing, in a missing
+// folder, not readable by this user); any other refusal (a name the system
+// rejects, an I/O error) is reported with its own status.
+bool MeansCannotOpen(int status) {
+    return status == platform::kStatusFileNotFound || status == platform::kStatusPathNotFound ||
+           status == platform::kStatusAccessDenied;
+}
+
+[[noreturn]] void FailFor(int status, const std::string& path) {
+    if (MeansCannotOpen(status)) {
+        throw FileFailure(kCannotOpenFile, path);
+    }
+    throw IoError(status);
+}
+
+bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
+
+} // namespace
+
+ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::string& prefix,
+                     const std::string& name) {
+    ResolvedFile file;
+    file.m_path = prefix + name;
+    file.m_name = name;
+    try {
+        file.m_folder = folders.Open(prefix);
+    } catch (const IoError& error) {
+        FailFor(error.Status(), file.m_path);
+    }
+    if (const int status =
+            files.StatusAt(folders.Handle(file.m_folder), file.m_name, file.m_identity)) {
+        FailFor(status, file.m_path);
+    }
+    if (file.m_identity.isSymbolicLink) {
+        std::string target;
+        if (const int status = files.ResolvePath(file.m_path, target)) {
+            FailFor(status, file.m_path);
+        }
+        const std::string targetPrefix = FolderPrefix(target);
+        file.m_name = target.substr(targetPrefix.size());
+        try {
+            file.m_folder = folders.Open(targetPrefix);
+        } catch (const IoError& error) {
+            FailFor(error.Status(), file.m_path);
+        }
+        if (const int status =
+                files.StatusAt(folders.Handle(file.m_folder), file.m_name, file.m_identity)) {
+            FailFor(status, file.m_path);
+        }
+    }
+    if (file.m_identity.kind != platform::FileKind::Regular) {
+        throw FileFailure(kCannotOpenFile, file.m_path);
+    }
+    return file;
+}
+
+platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& folders,
+                                 const ResolvedFile& file, Access access) {
+    const platform::FileHandle folder = folders.Handle(file.m_folder);
+    platform::FileHandle handle = 0;
+    const int status = access == Access::Read
+                           ? files.OpenReadAt(folder, file.m_name, handle)
+                           : files.OpenWriteExistingAt(folder, file.m_name, handle);
+    if (status == platform::StatusFromSystemError(ELOOP)) {
+        throw FileFailure(kChangedDuringConversion, file.m_path); // a link now
+    }
+    if (status != 0) {
+        // A FIFO or device in its place refuses for reasons of its own.
+        VerifyStillNamed(files, folders, file);
+        if (access == Access::Read) {
+            FailFor(status, file.m_path);
+        }
+        throw IoError(status);
+    }
+    platform::OwnedFile opened(files, handle);
+    platform::FileStatus now;
+    ThrowIfFailed(files.StatusOf(opened.Handle(), now));
+    if (now.kind != platform::FileKind::Regular || !SameFile(now, file.m_identity)) {
+        throw FileFailure(kChangedDuringConversion, file.m_path);
+    }
+    return opened;
+}
+
+void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,
+                      const ResolvedFile& file) {
+    platform::FileStatus now;
+    const int status = files.StatusAt(folders.Handle(file.m_folder), file.m_name, now);
+    if (status != 0 || now.isSymbolicLink || !SameFile(now, file.m_identity)) {
+        throw FileFailure(kChangedDuringConversion, file.m_path);
+    }
+}
+
+std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
+                                                platform::FileHandle handle) {
     std::uint16_t attributes = 0;
-    if (files.GetAttributes(path, attributes) == 0 &&
+    if (files.GetAttributesOf(handle, attributes) == 0 &&
         (attributes & platform::kAttributeReadOnly) != 0) {
         return attributes;
     }
     return std::nullopt;
 }
 
-std::string CreateInSeries(const std::string& prefix, std::string_view stem, int& attempt,
-                           const std::function<void(const std::string&)>& create) {
+std::string CreateInSeries(platform::FileApi& files, platform::FileHandle folder,
+                           std::string_view stem, int& attempt, platform::OwnedFile& created) {
     for (;; ++attempt) {
-        std::string path = prefix;
-        path += stem;
+        std::string name(stem);
         if (attempt > 0) {
-            path += '-';
-            path += std::to_string(attempt);
+            name += '-';
+            name += std::to_string(attempt);
         }
-        path += kSeriesExtension;
-        try {
-            create(path);
+        name += kSeriesExtension;
+        platform::FileHandle handle = 0;
+        const int status = files.CreateNewAt(folder, name, handle);
+        if (status == 0) {
+            created = platform::OwnedFile(files, handle);
             ++attempt;
-            return path;
-        } catch (const IoError& error) {
-            if (!platform::IsFileExistsStatus(error.Status()) || attempt + 1 >= kNameAttempts) {
-                throw;
-            }
+            return name;
+        }
+        if (!platform::IsFileExistsStatus(status) || attempt + 1 >= kNameAttempts) {
+            ThrowIfFailed(status);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "conversion/ConvertFolder.h"
 #include "platform/FileApi.h"
+#include "platform/OwnedFile.h"
 #include "platform/PackedNames.h"
 
 #include <cstddef>
@@ -45,23 +46,82 @@ private:
 // The folder part of `path`, its last separator included ("" if none).
 std::string FolderPrefix(const std::string& path);
 
-// The file that a conversion of `path` rewrites: the path itself, or for a
-// symbolic link the file that it leads to, so that the link stays a link.
-std::string ReplacementTarget(platform::FileApi& files, const std::string& path);
+// The folders that a run works in, each opened once, on first use, and held
+// until the run ends: every later call on a file goes through its folder's
+// handle, so renaming the folder or a parent during the run redirects
+// nothing.
+class RunFolders {
+public:
+    explicit RunFolders(platform::FileApi& files) : m_files(files) {}
 
-// The attributes of `path` when they have the read-only bit; none when they
-// have not or cannot be queried (a file that vanished is left to the
-// readability check, which names it).
-std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files, const std::string& path);
+    // The folder that `prefix` (a folder path ending in its separator) names,
+    // by its place in this list. A folder that cannot be opened fails with
+    // the status of the refusal.
+    std::size_t Open(const std::string& prefix);
+    platform::FileHandle Handle(std::size_t folder) const { return m_handles[folder].Handle(); }
+    const std::string& Prefix(std::size_t folder) const { return m_prefixes[folder]; }
+    std::size_t Count() const { return m_handles.size(); }
 
-// Creates a new file in the folder that `prefix` ends with (its separator
-// included) under the first free name of the series stem.txt, stem-1.txt, ...
-// starting at `attempt`, by calling `create` with each name until one does
-// not exist yet. Returns the name; `attempt` is left at the one after it, so
-// that a group of files takes each name of the series once. No name of the
-// series contains a name filter, so a run never picks them up as logs.
-std::string CreateInSeries(const std::string& prefix, std::string_view stem, int& attempt,
-                           const std::function<void(const std::string&)>& create);
+private:
+    platform::FileApi& m_files;
+    std::vector<std::string> m_prefixes;
+    std::vector<platform::OwnedFile> m_handles;
+};
+
+// The file that a conversion works on, resolved once when its conversion
+// starts: the listed name itself, or for a symbolic link the file that it
+// leads to (every link on the way resolved at that moment), so that the link
+// stays a link.
+struct ResolvedFile {
+    std::string m_path;              // the listed path, as messages name it
+    std::size_t m_folder = 0;        // in RunFolders
+    std::string m_name;              // the plain name in that folder
+    platform::FileStatus m_identity; // as first seen: device and inode
+    std::string TargetPath(const RunFolders& folders) const {
+        return folders.Prefix(m_folder) + m_name;
+    }
+};
+
+// The message of a file that was replaced, moved or made a link while it
+// was converted.
+inline constexpr const char* kChangedDuringConversion =
+    "%s changed during the conversion and was left as it is";
+
+// Resolves the listed file `name` of the folder `prefix`. Fails with
+// "Cannot open file %s" when it is missing, may not be reached or is not a
+// regular file (nothing is opened, so nothing can block), and with IoError
+// for any other refusal.
+ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::string& prefix,
+                     const std::string& name);
+
+enum class Access { Read, WriteTest };
+
+// Opens the resolved file again, never following a link and never blocking,
+// and makes sure that the handle holds that very file (a regular file of the
+// same device and inode); fails with kChangedDuringConversion otherwise, with
+// "Cannot open file %s" when it is gone or may not be opened for reading, and
+// with IoError for any other refusal (a refused write test among them).
+platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& folders,
+                                 const ResolvedFile& file, Access access);
+
+// Right before the replacement: fails with kChangedDuringConversion unless
+// the resolved name still names the file first seen.
+void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,
+                      const ResolvedFile& file);
+
+// Whether the file open on `handle` has the read-only attribute; its
+// attributes then. None when it has not or they cannot be queried.
+std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
+                                                platform::FileHandle handle);
+
+// Creates a new file in `folder` under the first free name of the series
+// stem.txt, stem-1.txt, ... starting at `attempt`; never opens a name that
+// exists. Returns the name and sets `created` to the file's handle; `attempt`
+// is left at the one after it, so that a group of files takes each name of
+// the series once. No name of the series contains a name filter, so a run
+// never picks them up as logs.
+std::string CreateInSeries(platform::FileApi& files, platform::FileHandle folder,
+                           std::string_view stem, int& attempt, platform::OwnedFile& created);
 
 inline constexpr std::string_view kScratchStem = "temp";
 inline constexpr std::string_view kReplacementStem = "temp-new";

@@ -39,6 +39,9 @@ struct FileStatus {
     std::uint32_t permissions = 0; // permission bits (07777 on POSIX)
     std::uint64_t owner = 0;
     std::uint64_t group = 0;
+    // The file's identity: no two files on one system share both at once.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 // The attribute value's read-only bit. On POSIX a file is read-only when its
@@ -128,6 +131,29 @@ public:
     // The absolute path of the file that `path` names, every symbolic link
     // resolved.
     virtual int ResolvePath(const std::string& path, std::string& resolved) = 0;
+
+    // Calls on a name in a folder opened with OpenFolder: the folder is the
+    // one opened, whatever is renamed or replaced on the way to it later, and
+    // a symbolic link as the name itself is never followed (an open refuses
+    // it with the status of ELOOP, a status call reports the link).
+    //
+    // The status of `name` itself, a link not followed.
+    virtual int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) = 0;
+    // As OpenRead and OpenWriteExisting, on the name in the folder; neither
+    // handle blocks (a FIFO there is opened and then found out by its status).
+    virtual int OpenReadAt(FileHandle folder, const std::string& name, FileHandle& handle) = 0;
+    virtual int OpenWriteExistingAt(FileHandle folder, const std::string& name,
+                                    FileHandle& handle) = 0;
+    // As CreateNew, in the folder.
+    virtual int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) = 0;
+    // Replaces `to` by `from` atomically, both names in the folder.
+    virtual int RenameAt(FileHandle folder, const std::string& from, const std::string& to) = 0;
+    virtual int DeleteAt(FileHandle folder, const std::string& name) = 0;
+    // As GetAttributes and SetAttributes, on an open file.
+    virtual int GetAttributesOf(FileHandle handle, std::uint16_t& attributes) = 0;
+    virtual int SetAttributesOf(FileHandle handle, std::uint16_t attributes) = 0;
+    // As CopyExtendedAttributes, from an open file.
+    virtual int CopyExtendedAttributesOf(FileHandle from, FileHandle to) = 0;
 };
 
 // The backend in use: the operating system's unless a test installed another.

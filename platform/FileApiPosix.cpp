@@ -82,6 +82,8 @@ void Fill(const struct stat& info, FileStatus& status) {
     status.permissions = static_cast<std::uint32_t>(info.st_mode & 07777);
     status.owner = info.st_uid;
     status.group = info.st_gid;
+    status.device = info.st_dev;
+    status.inode = info.st_ino;
 }
 
 // Refusals by which an extended attribute is left out rather than failing the
@@ -90,15 +92,29 @@ bool AttributeLeftOut(int error) {
     return error == ENOTSUP || error == EPERM || error == EACCES;
 }
 
-// The names of the extended attributes of `path`, each ending in a zero.
-int ReadList(const std::string& path, std::vector<char>& names) {
+// Where extended attributes are read from: a path or an open file.
+struct AttributeSource {
+    const char* path = nullptr; // used when not null
+    int fd = -1;
+
+    ssize_t List(char* names, std::size_t size) const {
+        return path != nullptr ? ::listxattr(path, names, size) : ::flistxattr(fd, names, size);
+    }
+    ssize_t Get(const char* name, void* value, std::size_t size) const {
+        return path != nullptr ? ::getxattr(path, name, value, size)
+                               : ::fgetxattr(fd, name, value, size);
+    }
+};
+
+// The names of the source's extended attributes, each ending in a zero.
+int ReadList(const AttributeSource& source, std::vector<char>& names) {
     for (;;) {
-        const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+        const ssize_t size = source.List(nullptr, 0);
         if (size < 0) {
             return AttributeLeftOut(errno) ? 0 : LastStatus();
         }
         names.resize(static_cast<std::size_t>(size));
-        const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
+        const ssize_t got = source.List(names.data(), names.size());
         if (got >= 0) {
             names.resize(static_cast<std::size_t>(got));
             return 0;
@@ -109,14 +125,14 @@ int ReadList(const std::string& path, std::vector<char>& names) {
     }
 }
 
-int ReadValue(const std::string& path, const char* name, std::vector<char>& value) {
+int ReadValue(const AttributeSource& source, const char* name, std::vector<char>& value) {
     for (;;) {
-        const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+        const ssize_t size = source.Get(name, nullptr, 0);
         if (size < 0) {
             return LastStatus();
         }
         value.resize(static_cast<std::size_t>(size));
-        const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+        const ssize_t got = source.Get(name, value.data(), value.size());
         if (got >= 0) {
             value.resize(static_cast<std::size_t>(got));
             return 0;
@@ -125,6 +141,49 @@ int ReadValue(const std::string& path, const char* name, std::vector<char>& valu
             return LastStatus();
         }
     }
+}
+
+int CopyAttributes(const AttributeSource& from, int to) {
+    std::vector<char> names;
+    if (const int status = ReadList(from, names)) {
+        return status;
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        if (const int status = ReadValue(from, name, value)) {
+            return status;
+        }
+        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
+            return LastStatus();
+        }
+    }
+    return 0;
+}
+
+// Opens `name` in the folder without following a link there and without
+// blocking; not inherited by children.
+int OpenAt(FileHandle folder, const std::string& name, int flags, FileHandle& handle,
+           mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::openat(ToFd(folder), name.c_str(),
+                      flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return LastStatus();
+    }
+    handle = fd;
+    return 0;
+}
+
+std::uint16_t AttributesOf(const struct stat& info) {
+    return (info.st_mode & S_IWUSR) != 0 ? 0 : kAttributeReadOnly;
+}
+
+mode_t WithAttributes(const struct stat& info, std::uint16_t attributes) {
+    const mode_t mode = info.st_mode & 07777;
+    return (attributes & kAttributeReadOnly) != 0 ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
 }
 
 class PosixFileApi final : public FileApi {
@@ -310,22 +369,7 @@ public:
     }
 
     int CopyExtendedAttributes(const std::string& from, FileHandle handle) override {
-        std::vector<char> names;
-        if (const int status = ReadList(from, names)) {
-            return status;
-        }
-        std::vector<char> value;
-        for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
-            const char* name = names.data() + at;
-            if (const int status = ReadValue(from, name, value)) {
-                return status;
-            }
-            if (::fsetxattr(ToFd(handle), name, value.data(), value.size(), 0) != 0 &&
-                !AttributeLeftOut(errno)) {
-                return LastStatus();
-            }
-        }
-        return 0;
+        return CopyAttributes(AttributeSource{from.c_str(), -1}, ToFd(handle));
     }
 
     int GetAttributes(const std::string& path, std::uint16_t& attributes) override {
@@ -333,7 +377,7 @@ public:
         if (::stat(path.c_str(), &info) != 0) {
             return LastStatus();
         }
-        attributes = (info.st_mode & S_IWUSR) != 0 ? 0 : kAttributeReadOnly;
+        attributes = AttributesOf(info);
         return 0;
     }
 
@@ -342,9 +386,7 @@ public:
         if (::stat(path.c_str(), &info) != 0) {
             return LastStatus();
         }
-        mode_t mode = info.st_mode & 07777;
-        mode = (attributes & kAttributeReadOnly) != 0 ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
-        return ::chmod(path.c_str(), mode) == 0 ? 0 : LastStatus();
+        return ::chmod(path.c_str(), WithAttributes(info, attributes)) == 0 ? 0 : LastStatus();
     }
 
     int Delete(const std::string& path) override {
@@ -365,6 +407,70 @@ public:
         }
         resolved = result.get();
         return 0;
+    }
+
+    int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) override {
+        struct stat info {};
+        if (::fstatat(ToFd(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return LastStatus();
+        }
+        Fill(info, status);
+        return 0;
+    }
+
+    int OpenReadAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
+        return OpenAt(folder, name, O_RDONLY, handle);
+    }
+
+    int OpenWriteExistingAt(FileHandle folder, const std::string& name,
+                            FileHandle& handle) override {
+        return OpenAt(folder, name, O_WRONLY, handle);
+    }
+
+    int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
+        if (const int status = OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, handle, 0600)) {
+            return status;
+        }
+        // Reads and writes of the new file are the run's own: they block.
+        const int fd = ToFd(handle);
+        const int current = ::fcntl(fd, F_GETFL);
+        if (current < 0 || ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK) < 0) {
+            const int status = LastStatus();
+            ::close(fd);
+            ::unlinkat(ToFd(folder), name.c_str(), 0);
+            return status;
+        }
+        return 0;
+    }
+
+    int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {
+        return ::renameat(ToFd(folder), from.c_str(), ToFd(folder), to.c_str()) == 0 ? 0
+                                                                                     : LastStatus();
+    }
+
+    int DeleteAt(FileHandle folder, const std::string& name) override {
+        return ::unlinkat(ToFd(folder), name.c_str(), 0) == 0 ? 0 : LastStatus();
+    }
+
+    int GetAttributesOf(FileHandle handle, std::uint16_t& attributes) override {
+        struct stat info {};
+        if (::fstat(ToFd(handle), &info) != 0) {
+            return LastStatus();
+        }
+        attributes = AttributesOf(info);
+        return 0;
+    }
+
+    int SetAttributesOf(FileHandle handle, std::uint16_t attributes) override {
+        struct stat info {};
+        if (::fstat(ToFd(handle), &info) != 0) {
+            return LastStatus();
+        }
+        return ::fchmod(ToFd(handle), WithAttributes(info, attributes)) == 0 ? 0 : LastStatus();
+    }
+
+    int CopyExtendedAttributesOf(FileHandle from, FileHandle to) override {
+        return CopyAttributes(AttributeSource{nullptr, ToFd(from)}, ToFd(to));
     }
 };
 

@@ -97,7 +97,7 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
         EXPECT_EQ(failed, reachedOriginal || call->operation == "SyncFolder");
         // A failed deletion of a scratch file may leave it; nothing else stays.
         std::vector<std::string> names = folder.Names();
-        if (call->operation == "Delete") {
+        if (call->operation == "DeleteAt") {
             std::erase_if(names,
                           [](const std::string& name) { return name.rfind("temp", 0) == 0; });
         }

@@ -23,7 +23,7 @@ mode_t ModeOf(const std::string& path) {
 
 TEST_F(ConversionTest, RefusedReplacementLeavesTheFileAndNoScratch) {
     FaultyFileApi files;
-    files.FailOperation("Rename", platform::kStatusDiskFull);
+    files.FailOperation("RenameAt", platform::kStatusDiskFull);
     ScopedFileApi installed(files);
     m_folder.Write("x.log", "a\nb");
     RunFails({"x.log"}, "Disk full");
@@ -69,7 +69,7 @@ TEST_F(ConversionTest, FileThatStaysReadOnlyFailsWithAccessDeniedUnchanged) {
         GTEST_SKIP() << "root may write read-only files";
     }
     FaultyFileApi files;
-    files.FailOperation("SetAttributes", platform::kStatusAccessDenied);
+    files.FailOperation("SetAttributesOf", platform::kStatusAccessDenied);
     ScopedFileApi installed(files);
     m_folder.Write("x.log", "a\n");
     ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0444), 0);
@@ -113,8 +113,8 @@ TEST_F(ConversionTest, ExistingScratchNamesAreLeftUntouched) {
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"temp-1.txt", "temp-new.txt", "temp.txt",
                                                           "victim", "x.log"}));
     for (const FaultyFileApi::Call& call : files.Calls()) {
-        if (call.operation == "CreateNew") {
-            std::string lower = call.path.substr(m_folder.Path().size());
+        if (call.operation == "CreateNewAt") {
+            std::string lower = call.path;
             for (char& c : lower) {
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             }

@@ -136,14 +136,21 @@ TEST_F(ConversionTest, RootFolderPathsCarryADoubledSeparator) {
         EXPECT_STREQ(error.what(), "Cannot open file //gone.log");
     }
     EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
+    // Paths keep the doubled separator; calls on a name in the folder opened
+    // by that path name the plain name.
     for (const FaultyFileApi::Call& call : files.Calls()) {
         SCOPED_TRACE(call.operation);
-        EXPECT_TRUE(call.path.empty() || call.path.rfind("//", 0) == 0) << call.path;
+        if (call.operation.ends_with("At")) {
+            EXPECT_EQ(call.path.find('/'), std::string::npos) << call.path;
+        } else {
+            EXPECT_TRUE(call.path.empty() || call.path.rfind("//", 0) == 0) << call.path;
+        }
     }
-    EXPECT_EQ(files.Calls()[0].path, "//x.log");
+    EXPECT_EQ(files.Calls()[0].operation, "OpenFolder");
+    EXPECT_EQ(files.Calls()[0].path, "//");
     bool scratchUsed = false;
     for (const FaultyFileApi::Call& call : files.Calls()) {
-        scratchUsed = scratchUsed || (call.operation == "CreateNew" && call.path == "//temp.txt");
+        scratchUsed = scratchUsed || (call.operation == "CreateNewAt" && call.path == "temp.txt");
     }
     EXPECT_TRUE(scratchUsed);
 }
@@ -189,8 +196,8 @@ TEST_F(ConversionTest, FileWhoseBytesAreRightIsLeftAlone) {
     ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(files.CountOf("OpenWriteExisting"), 0);
-    EXPECT_EQ(files.CountOf("Rename"), 0);
+    EXPECT_EQ(files.CountOf("OpenWriteExistingAt"), 0);
+    EXPECT_EQ(files.CountOf("RenameAt"), 0);
 }
 
 // Durability is paid once per group: the new files are flushed together
@@ -213,7 +220,7 @@ TEST_F(ConversionTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
             ScopedFileApi installed(files);
             RunIn(folder.Path(), names);
         }
-        EXPECT_EQ(files.CountOf("CreateNew"), c.m_files + 1) << "one scratch file in all";
+        EXPECT_EQ(files.CountOf("CreateNewAt"), c.m_files + 1) << "one scratch file in all";
         EXPECT_EQ(files.CountOf("SyncToDisk"), 0);
         EXPECT_EQ(files.CountOf("SyncFileSystem"), c.m_flushes);
         EXPECT_EQ(files.CountOf("SyncFolder"), 1);
@@ -223,11 +230,11 @@ TEST_F(ConversionTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
         EXPECT_EQ(last->operation, "SyncFolder") << "the renames are on disk at the end";
         std::vector<std::string> unflushed;
         for (const FaultyFileApi::Call& call : files.Calls()) {
-            if (call.operation == "CreateNew") {
+            if (call.operation == "CreateNewAt") {
                 unflushed.push_back(call.path);
             } else if (call.operation == "SyncFileSystem") {
                 unflushed.clear();
-            } else if (call.operation == "Rename") {
+            } else if (call.operation == "RenameAt") {
                 const std::string from = call.path.substr(0, call.path.find(" -> "));
                 EXPECT_EQ(std::count(unflushed.begin(), unflushed.end(), from), 0)
                     << from << " renamed before it was flushed";

@@ -193,3 +193,74 @@ int FaultyFileApi::ResolvePath(const std::string& path, std::string& resolved) {
     }
     return m_system.ResolvePath(Mapped(path), resolved);
 }
+
+// Calls on a name in an open folder record the name alone: the folder's path
+// is in the OpenFolder call that gave the handle.
+
+int FaultyFileApi::StatusAt(platform::FileHandle folder, const std::string& name,
+                            platform::FileStatus& status) {
+    if (const int failure = Enter("StatusAt", name)) {
+        return failure;
+    }
+    return m_system.StatusAt(folder, name, status);
+}
+
+int FaultyFileApi::OpenReadAt(platform::FileHandle folder, const std::string& name,
+                              platform::FileHandle& handle) {
+    if (const int status = Enter("OpenReadAt", name)) {
+        return status;
+    }
+    return m_system.OpenReadAt(folder, name, handle);
+}
+
+int FaultyFileApi::OpenWriteExistingAt(platform::FileHandle folder, const std::string& name,
+                                       platform::FileHandle& handle) {
+    if (const int status = Enter("OpenWriteExistingAt", name)) {
+        return status;
+    }
+    return m_system.OpenWriteExistingAt(folder, name, handle);
+}
+
+int FaultyFileApi::CreateNewAt(platform::FileHandle folder, const std::string& name,
+                               platform::FileHandle& handle) {
+    if (const int status = Enter("CreateNewAt", name)) {
+        return status;
+    }
+    return m_system.CreateNewAt(folder, name, handle);
+}
+
+int FaultyFileApi::RenameAt(platform::FileHandle folder, const std::string& from,
+                            const std::string& to) {
+    if (const int status = Enter("RenameAt", from + " -> " + to)) {
+        return status;
+    }
+    return m_system.RenameAt(folder, from, to);
+}
+
+int FaultyFileApi::DeleteAt(platform::FileHandle folder, const std::string& name) {
+    if (const int status = Enter("DeleteAt", name)) {
+        return status;
+    }
+    return m_system.DeleteAt(folder, name);
+}
+
+int FaultyFileApi::GetAttributesOf(platform::FileHandle handle, std::uint16_t& attributes) {
+    if (const int status = Enter("GetAttributesOf")) {
+        return status;
+    }
+    return m_system.GetAttributesOf(handle, attributes);
+}
+
+int FaultyFileApi::SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) {
+    if (const int status = Enter("SetAttributesOf")) {
+        return status;
+    }
+    return m_system.SetAttributesOf(handle, attributes);
+}
+
+int FaultyFileApi::CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to) {
+    if (const int status = Enter("CopyExtendedAttributesOf")) {
+        return status;
+    }
+    return m_system.CopyExtendedAttributesOf(from, to);
+}

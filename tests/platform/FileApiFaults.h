@@ -62,6 +62,20 @@ public:
     int Delete(const std::string& path) override;
     int Rename(const std::string& from, const std::string& to) override;
     int ResolvePath(const std::string& path, std::string& resolved) override;
+    int StatusAt(platform::FileHandle folder, const std::string& name,
+                 platform::FileStatus& status) override;
+    int OpenReadAt(platform::FileHandle folder, const std::string& name,
+                   platform::FileHandle& handle) override;
+    int OpenWriteExistingAt(platform::FileHandle folder, const std::string& name,
+                            platform::FileHandle& handle) override;
+    int CreateNewAt(platform::FileHandle folder, const std::string& name,
+                    platform::FileHandle& handle) override;
+    int RenameAt(platform::FileHandle folder, const std::string& from,
+                 const std::string& to) override;
+    int DeleteAt(platform::FileHandle folder, const std::string& name) override;
+    int GetAttributesOf(platform::FileHandle handle, std::uint16_t& attributes) override;
+    int SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) override;
+    int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to) override;
 
 private:
     // Records the call; returns the status to fail it with, or 0.
