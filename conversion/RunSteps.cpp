@@ -7,7 +7,9 @@
 #include "platform/ErrorStatus.h"
 #include "platform/PathSeparator.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -101,6 +103,9 @@ ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::s
         FailFor(status, file.m_path);
     }
     if (file.m_identity.isSymbolicLink) {
+        const std::uint64_t linkOwner = file.m_identity.owner;
+        platform::FileStatus folder;
+        ThrowIfFailed(files.StatusOf(folders.Handle(file.m_folder), folder));
         std::string target;
         if (const int status = files.ResolvePath(file.m_path, target)) {
             FailFor(status, file.m_path);
@@ -115,6 +120,11 @@ ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::s
         if (const int status =
                 files.StatusAt(folders.Handle(file.m_folder), file.m_name, file.m_identity)) {
             FailFor(status, file.m_path);
+        }
+        const std::uint64_t trusted[] = {0, files.ProcessUser(), folder.owner,
+                                         file.m_identity.owner};
+        if (std::find(std::begin(trusted), std::end(trusted), linkOwner) == std::end(trusted)) {
+            throw FileFailure(kUntrustedLink, file.m_path);
         }
     }
     if (file.m_identity.kind != platform::FileKind::Regular) {

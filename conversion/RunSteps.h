@@ -87,7 +87,18 @@ struct ResolvedFile {
 inline constexpr const char* kChangedDuringConversion =
     "%s changed during the conversion and was left as it is";
 
-// Resolves the listed file `name` of the folder `prefix`. Fails with
+// The message of a symbolic link that the run does not follow.
+inline constexpr const char* kUntrustedLink =
+    "%s is a symbolic link of another user (not root, you, the owner of its folder or of its "
+    "target); it was not followed and nothing was changed";
+
+// Resolves the listed file `name` of the folder `prefix`. A symbolic link is
+// followed only when its owner is root, the user running the run, the owner
+// of the folder that holds it or the owner of the file it leads to (the
+// kernel's protected-symlinks rule, for every folder, sticky or not);
+// otherwise this fails with kUntrustedLink. Links further along the path it
+// leads to are followed as the system resolves them: the trusted link's
+// owner chose that path. Fails with
 // "Cannot open file %s" when it is missing, may not be reached or is not a
 // regular file (nothing is opened, so nothing can block), and with IoError
 // for any other refusal.

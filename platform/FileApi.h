@@ -131,6 +131,9 @@ public:
     // The absolute path of the file that `path` names, every symbolic link
     // resolved.
     virtual int ResolvePath(const std::string& path, std::string& resolved) = 0;
+    // The user whose permissions this process has (on POSIX the effective
+    // user ID), in the terms of FileStatus::owner; 0 is the superuser.
+    virtual std::uint64_t ProcessUser() = 0;
 
     // Calls on a name in a folder opened with OpenFolder: the folder is the
     // one opened, whatever is renamed or replaced on the way to it later, and

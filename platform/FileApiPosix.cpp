@@ -409,6 +409,8 @@ public:
         return 0;
     }
 
+    std::uint64_t ProcessUser() override { return ::geteuid(); }
+
     int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) override {
         struct stat info {};
         if (::fstatat(ToFd(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
