@@ -28,6 +28,8 @@ public:
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
+        // A file that another program holds open for writing is refused.
+        TakeReadLease(m_files, reading.Handle(), file);
         FileReport report;
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
                                    m_files.ProbeSetAttributes(target) == 0;

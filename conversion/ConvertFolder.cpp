@@ -68,7 +68,9 @@ struct PendingFile {
     std::string m_name;
     FileReport m_report;
     ResolvedFile m_file;
-    std::string m_replacement; // in the file's folder; empty: nothing to rename
+    std::string m_replacement;     // in the file's folder; empty: nothing to rename
+    platform::OwnedFile m_reading; // holds the read lease, if any, up to the rename
+    bool m_leased = false;
 };
 
 // The files converted since the last flush, in list order. Finish() puts them
@@ -111,10 +113,14 @@ public:
         for (PendingFile& pending : m_pending) {
             if (!pending.m_replacement.empty()) {
                 const ResolvedFile& file = pending.m_file;
+                if (pending.m_leased) {
+                    VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
+                }
                 VerifyStillNamed(m_files, m_folders, file);
                 ThrowIfFailed(m_files.RenameAt(m_folders.Handle(file.m_folder),
                                                pending.m_replacement, file.m_name));
                 pending.m_replacement.clear();
+                static_cast<void>(pending.m_reading.Close()); // a read handle
                 m_flushes.Renamed(file.m_folder);
             }
             if (m_observer != nullptr) {
@@ -223,16 +229,31 @@ private:
 void Run::ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents) {
     ThrowIfInterrupted();
     ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
-    const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
+    platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
     FileReport report;
     if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
-        // A file that stays read-only fails the write test later, with the
+        // A file that stays read-only fails the write test, with the
         // system's reason.
         report.m_readOnlyCleared =
             m_files.SetAttributesOf(
                 reading.Handle(),
                 static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
     }
+    // The write test comes before the read lease, which this process's own
+    // open for writing would break too: it fails exactly where writing the
+    // file would fail (still read-only, another user's file) and changes
+    // nothing. Its refusal counts once the bytes are to change; its status is
+    // what the replacement must keep.
+    platform::FileStatus kept;
+    int writeRefusal = 0;
+    try {
+        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
+        ThrowIfFailed(m_files.StatusOf(writing.Handle(), kept));
+        ThrowIfFailed(writing.Close());
+    } catch (const IoError& refusal) {
+        writeRefusal = refusal.Status(); // raised below, where it matters
+    }
+    const bool leased = TakeReadLease(m_files, reading.Handle(), file);
     report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
     pumpEvents();
     ThrowIfInterrupted();
@@ -251,22 +272,14 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
-        AddToGroup({index, name, report, std::move(file), {}}, 0);
+        AddToGroup({index, name, report, std::move(file), {}, {}, false}, 0);
         return;
     }
 
     ThrowIfInterrupted();
+    ThrowIfFailed(writeRefusal);
     m_scratch.Rewind();
     scratch.AttachForReading(scratchHandle, m_scratch.Name());
-    // The write test: an open for writing fails exactly where writing the
-    // file would fail (still read-only, another user's file) and changes
-    // nothing. Its status is what the replacement must keep.
-    platform::FileStatus kept;
-    {
-        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
-        ThrowIfFailed(m_files.StatusOf(writing.Handle(), kept));
-        ThrowIfFailed(writing.Close());
-    }
     const platform::FileHandle folder = m_folders.Handle(file.m_folder);
     m_flushes.Written(file.m_folder);
     // Declared before the channel, so that the channel is done with the file
@@ -285,7 +298,11 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     replacement.Close();
     ThrowIfFailed(created.Close());
 
-    PendingFile pending{index, name, report, std::move(file), std::move(replacementName)};
+    // The read handle goes with the file into its group: its lease must hold
+    // up to the rename.
+    PendingFile pending{
+        index, name, report, std::move(file), std::move(replacementName), std::move(reading),
+        leased};
     removal.Disarm();
     AddToGroup(std::move(pending), lines.Bytes());
 }

@@ -169,6 +169,27 @@ void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,
     }
 }
 
+bool TakeReadLease(platform::FileApi& files, platform::FileHandle reading,
+                   const ResolvedFile& file) {
+    bool taken = false;
+    if (const int status = files.TakeReadLease(reading, taken)) {
+        if (platform::IsInUseStatus(status)) {
+            throw FileFailure(kCannotOpenFile, file.m_path);
+        }
+        throw IoError(status);
+    }
+    return taken;
+}
+
+void VerifyLeaseHeld(platform::FileApi& files, platform::FileHandle reading,
+                     const ResolvedFile& file) {
+    bool held = false;
+    ThrowIfFailed(files.ReadLeaseHeld(reading, held));
+    if (!held) {
+        throw FileFailure(kOpenedForWriting, file.m_path);
+    }
+}
+
 std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
                                                 platform::FileHandle handle) {
     std::uint16_t attributes = 0;

@@ -25,4 +25,8 @@ std::string StatusDescription(int status);
 // Whether `status` is the refusal to create a file whose name exists.
 bool IsFileExistsStatus(int status);
 
+// Whether `status` says that the file is in use by another program in a way
+// that excludes the call (on POSIX: EAGAIN, as a lease refused).
+bool IsInUseStatus(int status);
+
 } // namespace platform

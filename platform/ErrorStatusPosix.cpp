@@ -52,4 +52,8 @@ bool IsFileExistsStatus(int status) {
     return status == StatusFromSystemError(EEXIST);
 }
 
+bool IsInUseStatus(int status) {
+    return status == StatusFromSystemError(EAGAIN);
+}
+
 } // namespace platform

@@ -131,6 +131,17 @@ public:
     // The absolute path of the file that `path` names, every symbolic link
     // resolved.
     virtual int ResolvePath(const std::string& path, std::string& resolved) = 0;
+    // Takes a read lease on a file open for reading only (Linux leases): from
+    // then on, until the handle is closed, an open of the file for writing or
+    // its truncation by anyone breaks the lease, and ReadLeaseHeld says so.
+    // Sets `taken`; 0 with `taken` false where no lease can be had (another
+    // user's file without the privilege, a file system without leases); the
+    // status of EAGAIN (IsInUseStatus) when the file is open for writing
+    // elsewhere, this process included. The lease-break signal never ends or
+    // disturbs the process.
+    virtual int TakeReadLease(FileHandle handle, bool& taken) = 0;
+    // Whether the read lease taken on the handle is still held, unbroken.
+    virtual int ReadLeaseHeld(FileHandle handle, bool& held) = 0;
     // The user whose permissions this process has (on POSIX the effective
     // user ID), in the terms of FileStatus::owner; 0 is the superuser.
     virtual std::uint64_t ProcessUser() = 0;

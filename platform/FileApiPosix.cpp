@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -54,6 +55,22 @@ int OpenBlocking(const std::string& path, int flags, FileHandle& handle) {
         return status;
     }
     return 0;
+}
+
+void NoteLeaseBreak(int) {}
+
+// A broken lease is announced with SIGIO, whose default action ends the
+// process: an empty handler takes it instead (SA_RESTART, so that it cuts no
+// call short). The break itself is found with F_GETLEASE.
+void IgnoreLeaseBreakSignal() {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_handler = NoteLeaseBreak;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGIO, &action, nullptr) == 0;
+    }();
+    static_cast<void>(installed);
 }
 
 // Retries a call that the system interrupted; the status of its outcome.
@@ -410,6 +427,29 @@ public:
     }
 
     std::uint64_t ProcessUser() override { return ::geteuid(); }
+
+    int TakeReadLease(FileHandle handle, bool& taken) override {
+        taken = false;
+        IgnoreLeaseBreakSignal();
+        if (::fcntl(ToFd(handle), F_SETLEASE, F_RDLCK) == 0) {
+            taken = true;
+            return 0;
+        }
+        // EACCES: another user's file without CAP_LEASE; EINVAL, ENOLCK: no
+        // leases on this file system. The file is converted without one.
+        return errno == EAGAIN ? LastStatus() : 0;
+    }
+
+    int ReadLeaseHeld(FileHandle handle, bool& held) override {
+        // While a break is pending this gives the type the lease is being
+        // broken to (F_UNLCK for an open for writing).
+        const int lease = ::fcntl(ToFd(handle), F_GETLEASE);
+        if (lease < 0) {
+            return LastStatus();
+        }
+        held = lease == F_RDLCK;
+        return 0;
+    }
 
     int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) override {
         struct stat info {};

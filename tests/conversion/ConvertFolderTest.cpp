@@ -196,7 +196,7 @@ TEST_F(ConversionTest, FileWhoseBytesAreRightIsLeftAlone) {
     ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(files.CountOf("OpenWriteExistingAt"), 0);
+    EXPECT_EQ(files.CountOf("CreateNewAt"), 1) << "the scratch file only";
     EXPECT_EQ(files.CountOf("RenameAt"), 0);
 }
 

@@ -264,3 +264,17 @@ int FaultyFileApi::CopyExtendedAttributesOf(platform::FileHandle from, platform:
     }
     return m_system.CopyExtendedAttributesOf(from, to);
 }
+
+int FaultyFileApi::TakeReadLease(platform::FileHandle handle, bool& taken) {
+    if (const int status = Enter("TakeReadLease")) {
+        return status;
+    }
+    return m_system.TakeReadLease(handle, taken);
+}
+
+int FaultyFileApi::ReadLeaseHeld(platform::FileHandle handle, bool& held) {
+    if (const int status = Enter("ReadLeaseHeld")) {
+        return status;
+    }
+    return m_system.ReadLeaseHeld(handle, held);
+}

@@ -62,6 +62,8 @@ public:
     int Delete(const std::string& path) override;
     int Rename(const std::string& from, const std::string& to) override;
     int ResolvePath(const std::string& path, std::string& resolved) override;
+    int TakeReadLease(platform::FileHandle handle, bool& taken) override;
+    int ReadLeaseHeld(platform::FileHandle handle, bool& held) override;
     // Never fails: it asks nothing of the system that can be refused.
     std::uint64_t ProcessUser() override { return m_system.ProcessUser(); }
     int StatusAt(platform::FileHandle folder, const std::string& name,

@@ -1,0 +1,110 @@
+#include "tests/conversion/ConversionFixture.h"
+#include "tests/conversion/RecordingObserver.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+// Waits up to a few seconds for `done`; whether it came.
+template <typename Done> bool WaitFor(Done done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+bool ALeaseIsBreaking() {
+    std::ifstream locks("/proc/locks");
+    std::stringstream text;
+    text << locks.rdbuf();
+    return text.str().find("BREAKING") != std::string::npos;
+}
+
+// A contest logger, played by the shell: another process that holds the log
+// open for writing, or opens it while the run converts it.
+class LeaseTest : public ConversionTest {
+protected:
+    void SetUp() override {
+        m_folder.Write("x.log", "QSO; 1\n");
+        const int fd = ::open(m_folder.PathOf("x.log").c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const bool leases = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+        ::close(fd);
+        if (!leases) {
+            GTEST_SKIP() << "the test folder's file system grants no leases";
+        }
+    }
+    void TearDown() override {
+        if (m_holder > 0) {
+            ::kill(m_holder, SIGTERM);
+        }
+    }
+    // Starts `command` in the background in the folder; its process ID.
+    pid_t Background(const std::string& command) {
+        const std::string pidFile = m_side.PathOf("pid");
+        const std::string line = "cd " + Quoted(m_folder.Path()) + " && { " + command +
+                                 " & echo $! > " + Quoted(pidFile) + "; }";
+        EXPECT_EQ(std::system(line.c_str()), 0);
+        return static_cast<pid_t>(std::stol(m_side.Read("pid")));
+    }
+
+    FileTestFolder m_side; // the shell's own files, outside the log folder
+    pid_t m_holder = 0;
+};
+
+TEST_F(LeaseTest, LogHeldOpenForWritingIsRefusedAsTheDesignDoes) {
+    m_holder = Background("sleep 60 >> x.log");
+    const std::string output = "/proc/" + std::to_string(m_holder) + "/fd/1";
+    ASSERT_TRUE(WaitFor([&] {
+        char target[4096] = {};
+        const ssize_t size = ::readlink(output.c_str(), target, sizeof(target) - 1);
+        return size > 0 &&
+               std::string(target, static_cast<std::size_t>(size)) == m_folder.PathOf("x.log");
+    })) << "the logger holds the log open for writing";
+    const std::string refusal = "Cannot open file " + m_folder.PathOf("x.log");
+
+    RecordingObserver observer;
+    CheckFolder(
+        m_folder.Path(), NameList({"x.log"}), m_progress, [] {}, observer);
+    ASSERT_EQ(observer.m_failures.size(), 1u);
+    EXPECT_EQ(observer.m_failures.front().m_message, refusal);
+
+    RunFails({"x.log"}, refusal);
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\n");
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
+}
+
+TEST_F(LeaseTest, LogOpenedForWritingDuringTheConversionIsLeftAsItIsAndLosesNothing) {
+    // After the readability check, with the lease taken: the logger's open
+    // waits for the lease, which the run must give up without replacing.
+    m_onPump = [this] {
+        if (m_pumps == 2) {
+            Background("printf 'QSO: 2\\n' >> x.log");
+            EXPECT_TRUE(WaitFor(ALeaseIsBreaking));
+        }
+    };
+    RunFails({"x.log"}, m_folder.PathOf("x.log") +
+                            " was opened for writing by another program during the conversion "
+                            "and was left as it is");
+    ASSERT_TRUE(WaitFor([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 2\n"; }))
+        << "the logger's line went into the log itself";
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
+}
+
+} // namespace
