@@ -470,19 +470,9 @@ public:
     }
 
     int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
-        if (const int status = OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, handle, 0600)) {
-            return status;
-        }
-        // Reads and writes of the new file are the run's own: they block.
-        const int fd = ToFd(handle);
-        const int current = ::fcntl(fd, F_GETFL);
-        if (current < 0 || ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK) < 0) {
-            const int status = LastStatus();
-            ::close(fd);
-            ::unlinkat(ToFd(folder), name.c_str(), 0);
-            return status;
-        }
-        return 0;
+        // A file that O_EXCL creates is a regular file, which O_NONBLOCK
+        // leaves blocking: nothing to restore.
+        return OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, handle, 0600);
     }
 
     int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {
