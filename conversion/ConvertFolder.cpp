@@ -7,11 +7,13 @@
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
 #include "conversion/ScopedRemoval.h"
+#include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,10 +70,16 @@ struct PendingFile {
     std::string m_name;
     FileReport m_report;
     ResolvedFile m_file;
-    std::string m_replacement;     // in the file's folder; empty: nothing to rename
+    std::string m_replacement;     // the converted copy; empty: nothing to replace
     platform::OwnedFile m_reading; // holds the read lease, if any, up to the rename
     bool m_leased = false;
+    std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
+                                  // may not be written
+    bool m_inPlace = false;       // a rename would lose something: rewrite in place
 };
+
+// Copies in blocks of this size when a file is rewritten in place.
+constexpr std::size_t kCopyBlock = 64 * 1024;
 
 // The files converted since the last flush, in list order. Finish() puts them
 // on disk together and then renames them in order, each only while its name
@@ -89,7 +97,7 @@ public:
         for (const PendingFile& file : m_pending) {
             if (!file.m_replacement.empty()) {
                 // Nobody's but this run's.
-                m_files.DeleteAt(m_folders.Handle(file.m_file.m_folder), file.m_replacement);
+                m_files.DeleteAt(m_folders.Handle(file.m_copyFolder), file.m_replacement);
             }
         }
     }
@@ -112,16 +120,7 @@ public:
         m_flushes.SyncWritten();
         for (PendingFile& pending : m_pending) {
             if (!pending.m_replacement.empty()) {
-                const ResolvedFile& file = pending.m_file;
-                if (pending.m_leased) {
-                    VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
-                }
-                VerifyStillNamed(m_files, m_folders, file);
-                ThrowIfFailed(m_files.RenameAt(m_folders.Handle(file.m_folder),
-                                               pending.m_replacement, file.m_name));
-                pending.m_replacement.clear();
-                static_cast<void>(pending.m_reading.Close()); // a read handle
-                m_flushes.Renamed(file.m_folder);
+                Replace(pending);
             }
             if (m_observer != nullptr) {
                 m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
@@ -133,6 +132,71 @@ public:
     }
 
 private:
+    // Puts the converted copy in the file's place: by a rename where that
+    // loses nothing, otherwise (and where the folder refuses the rename) by
+    // rewriting the file itself from the copy, which keeps its inode, its
+    // other names, its owner and its ACLs.
+    void Replace(PendingFile& pending) {
+        const ResolvedFile& file = pending.m_file;
+        if (pending.m_leased) {
+            VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
+        }
+        VerifyStillNamed(m_files, m_folders, file);
+        bool inPlace = pending.m_inPlace;
+        if (!inPlace) {
+            const int refusal = m_files.RenameAt(m_folders.Handle(file.m_folder),
+                                                 pending.m_replacement, file.m_name);
+            // A sticky folder refuses to replace another user's file.
+            inPlace = refusal == platform::kStatusAccessDenied;
+            if (!inPlace) {
+                ThrowIfFailed(refusal);
+            }
+        }
+        if (inPlace) {
+            RewriteInPlace(pending);
+        }
+        pending.m_replacement.clear();
+        static_cast<void>(pending.m_reading.Close()); // a read handle
+        m_flushes.Renamed(pending.m_copyFolder);
+    }
+
+    // The copy is on disk (the group's flush) and stays there until the file
+    // rewritten from it is on disk too: a crash meanwhile leaves it complete
+    // beside the log, and a failure says where it is.
+    void RewriteInPlace(PendingFile& pending) {
+        const ResolvedFile& file = pending.m_file;
+        // This process's own open for writing would break its read lease.
+        static_cast<void>(pending.m_reading.Close());
+        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
+        const platform::FileHandle copyFolder = m_folders.Handle(pending.m_copyFolder);
+        platform::FileHandle handle = 0;
+        ThrowIfFailed(m_files.OpenReadAt(copyFolder, pending.m_replacement, handle));
+        platform::OwnedFile copy(m_files, handle);
+        try {
+            ThrowIfFailed(m_files.Truncate(writing.Handle(), 0));
+            std::vector<char> block(kCopyBlock);
+            for (;;) {
+                std::size_t done = 0;
+                ThrowIfFailed(m_files.Read(copy.Handle(), block.data(), block.size(), done));
+                if (done == 0) {
+                    break;
+                }
+                ThrowIfFailed(m_files.Write(writing.Handle(), block.data(), done));
+            }
+            ThrowIfFailed(m_files.SyncToDisk(writing.Handle()));
+            ThrowIfFailed(writing.Close());
+        } catch (const std::exception& failure) {
+            // The copy is the whole converted text: it stays.
+            const std::string copyPath =
+                m_folders.Prefix(pending.m_copyFolder) + pending.m_replacement;
+            pending.m_replacement.clear();
+            throw std::runtime_error(std::string(failure.what()) + "; " + file.m_path +
+                                     " may be cut short: its converted copy is " + copyPath);
+        }
+        static_cast<void>(copy.Close());
+        m_files.DeleteAt(copyFolder, pending.m_replacement); // as a scratch file's
+    }
+
     platform::FileApi& m_files;
     const RunFolders& m_folders;
     FolderFlushes& m_flushes;
@@ -213,19 +277,19 @@ private:
     std::string m_part;
 };
 
-// Converts one file without a moment in which it is cut short, and only the
-// file that was listed: it is resolved once, every later open of it refuses
-// a link and must find that same file (device and inode), and so must the
-// name right before the replacement; otherwise it is left as it is. Pass 1
-// copies it into the scratch file, pass 2 writes the result into a new file
-// beside it (beside a symbolic link's target), which takes the original's
-// owner and group where permitted, its permission bits and its extended
-// attributes (ACLs included; those this process may not set, such as a
-// security label, are left out). The group's flush puts it on disk and then
-// renames it over the original. A failure anywhere leaves the original as it
-// was. A file whose bytes are already right is left alone: no byte, owner or
-// time of it changes. A hard-linked file is replaced like any other, so its
-// other names keep the old bytes.
+// Converts one file, and only the file that was listed: it is resolved once,
+// every later open of it refuses a link and must find that same file (device
+// and inode), and so must the name right before the replacement; otherwise it
+// is left as it is. Pass 1 copies it into the scratch file, pass 2 writes the
+// result into a new file beside it (beside a symbolic link's target), which
+// the group's flush puts on disk before the file is replaced. The copy is
+// renamed over the file where that loses nothing: one name, an owner and group
+// that the copy could take, the same extended attributes and ACLs (none
+// gained from the folder's default ACL) and a folder that permits the rename.
+// Otherwise the file is rewritten in place from the copy, keeping its inode,
+// names, owner and ACLs. A failure anywhere before that leaves the original
+// as it was. A file whose bytes are already right is left alone: no byte,
+// owner or time of it changes.
 void Run::ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents) {
     ThrowIfInterrupted();
     ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
@@ -272,7 +336,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
-        AddToGroup({index, name, report, std::move(file), {}, {}, false}, 0);
+        AddToGroup({index, name, report, std::move(file), {}, {}, false, 0, false}, 0);
         return;
     }
 
@@ -280,19 +344,44 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     ThrowIfFailed(writeRefusal);
     m_scratch.Rewind();
     scratch.AttachForReading(scratchHandle, m_scratch.Name());
-    const platform::FileHandle folder = m_folders.Handle(file.m_folder);
-    m_flushes.Written(file.m_folder);
+    // The converted copy goes beside the file; where its folder may not be
+    // written (a link's target elsewhere), beside the scratch file, and the
+    // file is then rewritten in place from it.
     // Declared before the channel, so that the channel is done with the file
     // before the removal deletes it.
     ScopedRemoval removal(m_files);
     platform::OwnedFile created;
-    std::string replacementName =
-        CreateInSeries(m_files, folder, kReplacementStem, m_group.NextAttempt(), created);
+    std::size_t copyFolder = file.m_folder;
+    std::string replacementName;
+    try {
+        replacementName = CreateInSeries(m_files, m_folders.Handle(copyFolder), kReplacementStem,
+                                         m_group.NextAttempt(), created);
+    } catch (const IoError& refusal) {
+        copyFolder = m_folders.Open(m_prefix);
+        if (refusal.Status() != platform::kStatusAccessDenied || copyFolder == file.m_folder) {
+            throw;
+        }
+        replacementName = CreateInSeries(m_files, m_folders.Handle(copyFolder), kReplacementStem,
+                                         m_group.NextAttempt(), created);
+    }
+    const platform::FileHandle folder = m_folders.Handle(copyFolder);
     removal.Arm(folder, replacementName);
+    m_flushes.Written(copyFolder);
+    bool inPlace = copyFolder != file.m_folder || kept.linkCount > 1;
+    if (!inPlace) {
+        // A rename must lose nothing: not the other names of the file, not
+        // its owner or group, not an attribute or ACL (nor gain the folder's
+        // default ACL).
+        ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created.Handle(), kept));
+        ThrowIfFailed(m_files.CopyExtendedAttributesOf(reading.Handle(), created.Handle()));
+        platform::FileStatus given;
+        ThrowIfFailed(m_files.StatusOf(created.Handle(), given));
+        bool same = false;
+        ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
+        inPlace = given.owner != kept.owner || given.group != kept.group || !same;
+    }
     LineFile replacement(m_files);
     replacement.AttachForWriting(created.Handle(), replacementName);
-    ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created.Handle(), kept));
-    ThrowIfFailed(m_files.CopyExtendedAttributesOf(reading.Handle(), created.Handle()));
     CopyRepairingTags(scratch, replacement, m_part);
     scratch.Close();
     replacement.Close();
@@ -301,8 +390,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     // The read handle goes with the file into its group: its lease must hold
     // up to the rename.
     PendingFile pending{
-        index, name, report, std::move(file), std::move(replacementName), std::move(reading),
-        leased};
+        index,  name,       report, std::move(file), std::move(replacementName), std::move(reading),
+        leased, copyFolder, inPlace};
     removal.Disarm();
     AddToGroup(std::move(pending), lines.Bytes());
 }

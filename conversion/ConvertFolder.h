@@ -34,9 +34,10 @@ using EventPump = std::function<void()>;
 //
 // Each file is read three times (the readability check, pass 1 into the
 // run's one scratch file, pass 2 from it into a new file beside it) and, when
-// its bytes change, replaced by that new file. Replacements are made durable
-// in groups: a group's new files go to disk together, and only then are they
-// renamed over their originals, in list order. When the run returns, every
+// its bytes change, replaced by that new file: renamed over it where that
+// loses nothing, otherwise copied back into it in place. Replacements are made
+// durable in groups: a group's new files go to disk together, and only then
+// do they replace their originals, in list order. When the run returns, every
 // converted file and every rename is on disk. A file whose bytes are already
 // right is not rewritten.
 //

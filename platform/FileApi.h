@@ -42,6 +42,7 @@ struct FileStatus {
     // The file's identity: no two files on one system share both at once.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint64_t linkCount = 1; // names of the file (hard links)
 };
 
 // The attribute value's read-only bit. On POSIX a file is read-only when its
@@ -168,6 +169,10 @@ public:
     virtual int SetAttributesOf(FileHandle handle, std::uint16_t attributes) = 0;
     // As CopyExtendedAttributes, from an open file.
     virtual int CopyExtendedAttributesOf(FileHandle from, FileHandle to) = 0;
+    // Whether two open files have exactly the same extended attributes, names
+    // and values (on Linux their access control lists among them, so a file
+    // with no ACL and one that inherited a folder's default ACL differ).
+    virtual int SameExtendedAttributes(FileHandle a, FileHandle b, bool& same) = 0;
 };
 
 // The backend in use: the operating system's unless a test installed another.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -101,6 +102,7 @@ void Fill(const struct stat& info, FileStatus& status) {
     status.group = info.st_gid;
     status.device = info.st_dev;
     status.inode = info.st_ino;
+    status.linkCount = info.st_nlink;
 }
 
 // Refusals by which an extended attribute is left out rather than failing the
@@ -173,6 +175,22 @@ int CopyAttributes(const AttributeSource& from, int to) {
         }
         if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
             return LastStatus();
+        }
+    }
+    return 0;
+}
+
+// Every extended attribute of the source, by name; attributes that may not be
+// read are left out, as the copy leaves them out.
+int ReadAll(const AttributeSource& source, std::map<std::string, std::vector<char>>& all) {
+    std::vector<char> names;
+    if (const int status = ReadList(source, names)) {
+        return status;
+    }
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        if (const int status = ReadValue(source, name, all[name])) {
+            return status;
         }
     }
     return 0;
@@ -503,6 +521,19 @@ public:
 
     int CopyExtendedAttributesOf(FileHandle from, FileHandle to) override {
         return CopyAttributes(AttributeSource{nullptr, ToFd(from)}, ToFd(to));
+    }
+
+    int SameExtendedAttributes(FileHandle a, FileHandle b, bool& same) override {
+        std::map<std::string, std::vector<char>> first;
+        std::map<std::string, std::vector<char>> second;
+        if (const int status = ReadAll(AttributeSource{nullptr, ToFd(a)}, first)) {
+            return status;
+        }
+        if (const int status = ReadAll(AttributeSource{nullptr, ToFd(b)}, second)) {
+            return status;
+        }
+        same = first == second;
+        return 0;
     }
 };
 

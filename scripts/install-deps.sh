@@ -8,7 +8,7 @@ purpose=${1:-test}
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
 case "$purpose" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev binutils) ;;
+  test) packages+=(libgtest-dev libgmock-dev binutils acl) ;;
   bench) packages+=(dos2unix strace time python3) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick qt6-gtk-platformtheme) ;;
   # Building the Debian package (help2man, rsvg-convert, dpkg-shlibdeps and

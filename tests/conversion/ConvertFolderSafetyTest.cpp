@@ -88,14 +88,6 @@ TEST_F(ConversionTest, FolderWithoutWriteAccessFailsBeforeAnyChange) {
     EXPECT_EQ(m_folder.Read("x.log"), "a\n");
 }
 
-TEST_F(ConversionTest, HardLinkIsSplitAndTheOtherNameKeepsTheOldBytes) {
-    m_folder.Write("x.log", "a\n");
-    ASSERT_EQ(::link(m_folder.PathOf("x.log").c_str(), m_folder.PathOf("other").c_str()), 0);
-    Run({"x.log"});
-    EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
-    EXPECT_EQ(m_folder.Read("other"), "a\n");
-}
-
 // Scratch files never harm a user's file.
 
 TEST_F(ConversionTest, ExistingScratchNamesAreLeftUntouched) {

@@ -278,3 +278,11 @@ int FaultyFileApi::ReadLeaseHeld(platform::FileHandle handle, bool& held) {
     }
     return m_system.ReadLeaseHeld(handle, held);
 }
+
+int FaultyFileApi::SameExtendedAttributes(platform::FileHandle a, platform::FileHandle b,
+                                          bool& same) {
+    if (const int status = Enter("SameExtendedAttributes")) {
+        return status;
+    }
+    return m_system.SameExtendedAttributes(a, b, same);
+}

@@ -80,6 +80,7 @@ public:
     int GetAttributesOf(platform::FileHandle handle, std::uint16_t& attributes) override;
     int SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) override;
     int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to) override;
+    int SameExtendedAttributes(platform::FileHandle a, platform::FileHandle b, bool& same) override;
 
 private:
     // Records the call; returns the status to fail it with, or 0.

@@ -1,0 +1,121 @@
+#include "tests/conversion/ConversionFixture.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+struct stat StatOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+bool HasAccessAcl(const std::string& path) {
+    return ::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0;
+}
+
+// Where a rename would lose something, the file is rewritten in place: the
+// same inode, so its other names, owner and ACLs stay.
+TEST_F(ConversionTest, HardLinkedFileIsRewrittenInPlaceAndEveryNameSeesTheConversion) {
+    m_folder.Write("x.log", "a\n");
+    ASSERT_EQ(::link(m_folder.PathOf("x.log").c_str(), m_folder.PathOf("other").c_str()), 0);
+    const ino_t inode = StatOf(m_folder.PathOf("x.log")).st_ino;
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
+    EXPECT_EQ(m_folder.Read("other"), "a\r\n\r\n");
+    EXPECT_EQ(StatOf(m_folder.PathOf("x.log")).st_ino, inode);
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"other", "x.log"}));
+}
+
+TEST_F(ConversionTest, FolderDefaultAclIsNotPickedUpByAFileWithoutAcl) {
+    m_folder.Write("x.log", "a\n");
+    ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0660), 0);
+    const std::string setfacl = "setfacl -d -m u:nobody:rwx '" + m_folder.Path() + "' 2>/dev/null";
+    if (std::system(setfacl.c_str()) != 0) {
+        GTEST_SKIP() << "the test folder's file system holds no ACLs (or setfacl is missing)";
+    }
+    ASSERT_FALSE(HasAccessAcl(m_folder.PathOf("x.log")));
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
+    EXPECT_FALSE(HasAccessAcl(m_folder.PathOf("x.log"))) << "the folder's default ACL came in";
+    EXPECT_EQ(StatOf(m_folder.PathOf("x.log")).st_mode & 07777, 0660u);
+}
+
+TEST_F(ConversionTest, LinkIntoAFolderThatMayNotBeWrittenIsConvertedInPlace) {
+    if (!PermissionsApply()) {
+        GTEST_SKIP() << "root may write any folder";
+    }
+    ASSERT_EQ(::mkdir(m_folder.PathOf("locked").c_str(), 0700), 0);
+    m_folder.Write("locked/target", "QSO; 1\n");
+    ASSERT_EQ(::chmod(m_folder.PathOf("locked").c_str(), 0555), 0);
+    ASSERT_EQ(::symlink("locked/target", m_folder.PathOf("x.log").c_str()), 0);
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("locked/target"), "QSO: 1\r\n\r\n");
+    EXPECT_EQ(FileTestFolder::NamesIn(m_folder.PathOf("locked")),
+              std::vector<std::string>{"target"});
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"locked", "x.log"}));
+    ASSERT_EQ(::chmod(m_folder.PathOf("locked").c_str(), 0700), 0);
+}
+
+// Another user's writable log, converted by a user who may not give it away,
+// and a log in a sticky shared folder: these need root to set up; the run
+// itself goes on as "nobody", in a child process.
+class OtherOwnerTest : public ConversionTest {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "files of another owner take root to make";
+        }
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        m_nobody = *nobody;
+        ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0777), 0);
+    }
+    // Converts `name` as nobody; exits 0 when that works.
+    void ConvertAsNobody(const std::string& name) {
+        EXPECT_EXIT(
+            {
+                if (::setgid(m_nobody.pw_gid) != 0 || ::setuid(m_nobody.pw_uid) != 0) {
+                    std::exit(10);
+                }
+                RecordedProgress progress;
+                try {
+                    ConvertFolder(m_folder.Path(), NameList({name}), progress, [] {});
+                } catch (...) {
+                    std::exit(11);
+                }
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    passwd m_nobody{};
+};
+
+TEST_F(OtherOwnerTest, AnotherUsersWritableLogKeepsItsOwnerAsRoot) {
+    m_folder.Write("x.log", "a\n");
+    ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0666), 0);
+    ASSERT_EQ(::chown(m_folder.PathOf("x.log").c_str(), 1, 1), 0); // daemon:daemon
+    ConvertAsNobody("x.log");
+    const struct stat info = StatOf(m_folder.PathOf("x.log"));
+    EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
+    EXPECT_EQ(info.st_uid, 1u);
+    EXPECT_EQ(info.st_gid, 1u);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
+}
+
+TEST_F(OtherOwnerTest, WritableLogInAStickySharedFolderIsConvertedAsRoot) {
+    ASSERT_EQ(::chmod(m_folder.Path().c_str(), 01777), 0);
+    m_folder.Write("x.log", "a\n");
+    ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0666), 0);
+    ConvertAsNobody("x.log"); // the file is root's, the folder too: no rename
+    EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
+    EXPECT_EQ(StatOf(m_folder.PathOf("x.log")).st_uid, 0u);
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
+}
+
+} // namespace
