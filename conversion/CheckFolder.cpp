@@ -5,6 +5,7 @@
 #include "conversion/LineFile.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
+#include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
@@ -58,8 +59,14 @@ public:
         if (!report.m_readOnlyCleared) {
             ThrowIfFailed(m_files.ProbeWrite(target));
         }
-        // The replacement is created, and renamed, in the target's folder.
-        ThrowIfFailed(m_files.ProbeWrite(m_folders.Prefix(file.m_folder)));
+        // The converted copy is made in the target's folder, or where that
+        // may not be written, beside the scratch file (and the file is then
+        // rewritten in place).
+        const int copyStatus = m_files.ProbeWrite(m_folders.Prefix(file.m_folder));
+        if (copyStatus != platform::kStatusAccessDenied ||
+            m_folders.Prefix(file.m_folder) == m_prefix) {
+            ThrowIfFailed(copyStatus);
+        }
         return report;
     }
 

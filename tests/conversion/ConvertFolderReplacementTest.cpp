@@ -1,4 +1,5 @@
 #include "tests/conversion/ConversionFixture.h"
+#include "tests/conversion/RecordingObserver.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -53,6 +54,10 @@ TEST_F(ConversionTest, LinkIntoAFolderThatMayNotBeWrittenIsConvertedInPlace) {
     m_folder.Write("locked/target", "QSO; 1\n");
     ASSERT_EQ(::chmod(m_folder.PathOf("locked").c_str(), 0555), 0);
     ASSERT_EQ(::symlink("locked/target", m_folder.PathOf("x.log").c_str()), 0);
+    RecordingObserver predicted;
+    CheckFolder(
+        m_folder.Path(), NameList({"x.log"}), m_progress, [] {}, predicted);
+    EXPECT_TRUE(predicted.m_failures.empty()) << "the check predicts the conversion";
     Run({"x.log"});
     EXPECT_EQ(m_folder.Read("locked/target"), "QSO: 1\r\n\r\n");
     EXPECT_EQ(FileTestFolder::NamesIn(m_folder.PathOf("locked")),
