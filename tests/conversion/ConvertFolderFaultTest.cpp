@@ -4,8 +4,11 @@
 #include "tests/platform/FileApiFaults.h"
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +107,64 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
         EXPECT_EQ(names, (std::vector<std::string>{"a.log", "b.cbr", "c.txt", "d.LOG"}));
         EXPECT_EQ(OpenDescriptorCount(), descriptors);
     }
+}
+
+// A hard-linked log is rewritten in place from its finished copy: a failure
+// before that leaves it as it was, and one during it leaves the complete
+// converted copy on disk and says where it is.
+TEST(ConvertFolderFaultTest, InPlaceRewriteLosesNothingWhereverItFails) {
+    const std::string bytes = "QSO; 1\n" + std::string(300, 'x') + "\rQSO; 2";
+    bool refused = false;
+    const std::string converted = ExpectedConversion(bytes, refused);
+    const auto prepare = [&](const FileTestFolder& folder) {
+        folder.Write("h.log", bytes);
+        ASSERT_EQ(::link(folder.PathOf("h.log").c_str(), folder.PathOf("other").c_str()), 0);
+    };
+    int total = 0;
+    {
+        FileTestFolder folder;
+        prepare(folder);
+        FaultyFileApi counting;
+        ScopedFileApi installed(counting);
+        RecordedProgress progress;
+        ConvertFolder(folder.Path(), NameList({"h.log"}), progress, [] {});
+        total = counting.CallCount();
+        EXPECT_EQ(folder.Read("other"), converted);
+    }
+    int copiesKept = 0;
+    for (int n = 1; n <= total; ++n) {
+        FileTestFolder folder;
+        prepare(folder);
+        FaultyFileApi files;
+        files.FailCall(n, platform::StatusFromSystemError(EIO));
+        std::string message;
+        {
+            ScopedFileApi installed(files);
+            RecordedProgress progress;
+            try {
+                ConvertFolder(folder.Path(), NameList({"h.log"}), progress, [] {});
+            } catch (const std::exception& failure) {
+                message = failure.what();
+            }
+        }
+        const FaultyFileApi::Call* call = files.FailedCall();
+        ASSERT_NE(call, nullptr);
+        SCOPED_TRACE("failed call " + std::to_string(n) + ": " + call->operation + " " +
+                     call->path);
+        const std::string now = folder.Read("h.log");
+        const std::size_t copyAt = message.find("its converted copy is ");
+        if (copyAt != std::string::npos) {
+            ++copiesKept;
+            const std::string copy = message.substr(copyAt + 22);
+            EXPECT_EQ(FileTestFolder::NamesIn(folder.Path()).size(), 3u);
+            std::ifstream in(copy, std::ios::binary);
+            const std::string held((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(held, converted) << copy;
+        } else if (now != converted) {
+            EXPECT_EQ(now, bytes) << message; // all of the old bytes, or all of the new
+        }
+    }
+    EXPECT_GT(copiesKept, 0) << "no failure came during the rewrite itself";
 }
 
 // Random files from pieces that matter to the line model.
