@@ -265,12 +265,6 @@ void LineFile::SyncToDisk() {
     ThrowIfFailed(m_files.SyncToDisk(m_handle));
 }
 
-void LineFile::AdoptMetadata(const std::string& original, const platform::FileStatus& like) {
-    RequireWriting();
-    ThrowIfFailed(m_files.AdoptOwnerAndPermissions(m_handle, like));
-    ThrowIfFailed(m_files.CopyExtendedAttributes(original, m_handle));
-}
-
 void LineFile::Close() {
     if (m_mode == Mode::Closed) {
         throw IoError(kStatusNotOpen);

@@ -99,10 +99,6 @@ public:
     // Drains the buffer and has the system write the file to its storage
     // device, so that a later replacement by this file survives a power cut.
     void SyncToDisk();
-    // Gives the file being written the owner and group (where permitted),
-    // the permission bits and the extended attributes (where permitted) of
-    // the file `original`, whose status is `like`.
-    void AdoptMetadata(const std::string& original, const platform::FileStatus& like);
 
     // Writes out what is buffered and releases the file.
     void Close();

@@ -35,7 +35,7 @@ enum class FileKind { Regular, Directory, Other };
 
 struct FileStatus {
     FileKind kind = FileKind::Other;
-    bool isSymbolicLink = false;   // only from Status(..., followLinks = false)
+    bool isSymbolicLink = false;   // only from StatusAt, which follows no link
     std::uint32_t permissions = 0; // permission bits (07777 on POSIX)
     std::uint64_t owner = 0;
     std::uint64_t group = 0;
@@ -68,17 +68,13 @@ public:
     // symbolic link included: never opens, follows or truncates anything that
     // is there.
     virtual int CreateNew(const std::string& path, FileHandle& handle) = 0;
-    // Opens an existing file for writing without changing it (no truncation):
-    // the proof that an open for writing would be granted. The handle is for
-    // that proof (and status calls), not for writing: it does not block.
-    virtual int OpenWriteExisting(const std::string& path, FileHandle& handle) = 0;
     // Whether an open of the existing `path` for writing would be granted now;
     // for a folder, whether files may be created, renamed and deleted in it.
     // 0 when it would; otherwise the status the open would fail with (access
     // denied, also on a file system mounted read-only). Opens and changes
     // nothing.
     virtual int ProbeWrite(const std::string& path) = 0;
-    // Whether SetAttributes on `path` would be granted (on POSIX: this process
+    // Whether SetAttributesOf on the file at `path` would be granted (on POSIX: this process
     // owns the file or is privileged, and the file system is writable): 0, or
     // the status of the refusal. Changes nothing.
     virtual int ProbeSetAttributes(const std::string& path) = 0;
@@ -112,23 +108,13 @@ public:
     virtual int Close(FileHandle handle) = 0;
 
     virtual int StatusOf(FileHandle handle, FileStatus& status) = 0;
-    virtual int Status(const std::string& path, bool followLinks, FileStatus& status) = 0;
     // Gives an open file the owner and group of `like`, as far as this process
     // may (a refusal of the owner alone still tries the group), then its
     // permission bits. A refused ownership change is no failure; a refused
     // change of the permission bits is.
     virtual int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) = 0;
-    // Gives an open file the extended attributes of the file at `from` (on
-    // Linux also its access control list, stored as one). Attributes that
-    // this process may not set or that the target's file system does not
-    // hold (a security label, for one) are left out; other refusals fail.
-    virtual int CopyExtendedAttributes(const std::string& from, FileHandle handle) = 0;
 
-    virtual int GetAttributes(const std::string& path, std::uint16_t& attributes) = 0;
-    virtual int SetAttributes(const std::string& path, std::uint16_t attributes) = 0;
     virtual int Delete(const std::string& path) = 0;
-    // Replaces `to` by `from` atomically (both in one folder).
-    virtual int Rename(const std::string& from, const std::string& to) = 0;
     // The absolute path of the file that `path` names, every symbolic link
     // resolved.
     virtual int ResolvePath(const std::string& path, std::string& resolved) = 0;
@@ -154,9 +140,12 @@ public:
     //
     // The status of `name` itself, a link not followed.
     virtual int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) = 0;
-    // As OpenRead and OpenWriteExisting, on the name in the folder; neither
-    // handle blocks (a FIFO there is opened and then found out by its status).
+    // As OpenRead, on the name in the folder.
     virtual int OpenReadAt(FileHandle folder, const std::string& name, FileHandle& handle) = 0;
+    // Opens the existing file for writing without changing it (no
+    // truncation): the proof that an open for writing would be granted, and
+    // the handle of an in-place rewrite. It does not block at open time (a
+    // FIFO there is opened or refused, then found out by its status).
     virtual int OpenWriteExistingAt(FileHandle folder, const std::string& name,
                                     FileHandle& handle) = 0;
     // As CreateNew, in the folder.
@@ -164,10 +153,14 @@ public:
     // Replaces `to` by `from` atomically, both names in the folder.
     virtual int RenameAt(FileHandle folder, const std::string& from, const std::string& to) = 0;
     virtual int DeleteAt(FileHandle folder, const std::string& name) = 0;
-    // As GetAttributes and SetAttributes, on an open file.
+    // The attributes of an open file (kAttributeReadOnly), and their setting.
     virtual int GetAttributesOf(FileHandle handle, std::uint16_t& attributes) = 0;
     virtual int SetAttributesOf(FileHandle handle, std::uint16_t attributes) = 0;
-    // As CopyExtendedAttributes, from an open file.
+    // Gives the open file `to` the extended attributes of the open file
+    // `from` (on Linux also its access control list, stored as one).
+    // Attributes that this process may not set or that the target's file
+    // system does not hold (a security label, for one) are left out; other
+    // refusals fail.
     virtual int CopyExtendedAttributesOf(FileHandle from, FileHandle to) = 0;
     // Whether two open files have exactly the same extended attributes, names
     // and values (on Linux their access control lists among them, so a file

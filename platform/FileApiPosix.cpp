@@ -111,17 +111,13 @@ bool AttributeLeftOut(int error) {
     return error == ENOTSUP || error == EPERM || error == EACCES;
 }
 
-// Where extended attributes are read from: a path or an open file.
+// Where extended attributes are read from: an open file.
 struct AttributeSource {
-    const char* path = nullptr; // used when not null
     int fd = -1;
 
-    ssize_t List(char* names, std::size_t size) const {
-        return path != nullptr ? ::listxattr(path, names, size) : ::flistxattr(fd, names, size);
-    }
+    ssize_t List(char* names, std::size_t size) const { return ::flistxattr(fd, names, size); }
     ssize_t Get(const char* name, void* value, std::size_t size) const {
-        return path != nullptr ? ::getxattr(path, name, value, size)
-                               : ::fgetxattr(fd, name, value, size);
+        return ::fgetxattr(fd, name, value, size);
     }
 };
 
@@ -242,10 +238,6 @@ public:
         }
         handle = fd;
         return 0;
-    }
-
-    int OpenWriteExisting(const std::string& path, FileHandle& handle) override {
-        return OpenDescriptor(path, O_WRONLY, handle);
     }
 
     int ProbeWrite(const std::string& path) override {
@@ -372,16 +364,6 @@ public:
         return 0;
     }
 
-    int Status(const std::string& path, bool followLinks, FileStatus& status) override {
-        struct stat info {};
-        const int result = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-        if (result != 0) {
-            return LastStatus();
-        }
-        Fill(info, status);
-        return 0;
-    }
-
     int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) override {
         const int fd = ToFd(handle);
         const auto owner = static_cast<uid_t>(like.owner);
@@ -403,33 +385,8 @@ public:
         return 0;
     }
 
-    int CopyExtendedAttributes(const std::string& from, FileHandle handle) override {
-        return CopyAttributes(AttributeSource{from.c_str(), -1}, ToFd(handle));
-    }
-
-    int GetAttributes(const std::string& path, std::uint16_t& attributes) override {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            return LastStatus();
-        }
-        attributes = AttributesOf(info);
-        return 0;
-    }
-
-    int SetAttributes(const std::string& path, std::uint16_t attributes) override {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            return LastStatus();
-        }
-        return ::chmod(path.c_str(), WithAttributes(info, attributes)) == 0 ? 0 : LastStatus();
-    }
-
     int Delete(const std::string& path) override {
         return ::unlink(path.c_str()) == 0 ? 0 : LastStatus();
-    }
-
-    int Rename(const std::string& from, const std::string& to) override {
-        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastStatus();
     }
 
     int ResolvePath(const std::string& path, std::string& resolved) override {
@@ -520,16 +477,16 @@ public:
     }
 
     int CopyExtendedAttributesOf(FileHandle from, FileHandle to) override {
-        return CopyAttributes(AttributeSource{nullptr, ToFd(from)}, ToFd(to));
+        return CopyAttributes(AttributeSource{ToFd(from)}, ToFd(to));
     }
 
     int SameExtendedAttributes(FileHandle a, FileHandle b, bool& same) override {
         std::map<std::string, std::vector<char>> first;
         std::map<std::string, std::vector<char>> second;
-        if (const int status = ReadAll(AttributeSource{nullptr, ToFd(a)}, first)) {
+        if (const int status = ReadAll(AttributeSource{ToFd(a)}, first)) {
             return status;
         }
-        if (const int status = ReadAll(AttributeSource{nullptr, ToFd(b)}, second)) {
+        if (const int status = ReadAll(AttributeSource{ToFd(b)}, second)) {
             return status;
         }
         same = first == second;

@@ -39,13 +39,6 @@ int FaultyFileApi::CreateNew(const std::string& path, platform::FileHandle& hand
     return m_system.CreateNew(Mapped(path), handle);
 }
 
-int FaultyFileApi::OpenWriteExisting(const std::string& path, platform::FileHandle& handle) {
-    if (const int status = Enter("OpenWriteExisting", path)) {
-        return status;
-    }
-    return m_system.OpenWriteExisting(Mapped(path), handle);
-}
-
 int FaultyFileApi::ProbeWrite(const std::string& path) {
     if (const int status = Enter("ProbeWrite", path)) {
         return status;
@@ -137,13 +130,6 @@ int FaultyFileApi::StatusOf(platform::FileHandle handle, platform::FileStatus& s
     return m_system.StatusOf(handle, status);
 }
 
-int FaultyFileApi::Status(const std::string& path, bool followLinks, platform::FileStatus& status) {
-    if (const int failure = Enter("Status", path)) {
-        return failure;
-    }
-    return m_system.Status(Mapped(path), followLinks, status);
-}
-
 int FaultyFileApi::AdoptOwnerAndPermissions(platform::FileHandle handle,
                                             const platform::FileStatus& like) {
     if (const int status = Enter("AdoptOwnerAndPermissions")) {
@@ -152,39 +138,11 @@ int FaultyFileApi::AdoptOwnerAndPermissions(platform::FileHandle handle,
     return m_system.AdoptOwnerAndPermissions(handle, like);
 }
 
-int FaultyFileApi::CopyExtendedAttributes(const std::string& from, platform::FileHandle handle) {
-    if (const int status = Enter("CopyExtendedAttributes", from)) {
-        return status;
-    }
-    return m_system.CopyExtendedAttributes(Mapped(from), handle);
-}
-
-int FaultyFileApi::GetAttributes(const std::string& path, std::uint16_t& attributes) {
-    if (const int status = Enter("GetAttributes", path)) {
-        return status;
-    }
-    return m_system.GetAttributes(Mapped(path), attributes);
-}
-
-int FaultyFileApi::SetAttributes(const std::string& path, std::uint16_t attributes) {
-    if (const int status = Enter("SetAttributes", path)) {
-        return status;
-    }
-    return m_system.SetAttributes(Mapped(path), attributes);
-}
-
 int FaultyFileApi::Delete(const std::string& path) {
     if (const int status = Enter("Delete", path)) {
         return status;
     }
     return m_system.Delete(Mapped(path));
-}
-
-int FaultyFileApi::Rename(const std::string& from, const std::string& to) {
-    if (const int status = Enter("Rename", from + " -> " + to)) {
-        return status;
-    }
-    return m_system.Rename(Mapped(from), Mapped(to));
 }
 
 int FaultyFileApi::ResolvePath(const std::string& path, std::string& resolved) {

@@ -38,7 +38,6 @@ public:
     int OpenRead(const std::string& path, platform::FileHandle& handle) override;
     int OpenWrite(const std::string& path, platform::FileHandle& handle) override;
     int CreateNew(const std::string& path, platform::FileHandle& handle) override;
-    int OpenWriteExisting(const std::string& path, platform::FileHandle& handle) override;
     int ProbeWrite(const std::string& path) override;
     int ProbeSetAttributes(const std::string& path) override;
     int OpenFolder(const std::string& path, platform::FileHandle& handle) override;
@@ -53,14 +52,9 @@ public:
     int SyncFolder(platform::FileHandle folder) override;
     int Close(platform::FileHandle handle) override;
     int StatusOf(platform::FileHandle handle, platform::FileStatus& status) override;
-    int Status(const std::string& path, bool followLinks, platform::FileStatus& status) override;
     int AdoptOwnerAndPermissions(platform::FileHandle handle,
                                  const platform::FileStatus& like) override;
-    int CopyExtendedAttributes(const std::string& from, platform::FileHandle handle) override;
-    int GetAttributes(const std::string& path, std::uint16_t& attributes) override;
-    int SetAttributes(const std::string& path, std::uint16_t attributes) override;
     int Delete(const std::string& path) override;
-    int Rename(const std::string& from, const std::string& to) override;
     int ResolvePath(const std::string& path, std::string& resolved) override;
     int TakeReadLease(platform::FileHandle handle, bool& taken) override;
     int ReadLeaseHeld(platform::FileHandle handle, bool& held) override;

@@ -23,8 +23,28 @@ protected:
         ASSERT_EQ(::chmod(m_folder.PathOf(name).c_str(), mode), 0);
     }
 
+    // The test folder, opened for the calls on a name in it.
+    FileHandle Folder() {
+        if (m_handle == 0) {
+            EXPECT_EQ(m_files.OpenFolder(m_folder.Path(), m_handle), 0);
+        }
+        return m_handle;
+    }
+    void TearDown() override {
+        if (m_handle != 0) {
+            EXPECT_EQ(m_files.Close(m_handle), 0);
+        }
+    }
+    // A handle on `name` for the status and attribute calls.
+    FileHandle Opened(const std::string& name) {
+        FileHandle handle = 0;
+        EXPECT_EQ(m_files.OpenReadAt(Folder(), name, handle), 0) << name;
+        return handle;
+    }
+
     platform::FileApi& m_files = platform::SystemFiles();
     FileTestFolder m_folder;
+    FileHandle m_handle = 0;
 };
 
 TEST_F(FileApiPosixTest, ReadOnlyBitIsTheMissingOwnerWritePermission) {
@@ -41,18 +61,22 @@ TEST_F(FileApiPosixTest, ReadOnlyBitIsTheMissingOwnerWritePermission) {
         SCOPED_TRACE(c.mode);
         Chmod("x.log", c.mode);
         std::uint16_t attributes = 0xFFFF;
-        ASSERT_EQ(m_files.GetAttributes(m_folder.PathOf("x.log"), attributes), 0);
+        const FileHandle handle = Opened("x.log");
+        ASSERT_EQ(m_files.GetAttributesOf(handle, attributes), 0);
         EXPECT_EQ(attributes, c.attributes);
+        EXPECT_EQ(m_files.Close(handle), 0);
     }
 }
 
 TEST_F(FileApiPosixTest, ClearingReadOnlyAddsOwnerWriteOnly) {
     m_folder.Write("x.log", "a");
     Chmod("x.log", 0454);
-    ASSERT_EQ(m_files.SetAttributes(m_folder.PathOf("x.log"), 0), 0);
+    const FileHandle handle = Opened("x.log");
+    ASSERT_EQ(m_files.SetAttributesOf(handle, 0), 0);
     EXPECT_EQ(ModeOf("x.log"), 0654u);
-    ASSERT_EQ(m_files.SetAttributes(m_folder.PathOf("x.log"), platform::kAttributeReadOnly), 0);
+    ASSERT_EQ(m_files.SetAttributesOf(handle, platform::kAttributeReadOnly), 0);
     EXPECT_EQ(ModeOf("x.log"), 0454u);
+    EXPECT_EQ(m_files.Close(handle), 0);
 }
 
 TEST_F(FileApiPosixTest, RefusedOpensGiveTheirStatus) {
@@ -65,7 +89,7 @@ TEST_F(FileApiPosixTest, RefusedOpensGiveTheirStatus) {
               platform::kStatusFileNotFound);
     if (PermissionsApply()) {
         Chmod("plain", 0444);
-        EXPECT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("plain"), handle),
+        EXPECT_EQ(m_files.OpenWriteExistingAt(Folder(), "plain", handle),
                   platform::kStatusAccessDenied);
         Chmod("plain", 0000);
         EXPECT_EQ(m_files.OpenRead(m_folder.PathOf("plain"), handle),
@@ -92,14 +116,19 @@ TEST_F(FileApiPosixTest, CreateNewNeverTouchesAnExistingNameOrLink) {
     EXPECT_EQ(ModeOf("fresh"), 0600u);
 }
 
-TEST_F(FileApiPosixTest, OpenWriteExistingKeepsTheBytes) {
+TEST_F(FileApiPosixTest, OpenWriteExistingKeepsTheBytesAndNoOpenFollowsALink) {
     m_folder.Write("x", "bytes");
+    ASSERT_EQ(::symlink("x", m_folder.PathOf("link").c_str()), 0);
     FileHandle handle = 0;
-    ASSERT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("x"), handle), 0);
+    ASSERT_EQ(m_files.OpenWriteExistingAt(Folder(), "x", handle), 0);
     EXPECT_EQ(m_files.Close(handle), 0);
     EXPECT_EQ(m_folder.Read("x"), "bytes");
-    EXPECT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("y"), handle),
-              platform::kStatusFileNotFound);
+    EXPECT_EQ(m_files.OpenWriteExistingAt(Folder(), "y", handle), platform::kStatusFileNotFound);
+    const int loop = platform::StatusFromSystemError(ELOOP);
+    EXPECT_EQ(m_files.OpenWriteExistingAt(Folder(), "link", handle), loop);
+    EXPECT_EQ(m_files.OpenReadAt(Folder(), "link", handle), loop);
+    EXPECT_EQ(m_files.CreateNewAt(Folder(), "link", handle),
+              platform::StatusFromSystemError(EEXIST));
 }
 
 TEST_F(FileApiPosixTest, FileTypesByKind) {
@@ -148,12 +177,20 @@ TEST_F(FileApiPosixTest, StatusDistinguishesLinksAndKinds) {
     ASSERT_EQ(::symlink("target", m_folder.PathOf("link").c_str()), 0);
     ASSERT_EQ(::mkdir(m_folder.PathOf("dir.log").c_str(), 0700), 0);
     platform::FileStatus status;
-    ASSERT_EQ(m_files.Status(m_folder.PathOf("link"), false, status), 0);
+    ASSERT_EQ(m_files.StatusAt(Folder(), "link", status), 0);
     EXPECT_TRUE(status.isSymbolicLink);
-    ASSERT_EQ(m_files.Status(m_folder.PathOf("link"), true, status), 0);
-    EXPECT_FALSE(status.isSymbolicLink);
-    EXPECT_EQ(status.kind, platform::FileKind::Regular);
-    ASSERT_EQ(m_files.Status(m_folder.PathOf("dir.log"), true, status), 0);
+    platform::FileStatus target;
+    ASSERT_EQ(m_files.StatusAt(Folder(), "target", target), 0);
+    EXPECT_FALSE(target.isSymbolicLink);
+    EXPECT_EQ(target.kind, platform::FileKind::Regular);
+    EXPECT_NE(target.inode, status.inode);
+    const FileHandle opened = Opened("target");
+    platform::FileStatus same;
+    ASSERT_EQ(m_files.StatusOf(opened, same), 0);
+    EXPECT_EQ(m_files.Close(opened), 0);
+    EXPECT_EQ(same.device, target.device);
+    EXPECT_EQ(same.inode, target.inode);
+    ASSERT_EQ(m_files.StatusAt(Folder(), "dir.log", status), 0);
     EXPECT_EQ(status.kind, platform::FileKind::Directory);
 
     std::string resolved;
@@ -167,7 +204,7 @@ TEST_F(FileApiPosixTest, AdoptedPermissionsAreTheOriginals) {
     m_folder.Write("original", "a");
     Chmod("original", 0640);
     platform::FileStatus like;
-    ASSERT_EQ(m_files.Status(m_folder.PathOf("original"), true, like), 0);
+    ASSERT_EQ(m_files.StatusAt(Folder(), "original", like), 0);
     FileHandle handle = 0;
     ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("copy"), handle), 0);
     EXPECT_EQ(m_files.AdoptOwnerAndPermissions(handle, like), 0);
@@ -191,7 +228,14 @@ TEST_F(FileApiPosixTest, ExtendedAttributesAreCopied) {
         SCOPED_TRACE(from);
         FileHandle handle = 0;
         ASSERT_EQ(m_files.CreateNew(m_folder.PathOf(std::string(from) + ".copy"), handle), 0);
-        EXPECT_EQ(m_files.CopyExtendedAttributes(m_folder.PathOf(from), handle), 0);
+        const FileHandle source = Opened(from);
+        bool same = true;
+        EXPECT_EQ(m_files.SameExtendedAttributes(source, handle, same), 0);
+        EXPECT_EQ(same, std::string(from) == "bare");
+        EXPECT_EQ(m_files.CopyExtendedAttributesOf(source, handle), 0);
+        EXPECT_EQ(m_files.SameExtendedAttributes(source, handle, same), 0);
+        EXPECT_TRUE(same);
+        EXPECT_EQ(m_files.Close(source), 0);
         EXPECT_EQ(m_files.Close(handle), 0);
     }
     char copied[64] = {};
@@ -200,18 +244,19 @@ TEST_F(FileApiPosixTest, ExtendedAttributesAreCopied) {
               static_cast<ssize_t>(value.size()));
     EXPECT_EQ(std::string(copied), value);
     EXPECT_EQ(::listxattr(m_folder.PathOf("bare.copy").c_str(), nullptr, 0), 0);
-    EXPECT_EQ(m_files.CopyExtendedAttributes(m_folder.PathOf("missing"), 0),
-              platform::kStatusFileNotFound);
 }
 
 TEST_F(FileApiPosixTest, RenameReplacesAndDeleteRemoves) {
     m_folder.Write("old", "1");
     m_folder.Write("new", "2");
-    ASSERT_EQ(m_files.Rename(m_folder.PathOf("new"), m_folder.PathOf("old")), 0);
+    ASSERT_EQ(m_files.RenameAt(Folder(), "new", "old"), 0);
     EXPECT_EQ(m_folder.Read("old"), "2");
     EXPECT_FALSE(m_folder.Exists("new"));
-    EXPECT_EQ(m_files.Delete(m_folder.PathOf("old")), 0);
-    EXPECT_EQ(m_files.Delete(m_folder.PathOf("old")), platform::kStatusFileNotFound);
+    EXPECT_EQ(m_files.DeleteAt(Folder(), "old"), 0);
+    EXPECT_EQ(m_files.DeleteAt(Folder(), "old"), platform::kStatusFileNotFound);
+    m_folder.Write("other", "3");
+    EXPECT_EQ(m_files.Delete(m_folder.PathOf("other")), 0);
+    EXPECT_EQ(m_files.Delete(m_folder.PathOf("other")), platform::kStatusFileNotFound);
 }
 
 } // namespace
@@ -224,7 +269,7 @@ TEST_F(FileApiPosixTest, ReadOfAFifoWithoutDataFailsInsteadOfWaiting) {
     ASSERT_EQ(m_files.OpenRead(m_folder.PathOf("fifo"), reader), 0);
     // A writer that writes nothing: a blocking read would wait for it forever.
     FileHandle writer = 0;
-    ASSERT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("fifo"), writer), 0);
+    ASSERT_EQ(m_files.OpenWriteExistingAt(Folder(), "fifo", writer), 0);
     char byte = 0;
     std::size_t done = 0;
     EXPECT_EQ(m_files.Read(reader, &byte, 1, done), platform::StatusFromSystemError(EAGAIN));
