@@ -57,15 +57,16 @@ TEST_F(FileApiPosixTest, ReadOnlyBitIsTheMissingOwnerWritePermission) {
                           {0200, 0},
                           {0577, platform::kAttributeReadOnly}};
     m_folder.Write("x.log", "a");
+    // Opened once, while readable: the handle sees every later mode.
+    const FileHandle handle = Opened("x.log");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         Chmod("x.log", c.mode);
         std::uint16_t attributes = 0xFFFF;
-        const FileHandle handle = Opened("x.log");
         ASSERT_EQ(m_files.GetAttributesOf(handle, attributes), 0);
         EXPECT_EQ(attributes, c.attributes);
-        EXPECT_EQ(m_files.Close(handle), 0);
     }
+    EXPECT_EQ(m_files.Close(handle), 0);
 }
 
 TEST_F(FileApiPosixTest, ClearingReadOnlyAddsOwnerWriteOnly) {
