@@ -1,0 +1,171 @@
+// What a contester sees of razidediz-convert from outside: the bytes of the
+// logs after a run, the names left in the folder and what is printed.
+
+#include "tests/cli/ToolProcess.h"
+#include "tests/platform/FileTestFolder.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+struct Row {
+    std::string before;
+    std::string after;
+};
+
+// The line model as a contester meets it: the result table of a folder run,
+// the reading edges underneath it and the record tag at a line start.
+std::vector<Row> ResultRows() {
+    std::vector<Row> rows = {
+        {"", "\r\n"},
+        {"a", "a\r\n"},
+        {"a\nb\n", "a\r\nb\r\n\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\r\n\r\n", "a\r\n\r\n"},
+        {"a\n\r\nb", "a\r\n\r\nb\r\n"},
+        {"a\r\r\nb", "a\r\n\r\nb\r\n"},
+        {"a\n\rb", "a\r\n\r\nb\r\n"},
+        {"\n", "\r\n\r\n"},
+        {"\r", "\r\n"},
+        {"a\r\n\x1A", "a\r\n"},
+        {"\x1A", "\r\n"},
+        {"a\x1A\x1A\x1A", "a\r\n"},
+        {"QSO; 1\r\n", "QSO: 1\r\n"},
+        {"QSO;QSO;\r\n", "QSO:QSO;\r\n"},
+        {"QSO;", "QSO:\r\n"},
+        {"QSO;\nQSO;x\rQSO;\r\nxQSO;", "QSO:\r\nQSO:x\r\nQSO:\r\nxQSO;\r\n"},
+        {"qso; 1\r\n QSO; 2\r\nQSO 3\r\nQSO: 4\r\nQSO\r\n",
+         "qso; 1\r\n QSO; 2\r\nQSO 3\r\nQSO: 4\r\nQSO\r\n"},
+        {"a\0b\0\n\0"s, "a\0b\0\r\n\0\r\n"s},
+    };
+    for (const std::size_t length : {254u, 255u, 256u, 300u, 510u, 5000u}) {
+        rows.push_back(
+            {"QSO;" + std::string(length, 'x') + "\n" + std::string(length, 'y'),
+             "QSO:" + std::string(length, 'x') + "\r\n" + std::string(length, 'y') + "\r\n"});
+    }
+    // A CR LF on either side of a 128-byte fill, and split across two fills.
+    for (std::size_t length = 124; length <= 132; ++length) {
+        rows.push_back(
+            {std::string(length, 'q') + "\r\nQSO;z\r", std::string(length, 'q') + "\r\nQSO:z\r\n"});
+    }
+    std::string other;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte != '\r' && byte != '\n' && byte != 0x1A) {
+            other += static_cast<char>(byte);
+        }
+    }
+    rows.push_back({other, other + "\r\n"});
+    return rows;
+}
+
+std::string NameOf(std::size_t row) {
+    char name[16];
+    std::snprintf(name, sizeof name, "r%03zu.log", row);
+    return name;
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+TEST(ConvertToolBlackBoxTest, EveryRowOfTheResultTableAndASecondRunChangesNothing) {
+    const std::vector<Row> rows = ResultRows();
+    FileTestFolder folder;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        folder.Write(NameOf(row), rows[row].before);
+    }
+
+    ASSERT_EQ(RunTool({"--quiet", folder.Path()}).status, 0);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        SCOPED_TRACE(NameOf(row));
+        EXPECT_EQ(folder.Read(NameOf(row)), rows[row].after);
+    }
+    ASSERT_EQ(folder.Names().size(), rows.size()) << "a scratch file was left behind";
+
+    const ToolRun again = RunTool({folder.Path()});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.out.find(": " + std::to_string(rows.size()) + " files converted, 0 changed"),
+              std::string::npos)
+        << again.out;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        SCOPED_TRACE(NameOf(row));
+        EXPECT_EQ(folder.Read(NameOf(row)), rows[row].after);
+    }
+}
+
+// A log rewritten in place is rewritten for every name it has: a second
+// link, in the same folder or elsewhere, shows the converted bytes too.
+TEST(ConvertToolBlackBoxTest, HardLinkedFileIsRewrittenInPlaceForEveryName) {
+    FileTestFolder folder;
+    FileTestFolder elsewhere;
+    folder.Write("a.log", "QSO; 1\n");
+    ASSERT_EQ(::link(folder.PathOf("a.log").c_str(), folder.PathOf("b.log").c_str()), 0);
+    ASSERT_EQ(::link(folder.PathOf("a.log").c_str(), elsewhere.PathOf("backup").c_str()), 0);
+    const ino_t inode = InodeOf(folder.PathOf("a.log"));
+
+    ASSERT_EQ(RunTool({"--quiet", folder.Path()}).status, 0);
+
+    EXPECT_EQ(folder.Read("a.log"), "QSO: 1\r\n\r\n");
+    EXPECT_EQ(folder.Read("b.log"), "QSO: 1\r\n\r\n");
+    EXPECT_EQ(elsewhere.Read("backup"), "QSO: 1\r\n\r\n");
+    EXPECT_EQ(InodeOf(folder.PathOf("a.log")), inode);
+    EXPECT_EQ(InodeOf(folder.PathOf("b.log")), inode);
+    EXPECT_EQ(InodeOf(elsewhere.PathOf("backup")), inode);
+}
+
+// A logging program that appends a QSO while the log is being converted: the
+// line ends up in the converted log, or the run refuses the file and leaves it
+// as the logger wrote it. It is never dropped.
+TEST(ConvertToolBlackBoxTest, LineAppendedDuringTheConversionIsNotLost) {
+    constexpr std::size_t kLines = 1 << 20;
+    std::string before;
+    std::string after;
+    for (std::size_t line = 0; line < kLines; ++line) {
+        before += "QSO; x\n";
+        after += "QSO: x\r\n";
+    }
+    after += "\r\n";
+    const std::string late = "QSO; late\n";
+    FileTestFolder folder;
+    folder.Write("a.log", before);
+
+    ChildProcess tool(RAZIDEDIZ_CONVERT, {"--quiet", folder.Path()});
+    // Once some scratch copy holds the whole converted text, the log has been
+    // read to its end.
+    const bool read = WaitUntil([&] {
+        for (const std::string& name : folder.Names()) {
+            struct stat info {};
+            if (name != "a.log" && ::stat(folder.PathOf(name).c_str(), &info) == 0 &&
+                static_cast<std::size_t>(info.st_size) >= after.size()) {
+                return true;
+            }
+        }
+        return false;
+    });
+    FILE* log = std::fopen(folder.PathOf("a.log").c_str(), "ab");
+    const bool appended = read && log != nullptr && std::fputs(late.c_str(), log) >= 0;
+    const bool closed = log != nullptr && std::fclose(log) == 0;
+    const ChildOutcome run = tool.Wait();
+
+    ASSERT_TRUE(appended && closed) << "the run ended before the logger could append";
+    const std::string result = folder.Read("a.log");
+    if (run.status == 0) {
+        EXPECT_NE(result.find("QSO: late\r\n"), std::string::npos) << "the appended QSO is lost";
+    } else {
+        EXPECT_EQ(result, before + late) << run.err;
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.log"});
+}
+
+} // namespace
