@@ -5,6 +5,7 @@
 #include "tests/platform/FileTestFolder.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -122,6 +123,25 @@ TEST(ConvertToolBlackBoxTest, HardLinkedFileIsRewrittenInPlaceForEveryName) {
     EXPECT_EQ(InodeOf(folder.PathOf("a.log")), inode);
     EXPECT_EQ(InodeOf(folder.PathOf("b.log")), inode);
     EXPECT_EQ(InodeOf(elsewhere.PathOf("backup")), inode);
+}
+
+// A logging program keeps its log open and goes on logging after the log was
+// converted: what it writes then lands in the log, not in a file that no name
+// reaches any more.
+TEST(ConvertToolBlackBoxTest, LoggerThatKeepsTheLogOpenLosesNothingLoggedAfterwards) {
+    FileTestFolder folder;
+    folder.Write("a.log", "QSO; 1\n");
+    const int logger = ::open(folder.PathOf("a.log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(logger, 0);
+
+    ASSERT_EQ(RunTool({"--quiet", folder.Path()}).status, 0);
+    const std::string next = "QSO; 2\n";
+    const bool written =
+        ::write(logger, next.data(), next.size()) == static_cast<ssize_t>(next.size());
+    const bool closed = ::close(logger) == 0;
+
+    ASSERT_TRUE(written && closed);
+    EXPECT_EQ(folder.Read("a.log"), "QSO: 1\r\n\r\nQSO; 2\n");
 }
 
 // A logging program that appends a QSO while the log is being converted: the
