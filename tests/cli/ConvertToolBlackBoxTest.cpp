@@ -4,6 +4,7 @@
 #include "tests/cli/ToolProcess.h"
 #include "tests/platform/FileTestFolder.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -186,6 +187,47 @@ TEST(ConvertToolBlackBoxTest, LineAppendedDuringTheConversionIsNotLost) {
         EXPECT_EQ(result, before + late) << run.err;
     }
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.log"});
+}
+
+// A power cut or a kill in the middle of a folder leaves every log whole, and
+// the next run leaves the folder holding the logs alone: nothing of the cut
+// run stays behind for good.
+TEST(ConvertToolBlackBoxTest, RunAfterAKilledRunLeavesOnlyTheLogs) {
+    const std::string before = [] {
+        std::string text;
+        for (int line = 0; line < 20000; ++line) {
+            text += "QSO; x\n";
+        }
+        return text;
+    }();
+    FileTestFolder folder;
+    std::vector<std::string> logs;
+    for (std::size_t file = 0; file < 200; ++file) {
+        logs.push_back(NameOf(file));
+        folder.Write(logs.back(), before);
+    }
+
+    ChildProcess killed(RAZIDEDIZ_CONVERT, {"--quiet", folder.Path()});
+    ASSERT_TRUE(WaitUntil([&] { return folder.Names().size() > logs.size(); }))
+        << "the run never got under way";
+    ::kill(killed.Pid(), SIGKILL);
+    EXPECT_EQ(killed.Wait().signal, SIGKILL);
+    const std::string after = [] {
+        std::string text;
+        for (int line = 0; line < 20000; ++line) {
+            text += "QSO: x\r\n";
+        }
+        return text + "\r\n";
+    }();
+    for (const std::string& log : logs) {
+        const std::string bytes = folder.Read(log);
+        EXPECT_TRUE(bytes == before || bytes == after) << log << " is neither old nor new";
+    }
+
+    const ToolRun next = RunTool({"--quiet", folder.Path()});
+
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(folder.Names(), logs) << "scratch files of the killed run are left for good";
 }
 
 } // namespace
