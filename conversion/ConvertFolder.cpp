@@ -116,6 +116,17 @@ public:
 
     bool Full() const { return m_pending.size() >= kGroupFiles || m_bytes >= kGroupBytes; }
 
+    // Whether the file of `identity` (another name of it, or a link to it)
+    // waits here for its replacement, with its lease held.
+    bool Replaces(const platform::FileStatus& identity) const {
+        for (const PendingFile& pending : m_pending) {
+            if (!pending.m_replacement.empty() && SameFile(pending.m_file.m_identity, identity)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void Finish() {
         m_flushes.SyncWritten();
         for (PendingFile& pending : m_pending) {
@@ -293,6 +304,15 @@ private:
 void Run::ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents) {
     ThrowIfInterrupted();
     ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
+    if (m_group.Replaces(file.m_identity)) {
+        // Another name of a file that waits for its replacement: the write
+        // test below would break that file's lease, and converting it twice
+        // would replace one result by the other. Its replacement comes first,
+        // and this name then reads the converted file (a rename gave it a new
+        // inode, so it is resolved anew).
+        m_group.Finish();
+        file = Resolve(m_files, m_folders, m_prefix, name);
+    }
     platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
     FileReport report;
     if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {

@@ -37,7 +37,9 @@ using EventPump = std::function<void()>;
 // its bytes change, replaced by that new file: renamed over it where that
 // loses nothing, otherwise copied back into it in place. Replacements are made
 // durable in groups: a group's new files go to disk together, and only then
-// do they replace their originals, in list order. When the run returns, every
+// do they replace their originals, in list order; a listed name of a file
+// that waits in the group (another hard link, a link to it) ends the group
+// first and then finds the file converted. When the run returns, every
 // converted file and every rename is on disk. A file whose bytes are already
 // right is not rewritten.
 //

@@ -82,11 +82,11 @@ bool MeansCannotOpen(int status) {
     throw IoError(status);
 }
 
+} // namespace
+
 bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b) {
     return a.device == b.device && a.inode == b.inode;
 }
-
-} // namespace
 
 ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::string& prefix,
                      const std::string& name) {

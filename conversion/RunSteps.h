@@ -105,6 +105,9 @@ inline constexpr const char* kUntrustedLink =
 ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::string& prefix,
                      const std::string& name);
 
+// Whether two statuses are of one file: the same device and inode.
+bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b);
+
 enum class Access { Read, WriteTest };
 
 // Opens the resolved file again, never following a link and never blocking,

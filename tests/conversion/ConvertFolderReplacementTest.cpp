@@ -32,6 +32,43 @@ TEST_F(ConversionTest, HardLinkedFileIsRewrittenInPlaceAndEveryNameSeesTheConver
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"other", "x.log"}));
 }
 
+// A listed name of a file whose replacement still waits in the run's group
+// (another hard link to it, a link to it): the group goes into place first, so
+// the run neither breaks its own read lease nor converts the file twice, and
+// the second name finds the file converted.
+struct SecondName {
+    const char* m_kind;
+    int (*m_make)(const char* target, const char* name);
+};
+
+void PrintTo(const SecondName& name, std::ostream* out) {
+    *out << name.m_kind;
+}
+
+class SecondNameTest : public ConversionTest, public ::testing::WithParamInterface<SecondName> {};
+
+TEST_P(SecondNameTest, OfAFileWaitingForItsReplacementFindsItConverted) {
+    m_folder.Write("a.log", "QSO; 1\n");
+    ASSERT_EQ(GetParam().m_make(m_folder.PathOf("a.log").c_str(), m_folder.PathOf("b.log").c_str()),
+              0);
+    RecordingObserver observer;
+    ConvertFolder(
+        m_folder.Path(), NameList({"a.log", "b.log"}), m_progress, [] {}, &observer);
+    EXPECT_EQ(m_folder.Read("a.log"), "QSO: 1\r\n\r\n");
+    EXPECT_EQ(m_folder.Read("b.log"), "QSO: 1\r\n\r\n");
+    ASSERT_EQ(observer.m_done.size(), 2u);
+    EXPECT_EQ(observer.m_done[0].m_name, "a.log");
+    EXPECT_TRUE(observer.m_done[0].m_report.BytesChange());
+    EXPECT_EQ(observer.m_done[1].m_name, "b.log");
+    EXPECT_FALSE(observer.m_done[1].m_report.Changes());
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"a.log", "b.log"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ConversionTest, SecondNameTest,
+                         ::testing::Values(SecondName{"HardLink", &::link},
+                                           SecondName{"SymbolicLink", &::symlink}),
+                         [](const auto& info) { return std::string(info.param.m_kind); });
+
 TEST_F(ConversionTest, FolderDefaultAclIsNotPickedUpByAFileWithoutAcl) {
     m_folder.Write("x.log", "a\n");
     ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0660), 0);
