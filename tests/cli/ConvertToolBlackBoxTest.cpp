@@ -1,13 +1,16 @@
 // What a contester sees of razidediz-convert from outside: the bytes of the
 // logs after a run, the names left in the folder and what is printed.
 
+#include "conversion/NameFilter.h"
 #include "tests/cli/ToolProcess.h"
 #include "tests/platform/FileTestFolder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,23 +129,30 @@ TEST(ConvertToolBlackBoxTest, HardLinkedFileIsRewrittenInPlaceForEveryName) {
     EXPECT_EQ(InodeOf(elsewhere.PathOf("backup")), inode);
 }
 
-// A logging program keeps its log open and goes on logging after the log was
-// converted: what it writes then lands in the log, not in a file that no name
-// reaches any more.
+// A logging program keeps its log open for writing: the run refuses the log
+// (it cannot hold its read lease) and leaves it exactly as it is, so what the
+// logger writes afterwards lands in the log and nothing is lost.
 TEST(ConvertToolBlackBoxTest, LoggerThatKeepsTheLogOpenLosesNothingLoggedAfterwards) {
     FileTestFolder folder;
     folder.Write("a.log", "QSO; 1\n");
+    if (!ReadLeasesGranted(folder.PathOf("a.log"))) {
+        GTEST_SKIP() << "the test folder's file system grants no leases";
+    }
     const int logger = ::open(folder.PathOf("a.log").c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(logger, 0);
 
-    ASSERT_EQ(RunTool({"--quiet", folder.Path()}).status, 0);
+    const ToolRun run = RunTool({"--quiet", folder.Path()});
     const std::string next = "QSO; 2\n";
     const bool written =
         ::write(logger, next.data(), next.size()) == static_cast<ssize_t>(next.size());
     const bool closed = ::close(logger) == 0;
 
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Cannot open file " + folder.PathOf("a.log")), std::string::npos)
+        << run.err;
     ASSERT_TRUE(written && closed);
-    EXPECT_EQ(folder.Read("a.log"), "QSO: 1\r\n\r\nQSO; 2\n");
+    EXPECT_EQ(folder.Read("a.log"), "QSO; 1\nQSO; 2\n");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.log"});
 }
 
 // A logging program that appends a QSO while the log is being converted: the
@@ -189,10 +199,12 @@ TEST(ConvertToolBlackBoxTest, LineAppendedDuringTheConversionIsNotLost) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.log"});
 }
 
-// A power cut or a kill in the middle of a folder leaves every log whole, and
-// the next run leaves the folder holding the logs alone: nothing of the cut
-// run stays behind for good.
-TEST(ConvertToolBlackBoxTest, RunAfterAKilledRunLeavesOnlyTheLogs) {
+// A kill in the middle of a folder leaves every log whole (as it was or
+// fully converted). A killed run cannot clean up: what it leaves are files of
+// the scratch and replacement name series only, which no name filter picks
+// up, and the next run converts every log and neither touches nor deletes
+// them (a file of such a name may be the user's own).
+TEST(ConvertToolBlackBoxTest, RunAfterAKilledRunConvertsEveryLogAndLeavesTheRestAlone) {
     const std::string before = [] {
         std::string text;
         for (int line = 0; line < 20000; ++line) {
@@ -223,11 +235,42 @@ TEST(ConvertToolBlackBoxTest, RunAfterAKilledRunLeavesOnlyTheLogs) {
         const std::string bytes = folder.Read(log);
         EXPECT_TRUE(bytes == before || bytes == after) << log << " is neither old nor new";
     }
+    struct Leftover {
+        std::string name;
+        std::string bytes;
+        struct stat info;
+    };
+    std::vector<Leftover> leftovers;
+    const std::regex series(R"(temp(-new)?(-[0-9]+)?\.txt)");
+    for (const std::string& name : folder.Names()) {
+        if (std::find(logs.begin(), logs.end(), name) == logs.end()) {
+            EXPECT_TRUE(std::regex_match(name, series)) << name;
+            EXPECT_FALSE(MatchesNameFilters(name)) << name;
+            Leftover leftover{name, folder.Read(name), {}};
+            ASSERT_EQ(::stat(folder.PathOf(name).c_str(), &leftover.info), 0);
+            leftovers.push_back(std::move(leftover));
+        }
+    }
 
     const ToolRun next = RunTool({"--quiet", folder.Path()});
 
     EXPECT_EQ(next.status, 0) << next.err;
-    EXPECT_EQ(folder.Names(), logs) << "scratch files of the killed run are left for good";
+    for (const std::string& log : logs) {
+        EXPECT_EQ(folder.Read(log), after) << log;
+    }
+    std::vector<std::string> names = logs;
+    for (const Leftover& leftover : leftovers) {
+        SCOPED_TRACE(leftover.name);
+        names.push_back(leftover.name);
+        struct stat now {};
+        ASSERT_EQ(::stat(folder.PathOf(leftover.name).c_str(), &now), 0) << "deleted";
+        EXPECT_EQ(now.st_ino, leftover.info.st_ino);
+        EXPECT_EQ(now.st_mtim.tv_sec, leftover.info.st_mtim.tv_sec);
+        EXPECT_EQ(now.st_mtim.tv_nsec, leftover.info.st_mtim.tv_nsec);
+        EXPECT_EQ(folder.Read(leftover.name), leftover.bytes);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(folder.Names(), names) << "the next run left a file of its own";
 }
 
 } // namespace

@@ -42,11 +42,7 @@ class LeaseTest : public ConversionTest {
 protected:
     void SetUp() override {
         m_folder.Write("x.log", "QSO; 1\n");
-        const int fd = ::open(m_folder.PathOf("x.log").c_str(), O_RDONLY);
-        ASSERT_GE(fd, 0);
-        const bool leases = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
-        ::close(fd);
-        if (!leases) {
+        if (!ReadLeasesGranted(m_folder.PathOf("x.log"))) {
             GTEST_SKIP() << "the test folder's file system grants no leases";
         }
     }

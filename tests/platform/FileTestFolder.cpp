@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,4 +74,13 @@ int OpenDescriptorCount() {
 
 bool PermissionsApply() {
     return ::geteuid() != 0;
+}
+
+bool ReadLeasesGranted(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const bool granted = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return granted;
 }

@@ -31,3 +31,7 @@ int OpenDescriptorCount();
 
 // Whether permission checks bind this process (they do not for root).
 bool PermissionsApply();
+
+// Whether the file system of the existing file `path` grants read leases, so
+// that the run notices another program's open for writing.
+bool ReadLeasesGranted(const std::string& path);
