@@ -38,6 +38,9 @@ public:
         Print(WouldFailLine(name, failure));
     }
 
+    // The run's failure is that file's, not the one it was on.
+    void ReplacementFailed(std::size_t, const std::string& name) override { m_current = name; }
+
     const FolderCounts& Counts() const { return m_counts; }
 
 private:

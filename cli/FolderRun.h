@@ -20,7 +20,8 @@ struct FolderCounts {
 // finishes the file. The run's first failure ends it and propagates, the
 // files reported so far being converted; check mode reports a file that the
 // conversion would refuse and goes on.
-// `current` is the name of the file that the run is on, empty before the
-// first and after the last: a failure that ends the run is that file's.
+// `current` is the name of the file that a failure ending the run is about:
+// the file that the run is on (empty before the first), or an earlier one
+// whose replacement failed.
 FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, bool check,
                        ProgressBar& bar, std::ostream* report, std::string& current);

@@ -131,7 +131,14 @@ public:
         m_flushes.SyncWritten();
         for (PendingFile& pending : m_pending) {
             if (!pending.m_replacement.empty()) {
-                Replace(pending);
+                try {
+                    Replace(pending);
+                } catch (...) {
+                    if (m_observer != nullptr) {
+                        m_observer->ReplacementFailed(pending.m_index, pending.m_name);
+                    }
+                    throw;
+                }
             }
             if (m_observer != nullptr) {
                 m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);

@@ -41,4 +41,8 @@ public:
     // nothing of it. The check goes on with the next file.
     virtual void FileWouldFail(std::size_t index, const std::string& name,
                                const std::exception& failure) = 0;
+    // The failure that ends the run, which propagates next, is the file's at
+    // `index`: it was converted, but its replacement failed while the run was
+    // already on a later file (or done), and it keeps every byte.
+    virtual void ReplacementFailed(std::size_t index, const std::string& name) = 0;
 };

@@ -199,6 +199,44 @@ TEST(ConvertToolBlackBoxTest, LineAppendedDuringTheConversionIsNotLost) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.log"});
 }
 
+// A log that another program replaces while its converted copy waits for
+// the rest of its group fails by its own name, though the run is on a later
+// log by then, and the later log keeps its bytes.
+TEST(ConvertToolBlackBoxTest, LogReplacedWhileItsGroupIsOpenFailsByItsOwnName) {
+    std::string big;
+    for (std::size_t line = 0; line < (1 << 20); ++line) {
+        big += "QSO; x\n";
+    }
+    FileTestFolder folder;
+    folder.Write("a.log", "QSO; 1\n");
+    folder.Write("b.log", big);
+    folder.Write("mine", "mine\n");
+
+    ChildProcess tool(RAZIDEDIZ_CONVERT, {"--quiet", folder.Path()});
+    // A large scratch copy is b.log's: a.log waits for the group by then.
+    const bool onLater = WaitUntil([&] {
+        for (const std::string& name : folder.Names()) {
+            struct stat info {};
+            if (name != "b.log" && ::stat(folder.PathOf(name).c_str(), &info) == 0 &&
+                info.st_size > (1 << 20)) {
+                return true;
+            }
+        }
+        return false;
+    });
+    const bool replaced =
+        onLater && ::rename(folder.PathOf("mine").c_str(), folder.PathOf("a.log").c_str()) == 0;
+    const ChildOutcome run = tool.Wait();
+
+    ASSERT_TRUE(replaced) << "the run ended before a.log could be replaced";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "razidediz-convert: a.log: " + folder.PathOf("a.log") +
+                           " changed during the conversion and was left as it is.\n");
+    EXPECT_EQ(folder.Read("a.log"), "mine\n");
+    EXPECT_EQ(folder.Read("b.log"), big);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.log", "b.log"}));
+}
+
 // A kill in the middle of a folder leaves every log whole (as it was or
 // fully converted). A killed run cannot clean up: what it leaves are files of
 // the scratch and replacement name series only, which no name filter picks

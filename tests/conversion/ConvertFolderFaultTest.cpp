@@ -1,3 +1,4 @@
+#include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
@@ -107,6 +108,32 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
         EXPECT_EQ(names, (std::vector<std::string>{"a.log", "b.cbr", "c.txt", "d.LOG"}));
         EXPECT_EQ(OpenDescriptorCount(), descriptors);
     }
+}
+
+// A replacement that fails when its group goes into place is that file's
+// failure, even when the run is already on a later file.
+TEST(ConvertFolderFaultTest, FailedReplacementIsToldAsThatFilesFailure) {
+    FileTestFolder folder;
+    folder.Write("a.log", "a\n");
+    folder.Write("b.log", "b\n");
+    FaultyFileApi files;
+    files.FailOperation("RenameAt", platform::StatusFromSystemError(EIO));
+    RecordingObserver observer;
+    {
+        ScopedFileApi installed(files);
+        RecordedProgress progress;
+        EXPECT_THROW(ConvertFolder(
+                         folder.Path(), NameList({"a.log", "b.log"}), progress, [] {}, &observer),
+                     IoError);
+        EXPECT_EQ(progress.positions, (std::vector<int>{0, 1}));
+    }
+    EXPECT_TRUE(observer.m_done.empty());
+    ASSERT_EQ(observer.m_replacementFailures.size(), 1u);
+    EXPECT_EQ(observer.m_replacementFailures[0].m_index, 0u);
+    EXPECT_EQ(observer.m_replacementFailures[0].m_name, "a.log");
+    EXPECT_EQ(folder.Read("a.log"), "a\n");
+    EXPECT_EQ(folder.Read("b.log"), "b\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.log", "b.log"}));
 }
 
 // A hard-linked log is rewritten in place from its finished copy: a failure

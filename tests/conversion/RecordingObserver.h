@@ -27,7 +27,11 @@ public:
                        const std::exception& failure) override {
         m_failures.push_back({index, name, failure.what()});
     }
+    void ReplacementFailed(std::size_t index, const std::string& name) override {
+        m_replacementFailures.push_back({index, name, {}});
+    }
 
     std::vector<Done> m_done;
     std::vector<Failure> m_failures;
+    std::vector<Failure> m_replacementFailures; // no message: the run's failure says it
 };
