@@ -93,14 +93,7 @@ public:
         : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer) {
         m_pending.reserve(kGroupFiles);
     }
-    ~ReplacementGroup() {
-        for (const PendingFile& file : m_pending) {
-            if (!file.m_replacement.empty()) {
-                // Nobody's but this run's.
-                m_files.DeleteAt(m_folders.Handle(file.m_copyFolder), file.m_replacement);
-            }
-        }
-    }
+    ~ReplacementGroup() { Abandon(); }
     ReplacementGroup(const ReplacementGroup&) = delete;
     ReplacementGroup& operator=(const ReplacementGroup&) = delete;
 
@@ -137,6 +130,10 @@ public:
                     if (m_observer != nullptr) {
                         m_observer->ReplacementFailed(pending.m_index, pending.m_name);
                     }
+                    // This file and those after it keep their bytes: the
+                    // run's closing Finish() must neither retry them nor
+                    // report the files before it again.
+                    Abandon();
                     throw;
                 }
             }
@@ -144,12 +141,26 @@ public:
                 m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
             }
         }
+        Clear();
+    }
+
+private:
+    // Deletes the replacements still waiting and empties the group.
+    void Abandon() noexcept {
+        for (const PendingFile& file : m_pending) {
+            if (!file.m_replacement.empty()) {
+                // Nobody's but this run's.
+                m_files.DeleteAt(m_folders.Handle(file.m_copyFolder), file.m_replacement);
+            }
+        }
+        Clear();
+    }
+    void Clear() noexcept {
         m_pending.clear();
         m_bytes = 0;
         m_nextAttempt = 0;
     }
 
-private:
     // Puts the converted copy in the file's place: by a rename where that
     // loses nothing, otherwise (and where the folder refuses the rename) by
     // rewriting the file itself from the copy, which keeps its inode, its

@@ -136,6 +136,54 @@ TEST(ConvertFolderFaultTest, FailedReplacementIsToldAsThatFilesFailure) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.log", "b.log"}));
 }
 
+// A replacement that fails in a group put in place early (for a link to a
+// file of the group) ends the group there: the files before it are reported
+// once, it and those after it keep their bytes, and the run retries nothing.
+TEST(ConvertFolderFaultTest, FailedEarlyGroupIsNeitherRetriedNorReportedTwice) {
+    const auto write = [](const FileTestFolder& folder) {
+        folder.Write("a.log", "a\n");
+        folder.Write("b.log", "b\n");
+        ASSERT_EQ(::symlink("b.log", folder.PathOf("c.log").c_str()), 0);
+    };
+    const NameList names({"a.log", "b.log", "c.log"});
+    int renameOfB = 0;
+    {
+        FileTestFolder folder;
+        write(folder);
+        FaultyFileApi counting;
+        ScopedFileApi installed(counting);
+        RecordedProgress progress;
+        ConvertFolder(folder.Path(), names, progress, [] {});
+        const auto& calls = counting.Calls();
+        for (std::size_t at = 0; at < calls.size() && renameOfB == 0; ++at) {
+            if (calls[at].operation == "RenameAt" && calls[at].path.ends_with("-> b.log")) {
+                renameOfB = static_cast<int>(at) + 1;
+            }
+        }
+    }
+    ASSERT_GT(renameOfB, 0);
+
+    FileTestFolder folder;
+    write(folder);
+    FaultyFileApi files;
+    files.FailCall(renameOfB, platform::StatusFromSystemError(EIO));
+    RecordingObserver observer;
+    {
+        ScopedFileApi installed(files);
+        RecordedProgress progress;
+        EXPECT_THROW(ConvertFolder(
+                         folder.Path(), names, progress, [] {}, &observer),
+                     IoError);
+    }
+    ASSERT_EQ(observer.m_done.size(), 1u);
+    EXPECT_EQ(observer.m_done[0].m_name, "a.log");
+    ASSERT_EQ(observer.m_replacementFailures.size(), 1u);
+    EXPECT_EQ(observer.m_replacementFailures[0].m_name, "b.log");
+    EXPECT_EQ(folder.Read("a.log"), "a\r\n\r\n");
+    EXPECT_EQ(folder.Read("b.log"), "b\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.log", "b.log", "c.log"}));
+}
+
 // A hard-linked log is rewritten in place from its finished copy: a failure
 // before that leaves it as it was, and one during it leaves the complete
 // converted copy on disk and says where it is.
