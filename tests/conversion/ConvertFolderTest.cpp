@@ -212,8 +212,13 @@ TEST_F(ConversionTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
         FileTestFolder folder;
         std::vector<std::string> names;
         for (int i = 0; i < c.m_files; ++i) {
-            names.push_back("f" + std::to_string(i) + ".log");
-            folder.Write(names.back(), "QSO; " + std::to_string(i) + "\n");
+            // Appended piece by piece: GCC 12 misreports chains of operator+ at -O3.
+            std::string name = "f";
+            name.append(std::to_string(i)).append(".log");
+            std::string line = "QSO; ";
+            line.append(std::to_string(i)).append("\n");
+            names.push_back(name);
+            folder.Write(name, line);
         }
         FaultyFileApi files;
         {
