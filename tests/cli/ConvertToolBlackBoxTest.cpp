@@ -73,7 +73,8 @@ std::vector<Row> ResultRows() {
 }
 
 std::string NameOf(std::size_t row) {
-    char name[16];
+    // Room for any row number: GCC checks the format against the full range.
+    char name[32];
     std::snprintf(name, sizeof name, "r%03zu.log", row);
     return name;
 }
