@@ -28,7 +28,7 @@ names do not start with ".", in the same order. A relative FOLDER is taken
 from the current folder; one that starts with "-" goes after "--".
 
 Options:
-  -c, --check    Change nothing (no byte, attribute or timestamp; no new file)
+  -c, --check    Change nothing (no byte, attribute or modification time; no new file)
                  and list the files that a conversion would change or refuse.
   -q, --quiet    No progress bar and no report: only failures and the status.
   -h, --help     Show this help.
