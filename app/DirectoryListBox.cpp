@@ -5,6 +5,7 @@
 #include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"
+#include "platform/PathSeparator.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -17,7 +18,6 @@ constexpr int kItemHeight = 16;
 constexpr int kIndent = 8;
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
-constexpr const char* kRoot = "/";
 
 // Draws each item indented by its depth below the root, at the list's fixed
 // item height.
@@ -43,8 +43,11 @@ private:
     static int Indent(const QModelIndex& index) { return index.data(kLevelRole).toInt() * kIndent; }
 };
 
+// A root ("/", "C:\\") ends with the separator, so below it none is added.
 std::string ChildPath(const std::string& folder, const std::string& name) {
-    return folder == kRoot ? folder + name : folder + '/' + name;
+    const char separator = platform::PathSeparator();
+    return !folder.empty() && folder.back() == separator ? folder + name
+                                                         : folder + separator + name;
 }
 
 std::string ParentPath(const std::string& folder) {
@@ -172,14 +175,17 @@ void DirectoryListBox::Rebuild(const std::vector<std::string>& subfolders) {
         return;
     }
     // The tree starts at the root of the current folder's drive, the mount
-    // point of its volume, so no item leads off the drive.
+    // point of its volume, so no item leads off the drive; without a known
+    // volume, at the folder's path up to its first separator ("/", "C:\\").
+    const char separator = platform::PathSeparator();
     const std::string drive = Drive();
-    const std::string root = drive.empty() ? std::string(kRoot) : drive;
+    const std::string root =
+        drive.empty() ? m_folder.substr(0, m_folder.find(separator) + 1) : drive;
     AddItem(root, root, 0, true);
     int level = 1;
-    std::size_t start = root == kRoot ? 1 : root.size() + 1;
+    std::size_t start = !root.empty() && root.back() == separator ? root.size() : root.size() + 1;
     while (start < m_folder.size()) {
-        std::size_t end = m_folder.find('/', start);
+        std::size_t end = m_folder.find(separator, start);
         if (end == std::string::npos) {
             end = m_folder.size();
         }

@@ -5,7 +5,7 @@
 
 namespace {
 QString DriveText(const platform::Volume& volume) {
-    QString text = PathText(volume.mountPoint);
+    QString text = PathText(platform::VolumeName(volume));
     if (!volume.label.empty()) {
         text += QStringLiteral(" [") + PathText(volume.label) + QLatin1Char(']');
     }

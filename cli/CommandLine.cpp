@@ -1,66 +1,99 @@
 #include "cli/CommandLine.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QStringList>
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 
 namespace {
 
-// Arguments pass through the parser as Latin-1, which maps every byte to one
-// character and back: a folder name that is not valid in the user's encoding
-// still comes out byte for byte.
-QString FromBytes(const std::string& bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+// An argument that the parser left over because it names no option of ours.
+bool IsOption(const std::string& argument) {
+    return argument.size() > 1 && argument[0] == '-';
 }
 
-std::string ToBytes(const QString& text) {
-    return text.toLatin1().toStdString();
+// "--bogus" and "-x" are named without their dashes, "--bogus=1" without its
+// value.
+std::string OptionName(const std::string& argument) {
+    const std::size_t dashes = argument.rfind("--", 0) == 0 ? 2 : 1;
+    return argument.substr(dashes, argument.find('=') - dashes);
+}
+
+// "--check=yes": a value given to one of our flags, which take none.
+const std::string* FlagWithValue(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--") {
+            break;
+        }
+        for (const char* flag : {"--check=", "--quiet=", "--help=", "--version="}) {
+            if (argument.rfind(flag, 0) == 0) {
+                return &argument;
+            }
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-    QCommandLineParser parser;
-    const QCommandLineOption check({QStringLiteral("c"), QStringLiteral("check")},
-                                   QStringLiteral("Change nothing; report what would change."));
-    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("No progress bar and no report."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show the help."));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Show the version."));
-    parser.addOptions({check, quiet, help, version});
-    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("A folder of logs."),
-                                 QStringLiteral("FOLDER..."));
-
-    // The parser expects the program name first.
-    QStringList list{QStringLiteral("razidediz-convert")};
-    for (const std::string& argument : arguments) {
-        list.append(FromBytes(argument));
-    }
+    // Arguments are taken as they are: UTF-8 text on Windows, the given bytes
+    // on POSIX, so a folder name reaches the file calls unchanged.
+    CLI::App parser("", "razidediz-convert");
+    // The help text is ours (cli/HelpText.h), not the parser's.
+    parser.set_help_flag();
+    parser.allow_extras();
+    bool check = false;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> folders;
+    // Plain flags: "--check=yes" is refused above, before the parser.
+    parser.add_flag("-c,--check", check)->disable_flag_override();
+    parser.add_flag("-q,--quiet", quiet)->disable_flag_override();
+    parser.add_flag("-h,--help", help)->disable_flag_override();
+    parser.add_flag("--version", version)->disable_flag_override();
+    parser.add_option("FOLDER", folders);
 
     CommandLine result;
-    if (!parser.parse(list)) {
-        result.usageError = ToBytes(parser.errorText());
+    if (const std::string* given = FlagWithValue(arguments)) {
+        result.usageError = "Unexpected value after '" + given->substr(0, given->find('=')) + "'.";
         return result;
     }
-    if (parser.isSet(help)) {
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        parser.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        result.usageError = error.what();
+        return result;
+    }
+    // Leftovers: unknown options, and the "--" after which every argument
+    // is a folder (one that starts with "-" among them).
+    std::vector<std::string> extras = parser.remaining();
+    if (const auto separator = std::find(extras.begin(), extras.end(), "--");
+        separator != extras.end()) {
+        extras.erase(separator);
+    }
+    const auto unknown = std::find_if(extras.begin(), extras.end(), IsOption);
+    if (unknown != extras.end()) {
+        result.usageError = "Unknown option '" + OptionName(*unknown) + "'.";
+        return result;
+    }
+    if (help) {
         result.action = CommandLine::Action::Help;
         return result;
     }
-    if (parser.isSet(version)) {
+    if (version) {
         result.action = CommandLine::Action::Version;
         return result;
     }
-    for (const QString& folder : parser.positionalArguments()) {
-        result.folders.push_back(ToBytes(folder));
-    }
-    if (result.folders.empty()) {
+    folders.insert(folders.end(), extras.begin(), extras.end());
+    if (folders.empty()) {
         result.usageError = "No folder given.";
         return result;
     }
-    result.check = parser.isSet(check);
-    result.quiet = parser.isSet(quiet);
+    result.folders = std::move(folders);
+    result.check = check;
+    result.quiet = quiet;
     result.action = CommandLine::Action::Convert;
     return result;
 }

@@ -13,7 +13,8 @@ inline constexpr int kStatusTooManyOpenFiles = 4;
 inline constexpr int kStatusAccessDenied = 5;
 inline constexpr int kStatusDiskFull = 101;
 
-// Maps an operating-system error number (errno on POSIX) to a status.
+// Maps an operating-system error number (errno on POSIX, GetLastError on
+// Windows) to a status.
 // Never returns 0.
 int StatusFromSystemError(int systemError);
 

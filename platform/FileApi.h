@@ -19,7 +19,7 @@ namespace platform {
 // through the instance that Files() returns, and a test may install another
 // implementation (one that fails a chosen call, one that records the paths)
 // with InstallFileApi. One backend per operating system implements it
-// (FileApiPosix.cpp, later FileApiWindows.cpp).
+// (FileApiPosix.cpp, FileApiWindows.cpp).
 using FileHandle = std::intptr_t;
 
 // What GetFileType reports for an open file, by the classic channel kinds.
@@ -54,11 +54,14 @@ class FileApi {
 public:
     virtual ~FileApi() = default;
 
-    // Opens an existing file for reading. Others may still read and write it:
-    // POSIX has no mandatory share modes, so the refusal of other writers
-    // that a Windows backend gets from its share mode does not exist here.
-    // The handle does not block: a regular file reads as usual, while a read
-    // of a FIFO, socket or terminal that has no data fails instead of waiting.
+    // Opens an existing file for reading. Others may still read it. On
+    // Windows the share mode refuses them writing while it is open, and a
+    // file that another program holds open for writing is refused (32,
+    // sharing violation); POSIX has no mandatory share modes, so there others
+    // may write it all the same. The opens for writing below share the same
+    // way. The handle does not block: a regular file reads as usual, while a
+    // read of a FIFO, socket or terminal that has no data fails instead of
+    // waiting.
     virtual int OpenRead(const std::string& path, FileHandle& handle) = 0;
     // Creates the file, or truncates an existing one, for writing. Reads and
     // writes block as usual, on devices too.
@@ -111,7 +114,8 @@ public:
     // Gives an open file the owner and group of `like`, as far as this process
     // may (a refusal of the owner alone still tries the group), then its
     // permission bits. A refused ownership change is no failure; a refused
-    // change of the permission bits is.
+    // change of the permission bits is. On Windows: the attribute bits (the
+    // owner goes with the security, CopyExtendedAttributes).
     virtual int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) = 0;
 
     virtual int Delete(const std::string& path) = 0;

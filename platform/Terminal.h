@@ -10,4 +10,8 @@ bool StandardErrorIsTerminal();
 // a terminal or does not say.
 int StandardErrorColumns();
 
+// Makes the terminal show the program's UTF-8 text and the control sequences
+// of the progress bar, where the system needs to be told (Windows consoles).
+void PrepareTerminalOutput();
+
 } // namespace platform

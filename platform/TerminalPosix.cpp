@@ -17,4 +17,8 @@ int StandardErrorColumns() {
     return size.ws_col;
 }
 
+void PrepareTerminalOutput() {
+    // Terminals take the program's bytes as they are.
+}
+
 } // namespace platform

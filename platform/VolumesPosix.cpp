@@ -1,5 +1,7 @@
 #include "platform/Volumes.h"
 
+#include "platform/MountInfoPosix.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -167,6 +169,10 @@ std::vector<Volume> ListVolumes() {
         volumes.insert(volumes.begin(), Volume{"/", ""});
     }
     return volumes;
+}
+
+std::string VolumeName(const Volume& volume) {
+    return volume.mountPoint;
 }
 
 int FindVolume(const std::vector<Volume>& volumes, const std::string& folder) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
 # they are missing: through sudo when not root.
-# Usage: install-deps.sh [run|test|bench|screenshots|package]
+# Usage: install-deps.sh [run|test|bench|screenshots|package|windows]
 set -euo pipefail
 
 purpose=${1:-test}
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libicu-dev libcli11-dev)
 case "$purpose" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev binutils acl) ;;
@@ -15,7 +15,9 @@ case "$purpose" in
   # the file tool that CPack uses) and checking it (scripts/ci-package.sh).
   package) packages+=(help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils
                       appstream man-db bash-completion binutils) ;;
-  *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, screenshots or package)" >&2; exit 2 ;;
+  # The cross-build for Windows and its tests under Wine.
+  windows) packages=(cmake ninja-build mingw-w64 googletest wine wine64 libcli11-dev) ;;
+  *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, screenshots, package or windows)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -319,6 +319,8 @@ TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
         {{}, "No folder given."},
         {{"--check"}, "No folder given."},
         {{"--bogus", folder.Path()}, "Unknown option 'bogus'."},
+        {{"-cx", folder.Path()}, "Unknown option 'x'."},
+        {{"--check=yes", folder.Path()}, "Unexpected value after '--check'."},
         {{folder.Path(), missing}, "No such folder: " + missing + "."},
         {{folder.Path(), file}, "Not a folder: " + file + "."},
     };
@@ -346,6 +348,17 @@ TEST(ConvertToolTest, ResolvesARelativeFolder) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(parent.Read("logs/a.log"), "a\r\n\r\n");
+}
+
+TEST(ConvertToolTest, FolderThatStartsWithADashGoesAfterTheSeparator) {
+    FileTestFolder parent;
+    ::mkdir(parent.PathOf("-logs").c_str(), 0755);
+    parent.Write("-logs/a.log", "a\n");
+
+    const ToolRun run = RunTool({"--quiet", "--", "-logs"}, {parent.Path(), false, {}});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(parent.Read("-logs/a.log"), "a\r\n\r\n");
 }
 
 TEST(ConvertToolTest, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {

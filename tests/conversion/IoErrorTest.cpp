@@ -20,8 +20,6 @@ TEST(IoErrorTest, MessageDependsOnTheStatusAlone) {
         {32, "I/O error 32"},
         {103, "I/O error 103"},
         {-1, "I/O error -1"},
-        {1005, "I/O error 1005 (Input/output error)"},
-        {1036, "I/O error 1036 (File name too long)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "platform/PathSeparator.h"
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
-// A temporary folder under /tmp for one test, removed with everything in it
-// (permissions restored first) when the test ends.
+// A temporary folder for one test (under /tmp; on Windows in the user's
+// temporary folder), removed with everything in it (permissions and the
+// read-only attribute undone first) when the test ends. Paths are UTF-8 and
+// joined with the system's separator.
 class FileTestFolder {
 public:
     FileTestFolder();
@@ -13,7 +18,9 @@ public:
     FileTestFolder& operator=(const FileTestFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
-    std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
+    std::string PathOf(const std::string& name) const {
+        return m_path + platform::PathSeparator() + name;
+    }
 
     void Write(const std::string& name, const std::string& bytes) const;
     std::string Read(const std::string& name) const;
@@ -26,7 +33,11 @@ private:
     std::string m_path;
 };
 
-// The number of descriptors this process holds open.
+// A UTF-8 path as the standard library's path, and back.
+std::filesystem::path PathFromText(const std::string& path);
+std::string PathText(const std::filesystem::path& path);
+
+// The number of descriptors (on Windows: handles) this process holds open.
 int OpenDescriptorCount();
 
 // Whether permission checks bind this process (they do not for root).

@@ -1,5 +1,7 @@
 #include "platform/Volumes.h"
 
+#include "platform/MountInfoPosix.h"
+
 #include "platform/FolderListing.h"
 #include "platform/VolumeFolders.h"
 

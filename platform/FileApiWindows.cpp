@@ -1,0 +1,401 @@
+#include "platform/ErrorStatus.h"
+#include "platform/FileApi.h"
+#include "platform/FileSecurityWindows.h"
+#include "platform/WideText.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <set>
+
+// The file calls through the wide API, every path in its \\?\ long form, so
+// no path is cut at MAX_PATH. The channel's opens use one share mode:
+// others may read the file while a channel holds it, none may write it, and a
+// file that another program holds open for writing cannot be opened here
+// (32, sharing violation).
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kChannelShare = FILE_SHARE_READ;
+// Looking at a file's metadata keeps nobody out.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The attribute bits that a replacement takes over from the file it replaces.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// Reads and writes go in pieces that a DWORD counts.
+constexpr std::size_t kMaxPiece = 1u << 30;
+
+int LastStatus() {
+    return StatusFromSystemError(static_cast<int>(GetLastError()));
+}
+
+HANDLE ToHandle(FileHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+int Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+         FileHandle& handle, SECURITY_ATTRIBUTES* security = nullptr) {
+    std::wstring longPath;
+    if (const int status = LongPathOf(path, longPath)) {
+        return status;
+    }
+    const HANDLE opened =
+        CreateFileW(longPath.c_str(), access, share, security, disposition, flags, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        return LastStatus();
+    }
+    handle = reinterpret_cast<FileHandle>(opened);
+    return 0;
+}
+
+// Symbolic links and junctions are links; other reparse points (cloud
+// placeholders, deduplicated files) are the files they stand for.
+bool IsLinkTag(DWORD tag) {
+    return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
+int Fill(HANDLE handle, bool reportLinks, FileStatus& status) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handle, &info) == 0) {
+        // Devices (NUL, CON) have no such information: they are no files.
+        const DWORD type = ::GetFileType(handle);
+        if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+            status = FileStatus{};
+            return 0;
+        }
+        return LastStatus();
+    }
+    FileStatus filled;
+    if (reportLinks && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) == 0) {
+            return LastStatus();
+        }
+        filled.isSymbolicLink = IsLinkTag(tag.ReparseTag);
+    }
+    if (filled.isSymbolicLink) {
+        filled.kind = FileKind::Other;
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        filled.kind = FileKind::Directory;
+    } else {
+        filled.kind = ::GetFileType(handle) == FILE_TYPE_DISK ? FileKind::Regular : FileKind::Other;
+    }
+    // Windows has attributes where POSIX has permission bits; owners are
+    // security identifiers, kept by the replacement's security copy instead.
+    filled.permissions = info.dwFileAttributes & kKeptAttributes;
+    status = filled;
+    return 0;
+}
+
+class WindowsFileApi final : public FileApi {
+public:
+    int OpenRead(const std::string& path, FileHandle& handle) override {
+        if (const int status = Open(path, GENERIC_READ, kChannelShare, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, handle)) {
+            return status;
+        }
+        // Files never block; a pipe without data fails its read instead of
+        // waiting (232, no data).
+        if (::GetFileType(ToHandle(handle)) == FILE_TYPE_PIPE) {
+            DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+            SetNamedPipeHandleState(ToHandle(handle), &mode, nullptr, nullptr);
+        }
+        return 0;
+    }
+
+    int OpenWrite(const std::string& path, FileHandle& handle) override {
+        if (const int status = Open(path, GENERIC_WRITE, kChannelShare, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, handle)) {
+            return status;
+        }
+        FlushAtClose(handle);
+        return 0;
+    }
+
+    int CreateNew(const std::string& path, FileHandle& handle) override {
+        // Owner only until the replacement takes the original's security
+        // (CopyExtendedAttributes): the copy of a log is no more open than
+        // the log. Write access to the security, for that copy.
+        void* descriptor = nullptr;
+        if (const int status = OwnerOnlyDescriptor(descriptor)) {
+            return status;
+        }
+        SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
+        // CREATE_NEW never opens what is there, and a link under the name
+        // counts as there.
+        const int status =
+            Open(path, GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+                 kChannelShare, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, handle, &security);
+        LocalFree(descriptor);
+        if (status == 0) {
+            FlushAtClose(handle);
+        }
+        return status;
+    }
+
+    int OpenWriteExisting(const std::string& path, FileHandle& handle) override {
+        return Open(path, GENERIC_WRITE, kChannelShare, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                    handle);
+    }
+
+    // The open that the write would need, released at once: opening changes
+    // nothing of a file or folder here, and a read-only file refuses it as
+    // the write would. A folder must let files be added to it.
+    int ProbeWrite(const std::string& path) override {
+        std::wstring longPath;
+        if (const int status = LongPathOf(path, longPath)) {
+            return status;
+        }
+        const DWORD attributes = GetFileAttributesW(longPath.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return LastStatus();
+        }
+        const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        FileHandle handle = 0;
+        const int status = folder ? Open(path, FILE_ADD_FILE | SYNCHRONIZE, kShareAll,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, handle)
+                                  : Open(path, GENERIC_WRITE, kChannelShare, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, handle);
+        if (status == 0) {
+            CloseHandle(ToHandle(handle));
+        }
+        return status;
+    }
+
+    int ProbeSetAttributes(const std::string& path) override {
+        FileHandle handle = 0;
+        const int status = Open(path, FILE_WRITE_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, handle);
+        if (status == 0) {
+            CloseHandle(ToHandle(handle));
+        }
+        return status;
+    }
+
+    int OpenFolder(const std::string& path, FileHandle& handle) override {
+        return Open(path, FILE_LIST_DIRECTORY | SYNCHRONIZE, kShareAll, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, handle);
+    }
+
+    int GetFileType(FileHandle handle, FileType& type) override {
+        const DWORD kind = ::GetFileType(ToHandle(handle));
+        switch (kind) {
+        case FILE_TYPE_DISK:
+            type = FileType::Disk;
+            return 0;
+        case FILE_TYPE_CHAR:
+            type = FileType::CharDevice;
+            return 0;
+        case FILE_TYPE_PIPE:
+            type = FileType::Pipe;
+            return 0;
+        default:
+            if (GetLastError() != NO_ERROR) {
+                return LastStatus();
+            }
+            type = FileType::Unknown;
+            return 0;
+        }
+    }
+
+    int Read(FileHandle handle, void* buffer, std::size_t size, std::size_t& done) override {
+        DWORD got = 0;
+        const auto piece = static_cast<DWORD>(std::min(size, kMaxPiece));
+        if (ReadFile(ToHandle(handle), buffer, piece, &got, nullptr) == 0) {
+            // A pipe whose writer has gone: the end of the data.
+            if (GetLastError() == ERROR_BROKEN_PIPE) {
+                done = 0;
+                return 0;
+            }
+            return LastStatus();
+        }
+        done = got;
+        return 0;
+    }
+
+    int Write(FileHandle handle, const void* data, std::size_t size) override {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            DWORD put = 0;
+            const auto piece = static_cast<DWORD>(std::min(size, kMaxPiece));
+            if (WriteFile(ToHandle(handle), bytes, piece, &put, nullptr) == 0) {
+                return LastStatus();
+            }
+            if (put == 0) {
+                // No progress and no error: report it rather than spin.
+                return ERROR_WRITE_FAULT;
+            }
+            bytes += put;
+            size -= put;
+        }
+        return 0;
+    }
+
+    int Seek(FileHandle handle, std::uint64_t offset) override {
+        LARGE_INTEGER to{};
+        to.QuadPart = static_cast<LONGLONG>(offset);
+        return SetFilePointerEx(ToHandle(handle), to, nullptr, FILE_BEGIN) != 0 ? 0 : LastStatus();
+    }
+
+    int Truncate(FileHandle handle, std::uint64_t size) override {
+        FILE_END_OF_FILE_INFO end{};
+        end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+        return SetFileInformationByHandle(ToHandle(handle), FileEndOfFileInfo, &end, sizeof end) !=
+                       0
+                   ? 0
+                   : LastStatus();
+    }
+
+    int SyncToDisk(FileHandle handle) override {
+        return FlushFileBuffers(ToHandle(handle)) != 0 ? 0 : LastStatus();
+    }
+
+    // Flushing a whole volume takes administrator rights. Every file that
+    // this backend created or wrote went to disk at its Close, which also
+    // reported its write-back error, so what a flush of the file system must
+    // cover is on disk already.
+    int SyncFileSystem(FileHandle) override { return 0; }
+
+    // Each rename went to disk before it returned (MOVEFILE_WRITE_THROUGH).
+    int SyncFolder(FileHandle) override { return 0; }
+
+    int Close(FileHandle handle) override {
+        int status = 0;
+        if (m_flushAtClose.erase(ToHandle(handle)) != 0 &&
+            FlushFileBuffers(ToHandle(handle)) == 0) {
+            status = LastStatus();
+        }
+        if (CloseHandle(ToHandle(handle)) == 0 && status == 0) {
+            status = LastStatus();
+        }
+        return status;
+    }
+
+    int StatusOf(FileHandle handle, FileStatus& status) override {
+        return Fill(ToHandle(handle), false, status);
+    }
+
+    int Status(const std::string& path, bool followLinks, FileStatus& status) override {
+        FileHandle handle = 0;
+        const DWORD flags =
+            FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+        if (const int failure =
+                Open(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, flags, handle)) {
+            return failure;
+        }
+        const int failure = Fill(ToHandle(handle), !followLinks, status);
+        CloseHandle(ToHandle(handle));
+        return failure;
+    }
+
+    int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) override {
+        // The attributes stand for the permission bits. The owner travels
+        // with the security information (CopyExtendedAttributes).
+        FILE_BASIC_INFO basic{};
+        if (GetFileInformationByHandleEx(ToHandle(handle), FileBasicInfo, &basic, sizeof basic) ==
+            0) {
+            return LastStatus();
+        }
+        const DWORD kept = like.permissions & kKeptAttributes;
+        basic.FileAttributes = (basic.FileAttributes & ~kKeptAttributes) | kept;
+        if (basic.FileAttributes == 0) {
+            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        }
+        if (SetFileInformationByHandle(ToHandle(handle), FileBasicInfo, &basic, sizeof basic) ==
+            0) {
+            return LastStatus();
+        }
+        return 0;
+    }
+
+    int CopyExtendedAttributes(const std::string& from, FileHandle handle) override {
+        std::wstring longPath;
+        if (const int status = LongPathOf(from, longPath)) {
+            return status;
+        }
+        return CopySecurity(longPath, ToHandle(handle));
+    }
+
+    int GetAttributes(const std::string& path, std::uint16_t& attributes) override {
+        std::wstring longPath;
+        if (const int status = LongPathOf(path, longPath)) {
+            return status;
+        }
+        const DWORD found = GetFileAttributesW(longPath.c_str());
+        if (found == INVALID_FILE_ATTRIBUTES) {
+            return LastStatus();
+        }
+        attributes = static_cast<std::uint16_t>(found & 0xFFFF);
+        return 0;
+    }
+
+    int SetAttributes(const std::string& path, std::uint16_t attributes) override {
+        std::wstring longPath;
+        if (const int status = LongPathOf(path, longPath)) {
+            return status;
+        }
+        return SetFileAttributesW(longPath.c_str(), attributes) != 0 ? 0 : LastStatus();
+    }
+
+    int Delete(const std::string& path) override {
+        std::wstring longPath;
+        if (const int status = LongPathOf(path, longPath)) {
+            return status;
+        }
+        return DeleteFileW(longPath.c_str()) != 0 ? 0 : LastStatus();
+    }
+
+    int Rename(const std::string& from, const std::string& to) override {
+        // One rename on the volume: the name holds the old file or the new
+        // one at every moment. ReplaceFileW would keep the old file's
+        // security by itself, but where it fails halfway it can leave the
+        // name empty; the new file has the old one's security and attributes
+        // already (AdoptOwnerAndPermissions, CopyExtendedAttributes).
+        std::wstring longFrom;
+        std::wstring longTo;
+        if (const int status = LongPathOf(from, longFrom)) {
+            return status;
+        }
+        if (const int status = LongPathOf(to, longTo)) {
+            return status;
+        }
+        return MoveFileExW(longFrom.c_str(), longTo.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
+                   ? 0
+                   : LastStatus();
+    }
+
+    int ResolvePath(const std::string& path, std::string& resolved) override {
+        FileHandle handle = 0;
+        if (const int status = Open(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, handle)) {
+            return status;
+        }
+        const int status = FinalPathOf(ToHandle(handle), resolved);
+        CloseHandle(ToHandle(handle));
+        return status;
+    }
+
+private:
+    // Files written through this backend go to disk when they are closed.
+    void FlushAtClose(FileHandle handle) {
+        if (::GetFileType(ToHandle(handle)) == FILE_TYPE_DISK) {
+            m_flushAtClose.insert(ToHandle(handle));
+        }
+    }
+
+    std::set<HANDLE> m_flushAtClose;
+};
+
+} // namespace
+
+FileApi& SystemFiles() {
+    static WindowsFileApi api;
+    return api;
+}
+
+} // namespace platform

@@ -1,0 +1,97 @@
+#include "platform/FileSecurityWindows.h"
+
+#include "platform/ErrorStatus.h"
+
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+int LastStatus() {
+    return StatusFromSystemError(static_cast<int>(GetLastError()));
+}
+
+// Refusals by which a piece of security information is left out rather than
+// failing the copy: not this process's to give, or not held by the volume.
+bool SecurityLeftOut(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD ||
+           error == ERROR_INVALID_OWNER || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_FUNCTION;
+}
+
+// Named by the user's own identifier rather than "owner rights", which not
+// every system maps.
+} // namespace
+
+int OwnerOnlyDescriptor(void*& descriptor) {
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) {
+        return LastStatus();
+    }
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    const BOOL got = GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    const int status = got != 0 ? 0 : LastStatus();
+    CloseHandle(token);
+    if (status != 0) {
+        return status;
+    }
+    LPWSTR sid = nullptr;
+    if (ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid) == 0) {
+        return LastStatus();
+    }
+    const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
+    LocalFree(sid);
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                             &descriptor, nullptr) == 0) {
+        return LastStatus();
+    }
+    return 0;
+}
+
+int CopySecurity(const std::wstring& fromLongPath, void* handle) {
+    // The access control list, as the original has it: protected, or
+    // inheriting from the folder (the same folder, so the same entries).
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD error =
+        GetNamedSecurityInfoW(fromLongPath.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, &dacl, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) {
+        return SecurityLeftOut(error) ? 0 : StatusFromSystemError(static_cast<int>(error));
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION which =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    error = SetSecurityInfo(handle, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+    LocalFree(descriptor);
+    if (error != ERROR_SUCCESS && !SecurityLeftOut(error)) {
+        return StatusFromSystemError(static_cast<int>(error));
+    }
+    // The owner, where this process may give it away.
+    PSID owner = nullptr;
+    error = GetNamedSecurityInfoW(fromLongPath.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                  &owner, nullptr, nullptr, nullptr, &descriptor);
+    if (error == ERROR_SUCCESS) {
+        error = SetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr,
+                                nullptr, nullptr);
+        LocalFree(descriptor);
+    }
+    if (error != ERROR_SUCCESS && !SecurityLeftOut(error)) {
+        return StatusFromSystemError(static_cast<int>(error));
+    }
+    return 0;
+}
+
+} // namespace platform

@@ -1,0 +1,130 @@
+#include "platform/FolderListing.h"
+
+#include "platform/ErrorStatus.h"
+#include "platform/NameCollation.h"
+#include "platform/WideText.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+int LastStatus() {
+    return StatusFromSystemError(static_cast<int>(GetLastError()));
+}
+
+// Hidden and system entries never show; neither do "." and "..".
+bool IsListed(const WIN32_FIND_DATAW& entry) {
+    if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+        return false;
+    }
+    const std::wstring name = entry.cFileName;
+    return name != L"." && name != L"..";
+}
+
+// Calls `add` with the plain name of every listed entry of `folder` of the
+// kind wanted, in the folder's own order. Folders are entries with the folder
+// attribute, junctions and folder links included; everything else (links to
+// files among them) is a file.
+template <typename Add> int ListEntries(const std::string& folder, bool folders, Add add) {
+    std::wstring pattern;
+    if (const int status = LongPathOf(folder, pattern)) {
+        return status;
+    }
+    if (pattern.back() != L'\\') {
+        pattern += L'\\';
+    }
+    pattern += L'*';
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        // A drive root without a single entry has not even "." to report.
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastStatus();
+    }
+    int status = 0;
+    for (;;) {
+        const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (IsListed(entry) && isFolder == folders) {
+            add(Utf8FromWide(entry.cFileName));
+        }
+        if (FindNextFileW(find, &entry) == 0) {
+            if (GetLastError() != ERROR_NO_MORE_FILES) {
+                status = LastStatus();
+            }
+            break;
+        }
+    }
+    FindClose(find);
+    return status;
+}
+
+int ListSorted(const std::string& folder, bool folders, std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    if (const int status = ListEntries(
+            folder, folders, [&found](std::string name) { found.push_back(std::move(name)); })) {
+        return status;
+    }
+    SortNamesIgnoringCase(found);
+    names = std::move(found);
+    return 0;
+}
+
+} // namespace
+
+int ResolveFolder(const std::string& path, std::string& folder) {
+    if (path.empty()) {
+        return kStatusFileNotFound;
+    }
+    std::wstring longPath;
+    if (const int status = LongPathOf(path, longPath)) {
+        return status;
+    }
+    const DWORD attributes = GetFileAttributesW(longPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return LastStatus();
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        // What the POSIX backend reports too, for a file named as a folder.
+        return kStatusPathNotFound;
+    }
+    // Opened for listing: a folder is entered only where it may be listed.
+    // The handle's final path resolves links and junctions.
+    const HANDLE handle = CreateFileW(longPath.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastStatus();
+    }
+    std::string resolved;
+    const int status = FinalPathOf(handle, resolved);
+    CloseHandle(handle);
+    if (status != 0) {
+        return status;
+    }
+    folder = std::move(resolved);
+    return 0;
+}
+
+int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
+    return ListSorted(folder, false, names);
+}
+
+int ListFolderFiles(const std::string& folder, PackedNames& names) {
+    PackedNames found;
+    if (const int status =
+            ListEntries(folder, false, [&found](const std::string& name) { found.Add(name); })) {
+        return status;
+    }
+    found.ShrinkToFit();
+    SortNamesIgnoringCase(found);
+    names = std::move(found);
+    return 0;
+}
+
+int ListSubfolders(const std::string& folder, std::vector<std::string>& names) {
+    return ListSorted(folder, true, names);
+}
+
+} // namespace platform

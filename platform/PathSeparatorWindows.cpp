@@ -1,0 +1,9 @@
+#include "platform/PathSeparator.h"
+
+namespace platform {
+
+char PathSeparator() {
+    return '\\';
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Cross-builds the engine, the display texts and the command-line tool for
+# Windows with mingw-w64 and runs their tests under Wine, headless: a Wine
+# prefix of its own in a temporary folder, no display, no Wine chatter.
+# Usage: scripts/ci-windows.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh windows
+
+WINEPREFIX=$(mktemp -d /tmp/razidediz-wine.XXXXXX)
+export WINEPREFIX
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+export WINEDEBUG=-all WINEARCH=win64
+# No display, and no offer to install Mono or Gecko.
+unset DISPLAY WAYLAND_DISPLAY
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init >/dev/null 2>&1
+wineserver -w
+
+cmake --preset windows
+cmake --build --preset windows
+ctest --preset windows -j "$(nproc)"
+
+# The Windows tool and the Linux tool give the same bytes on identical folders.
+if [ ! -x build/default/cli/razidediz-convert ]; then
+  cmake --preset default
+  cmake --build --preset default --target razidediz-convert
+fi
+bash scripts/cross-check-windows.sh

@@ -1,0 +1,71 @@
+#include "tests/conversion/ConversionFixture.h"
+#include "tests/platform/FileApiFaults.h"
+
+#include <sys/stat.h>
+
+// The run's cases that depend on POSIX: the read-only bit as the owner's
+// write permission, and "/" as the root whose paths carry a doubled
+// separator. ConvertFolderWindowsTest.cpp holds their Windows forms.
+namespace {
+
+TEST_F(ConversionTest, ReadOnlyFileIsConvertedAndStaysWritable) {
+    m_folder.Write("x.log", "a\n");
+    ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0440), 0);
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(ConversionTest, RootFolderPathsCarryADoubledSeparator) {
+    // The run believes it works on "/"; the backend maps "//" into the
+    // temporary folder and records what the run asked for.
+    FaultyFileApi files;
+    files.MapPaths([this](const std::string& path) {
+        return path.rfind("//", 0) == 0 ? m_folder.Path() + path.substr(1) : path;
+    });
+    ScopedFileApi installed(files);
+    m_folder.Write("x.log", "a\n");
+    try {
+        RunIn("/", {"x.log", "gone.log"});
+        FAIL() << "the run did not fail";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Cannot open file //gone.log");
+    }
+    EXPECT_EQ(m_folder.Read("x.log"), "a\r\n\r\n");
+    // Paths keep the doubled separator; calls on a name in the folder opened
+    // by that path name the plain name.
+    for (const FaultyFileApi::Call& call : files.Calls()) {
+        SCOPED_TRACE(call.operation);
+        if (call.operation.ends_with("At")) {
+            EXPECT_EQ(call.path.find('/'), std::string::npos) << call.path;
+        } else {
+            EXPECT_TRUE(call.path.empty() || call.path.rfind("//", 0) == 0) << call.path;
+        }
+    }
+    EXPECT_EQ(files.Calls()[0].operation, "OpenFolder");
+    EXPECT_EQ(files.Calls()[0].path, "//");
+    bool scratchUsed = false;
+    for (const FaultyFileApi::Call& call : files.Calls()) {
+        scratchUsed = scratchUsed || (call.operation == "CreateNewAt" && call.path == "temp.txt");
+    }
+    EXPECT_TRUE(scratchUsed);
+}
+
+TEST_F(ConversionTest, FileWhoseBytesAreRightIsLeftAlone) {
+    m_folder.Write("x.log", "QSO: 1\r\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &before), 0);
+    FaultyFileApi files;
+    ScopedFileApi installed(files);
+    Run({"x.log"});
+    struct stat after {};
+    ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(files.CountOf("CreateNewAt"), 1) << "the scratch file only";
+    EXPECT_EQ(files.CountOf("RenameAt"), 0);
+}
+
+} // namespace
