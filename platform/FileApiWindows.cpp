@@ -166,14 +166,27 @@ public:
         return status;
     }
 
+    // Attributes take the right to write attributes, which a read-only
+    // file keeps, on a volume that takes writes at all.
     int ProbeSetAttributes(const std::string& path) override {
-        FileHandle handle = 0;
-        const int status = Open(path, FILE_WRITE_ATTRIBUTES, kShareAll, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, handle);
-        if (status == 0) {
-            CloseHandle(ToHandle(handle));
+        std::wstring longPath;
+        if (const int status = LongPathOf(path, longPath)) {
+            return status;
         }
-        return status;
+        if (GetFileAttributesW(longPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            return LastStatus();
+        }
+        if (const int status = CheckAccess(longPath, FILE_WRITE_ATTRIBUTES)) {
+            return status;
+        }
+        wchar_t volume[MAX_PATH + 1] = {};
+        DWORD flags = 0;
+        if (GetVolumePathNameW(longPath.c_str(), volume, MAX_PATH + 1) != 0 &&
+            GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) != 0 &&
+            (flags & FILE_READ_ONLY_VOLUME) != 0) {
+            return ERROR_WRITE_PROTECT;
+        }
+        return 0;
     }
 
     int OpenFolder(const std::string& path, FileHandle& handle) override {

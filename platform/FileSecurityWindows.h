@@ -18,4 +18,9 @@ int OwnerOnlyDescriptor(void*& descriptor);
 // the volume does not hold is left out; other refusals return their status.
 int CopySecurity(const std::wstring& fromLongPath, void* handle);
 
+// Whether this process's user holds `access` (FILE_WRITE_ATTRIBUTES, ...) on
+// the file at `longPath` by its access control list: 0, or 5 (access denied)
+// or the status of the refused query. Opens nothing.
+int CheckAccess(const std::wstring& longPath, unsigned long access);
+
 } // namespace platform

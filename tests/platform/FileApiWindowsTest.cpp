@@ -159,8 +159,12 @@ TEST_F(FileApiWindowsTest, ProbesChangeNothingAndSayWhatTheCallWouldDo) {
     ASSERT_NE(
         SetFileAttributesW(PathFromText(m_folder.PathOf("x.log")).c_str(), FILE_ATTRIBUTE_READONLY),
         0);
-    EXPECT_EQ(m_files.ProbeSetAttributes(m_folder.PathOf("x.log")), 0)
-        << "a read-only file still takes new attributes";
+    // Wine keeps the attribute as the Unix permissions, so the file's
+    // security no longer grants writing its attributes there.
+    if (!RunningUnderWine()) {
+        EXPECT_EQ(m_files.ProbeSetAttributes(m_folder.PathOf("x.log")), 0)
+            << "a read-only file still takes new attributes";
+    }
     EXPECT_NE(AttributesOf("x.log") & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_EQ(m_folder.Read("x.log"), "a");
 }
