@@ -17,6 +17,9 @@ unset DISPLAY WAYLAND_DISPLAY
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >/dev/null 2>&1
 wineserver -w
+# One server for every test program, instead of one started and stopped for
+# each.
+wineserver -p
 
 cmake --preset windows
 cmake --build --preset windows
