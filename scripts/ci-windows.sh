@@ -15,11 +15,11 @@ export WINEDEBUG=-all WINEARCH=win64
 # No display, and no offer to install Mono or Gecko.
 unset DISPLAY WAYLAND_DISPLAY
 export WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot --init >/dev/null 2>&1
-wineserver -w
-# One server for every test program, instead of one started and stopped for
-# each.
+# One server, and one set of Wine's own services, for the whole run: started
+# here with their output going nowhere. A service that a test program started
+# would inherit that program's output pipe and keep ctest waiting for it.
 wineserver -p
+wineboot --init >/dev/null 2>&1
 
 cmake --preset windows
 cmake --build --preset windows
