@@ -50,9 +50,13 @@ std::string ChildPath(const std::string& folder, const std::string& name) {
                                                          : folder + separator + name;
 }
 
+// The folder above `folder`; a root ("/", "C:\\") is its own.
 std::string ParentPath(const std::string& folder) {
-    const std::size_t last = folder.rfind('/');
-    return last == 0 || last == std::string::npos ? std::string(kRoot) : folder.substr(0, last);
+    const char separator = platform::PathSeparator();
+    const std::size_t rootSize = folder.find(separator) + 1;
+    const std::size_t last = folder.rfind(separator);
+    return last == std::string::npos || last < rootSize ? folder.substr(0, rootSize)
+                                                        : folder.substr(0, last);
 }
 
 // The refusals that mean the folder is no longer there (deleted, or a file
