@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <map>
 #include <set>
 
 // The file calls through the wide API, every path in its \\?\ long form, so
@@ -84,11 +86,28 @@ int Fill(HANDLE handle, bool reportLinks, FileStatus& status) {
     } else {
         filled.kind = ::GetFileType(handle) == FILE_TYPE_DISK ? FileKind::Regular : FileKind::Other;
     }
-    // Windows has attributes where POSIX has permission bits; owners are
-    // security identifiers, kept by the replacement's security copy instead.
+    // Windows has attributes where POSIX has permission bits.
     filled.permissions = info.dwFileAttributes & kKeptAttributes;
+    filled.device = info.dwVolumeSerialNumber;
+    filled.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    filled.linkCount = info.nNumberOfLinks;
+    // Handles opened without the right to read the security report no owner.
+    std::uint64_t owner = 0;
+    if (OwnerOf(handle, owner) == 0) {
+        filled.owner = owner;
+    } else {
+        filled.owner = ~std::uint64_t{0};
+    }
     status = filled;
     return 0;
+}
+
+// Whether an open handle is a link itself (opened with
+// FILE_FLAG_OPEN_REPARSE_POINT).
+bool IsLink(HANDLE handle) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    return GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != 0 &&
+           (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLinkTag(tag.ReparseTag);
 }
 
 class WindowsFileApi final : public FileApi {
@@ -118,7 +137,7 @@ public:
 
     int CreateNew(const std::string& path, FileHandle& handle) override {
         // Owner only until the replacement takes the original's security
-        // (CopyExtendedAttributes): the copy of a log is no more open than
+        // (CopyExtendedAttributesOf): the copy of a log is no more open than
         // the log. Write access to the security, for that copy.
         void* descriptor = nullptr;
         if (const int status = OwnerOnlyDescriptor(descriptor)) {
@@ -135,11 +154,6 @@ public:
             FlushAtClose(handle);
         }
         return status;
-    }
-
-    int OpenWriteExisting(const std::string& path, FileHandle& handle) override {
-        return Open(path, GENERIC_WRITE, kChannelShare, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                    handle);
     }
 
     // The open that the write would need, released at once: opening changes
@@ -189,9 +203,25 @@ public:
         return 0;
     }
 
+    // The folder may not be renamed or deleted while it is open (no
+    // FILE_SHARE_DELETE), so the names in it stay those of the folder opened.
     int OpenFolder(const std::string& path, FileHandle& handle) override {
-        return Open(path, FILE_LIST_DIRECTORY | SYNCHRONIZE, kShareAll, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS, handle);
+        std::wstring longPath;
+        if (const int status = LongPathOf(path, longPath)) {
+            return status;
+        }
+        const HANDLE opened = CreateFileW(longPath.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) {
+            return LastStatus();
+        }
+        if (longPath.back() != L'\\') {
+            longPath += L'\\';
+        }
+        m_folders[opened] = longPath;
+        handle = reinterpret_cast<FileHandle>(opened);
+        return 0;
     }
 
     int GetFileType(FileHandle handle, FileType& type) override {
@@ -277,6 +307,8 @@ public:
     int SyncFolder(FileHandle) override { return 0; }
 
     int Close(FileHandle handle) override {
+        m_folders.erase(ToHandle(handle));
+        ReleaseLease(ToHandle(handle));
         int status = 0;
         if (m_flushAtClose.erase(ToHandle(handle)) != 0 &&
             FlushFileBuffers(ToHandle(handle)) == 0) {
@@ -290,19 +322,6 @@ public:
 
     int StatusOf(FileHandle handle, FileStatus& status) override {
         return Fill(ToHandle(handle), false, status);
-    }
-
-    int Status(const std::string& path, bool followLinks, FileStatus& status) override {
-        FileHandle handle = 0;
-        const DWORD flags =
-            FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-        if (const int failure =
-                Open(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, flags, handle)) {
-            return failure;
-        }
-        const int failure = Fill(ToHandle(handle), !followLinks, status);
-        CloseHandle(ToHandle(handle));
-        return failure;
     }
 
     int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) override {
@@ -325,35 +344,6 @@ public:
         return 0;
     }
 
-    int CopyExtendedAttributes(const std::string& from, FileHandle handle) override {
-        std::wstring longPath;
-        if (const int status = LongPathOf(from, longPath)) {
-            return status;
-        }
-        return CopySecurity(longPath, ToHandle(handle));
-    }
-
-    int GetAttributes(const std::string& path, std::uint16_t& attributes) override {
-        std::wstring longPath;
-        if (const int status = LongPathOf(path, longPath)) {
-            return status;
-        }
-        const DWORD found = GetFileAttributesW(longPath.c_str());
-        if (found == INVALID_FILE_ATTRIBUTES) {
-            return LastStatus();
-        }
-        attributes = static_cast<std::uint16_t>(found & 0xFFFF);
-        return 0;
-    }
-
-    int SetAttributes(const std::string& path, std::uint16_t attributes) override {
-        std::wstring longPath;
-        if (const int status = LongPathOf(path, longPath)) {
-            return status;
-        }
-        return SetFileAttributesW(longPath.c_str(), attributes) != 0 ? 0 : LastStatus();
-    }
-
     int Delete(const std::string& path) override {
         std::wstring longPath;
         if (const int status = LongPathOf(path, longPath)) {
@@ -362,24 +352,124 @@ public:
         return DeleteFileW(longPath.c_str()) != 0 ? 0 : LastStatus();
     }
 
-    int Rename(const std::string& from, const std::string& to) override {
+    // Windows has no leases; a second read handle that shares no writing
+    // serves: it is refused while anyone holds the file open for writing
+    // (32), and while it is open nobody can open the file for writing at all,
+    // so the lease it stands for is never broken. This process's own write
+    // opens of the file give it up first (OpenWriteExistingAt).
+    int TakeReadLease(FileHandle handle, bool& taken) override {
+        const HANDLE lease =
+            ReOpenFile(ToHandle(handle), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0);
+        if (lease == INVALID_HANDLE_VALUE) {
+            return LastStatus();
+        }
+        ReleaseLease(ToHandle(handle));
+        m_leases[ToHandle(handle)] = lease;
+        taken = true;
+        return 0;
+    }
+
+    int ReadLeaseHeld(FileHandle handle, bool& held) override {
+        held = m_leases.count(ToHandle(handle)) != 0;
+        return 0;
+    }
+
+    std::uint64_t ProcessUser() override { return ProcessOwnerId(); }
+
+    int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) override {
+        FileHandle handle = 0;
+        if (const int failure =
+                OpenAt(folder, name, FILE_READ_ATTRIBUTES | READ_CONTROL, kShareAll, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, handle)) {
+            return failure;
+        }
+        const int failure = Fill(ToHandle(handle), true, status);
+        CloseHandle(ToHandle(handle));
+        return failure;
+    }
+
+    // Others may go on reading the file, and this process may test and make
+    // its writes and rename over it; TakeReadLease keeps other writers out.
+    int OpenReadAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
+        return OpenNoLink(folder, name, GENERIC_READ, kShareAll, handle);
+    }
+
+    int OpenWriteExistingAt(FileHandle folder, const std::string& name,
+                            FileHandle& handle) override {
+        FileHandle probe = 0;
+        if (OpenAt(folder, name, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                   FILE_FLAG_OPEN_REPARSE_POINT, probe) == 0) {
+            ReleaseLeasesOf(ToHandle(probe));
+            CloseHandle(ToHandle(probe));
+        }
+        return OpenNoLink(folder, name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, handle);
+    }
+
+    int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
+        const auto found = m_folders.find(ToHandle(folder));
+        if (found == m_folders.end()) {
+            return ERROR_INVALID_HANDLE;
+        }
+        return CreateNew(Utf8FromWide(found->second) + name, handle);
+    }
+
+    int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {
         // One rename on the volume: the name holds the old file or the new
-        // one at every moment. ReplaceFileW would keep the old file's
-        // security by itself, but where it fails halfway it can leave the
-        // name empty; the new file has the old one's security and attributes
-        // already (AdoptOwnerAndPermissions, CopyExtendedAttributes).
+        // one at every moment, and it is on disk when this returns.
         std::wstring longFrom;
         std::wstring longTo;
-        if (const int status = LongPathOf(from, longFrom)) {
+        if (const int status = PathAt(folder, from, longFrom)) {
             return status;
         }
-        if (const int status = LongPathOf(to, longTo)) {
+        if (const int status = PathAt(folder, to, longTo)) {
             return status;
         }
         return MoveFileExW(longFrom.c_str(), longTo.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
                    ? 0
                    : LastStatus();
+    }
+
+    int DeleteAt(FileHandle folder, const std::string& name) override {
+        std::wstring longPath;
+        if (const int status = PathAt(folder, name, longPath)) {
+            return status;
+        }
+        return DeleteFileW(longPath.c_str()) != 0 ? 0 : LastStatus();
+    }
+
+    int GetAttributesOf(FileHandle handle, std::uint16_t& attributes) override {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (GetFileInformationByHandle(ToHandle(handle), &info) == 0) {
+            return LastStatus();
+        }
+        attributes = static_cast<std::uint16_t>(info.dwFileAttributes & 0xFFFF);
+        return 0;
+    }
+
+    // Through a handle of its own with the right to write attributes, which
+    // a read handle lacks.
+    int SetAttributesOf(FileHandle handle, std::uint16_t attributes) override {
+        const HANDLE writable = ReOpenFile(ToHandle(handle), FILE_WRITE_ATTRIBUTES, kShareAll, 0);
+        if (writable == INVALID_HANDLE_VALUE) {
+            return LastStatus();
+        }
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+        const int status =
+            SetFileInformationByHandle(writable, FileBasicInfo, &basic, sizeof basic) != 0
+                ? 0
+                : LastStatus();
+        CloseHandle(writable);
+        return status;
+    }
+
+    int CopyExtendedAttributesOf(FileHandle from, FileHandle to) override {
+        return CopySecurity(ToHandle(from), ToHandle(to));
+    }
+
+    int SameExtendedAttributes(FileHandle a, FileHandle b, bool& same) override {
+        return SameSecurity(ToHandle(a), ToHandle(b), same);
     }
 
     int ResolvePath(const std::string& path, std::string& resolved) override {
@@ -394,6 +484,79 @@ public:
     }
 
 private:
+    int PathAt(FileHandle folder, const std::string& name, std::wstring& longPath) const {
+        const auto found = m_folders.find(ToHandle(folder));
+        if (found == m_folders.end()) {
+            return ERROR_INVALID_HANDLE;
+        }
+        std::wstring wide;
+        if (const int status = WideFromUtf8(name, wide)) {
+            return status;
+        }
+        longPath = found->second + wide;
+        return 0;
+    }
+
+    int OpenAt(FileHandle folder, const std::string& name, DWORD access, DWORD share,
+               DWORD disposition, DWORD flags, FileHandle& handle) const {
+        std::wstring longPath;
+        if (const int status = PathAt(folder, name, longPath)) {
+            return status;
+        }
+        const HANDLE opened =
+            CreateFileW(longPath.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) {
+            return LastStatus();
+        }
+        handle = reinterpret_cast<FileHandle>(opened);
+        return 0;
+    }
+
+    // A link as the name itself is refused, never followed.
+    int OpenNoLink(FileHandle folder, const std::string& name, DWORD access, DWORD share,
+                   FileHandle& handle) const {
+        FileHandle opened = 0;
+        if (const int status =
+                OpenAt(folder, name, access | READ_CONTROL, share, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, opened)) {
+            return status;
+        }
+        if (IsLink(ToHandle(opened))) {
+            CloseHandle(ToHandle(opened));
+            return StatusFromSystemError(ELOOP);
+        }
+        handle = opened;
+        return 0;
+    }
+
+    void ReleaseLease(HANDLE reading) {
+        const auto found = m_leases.find(reading);
+        if (found != m_leases.end()) {
+            CloseHandle(found->second);
+            m_leases.erase(found);
+        }
+    }
+
+    // The leases on the file open as `file`, by its identity.
+    void ReleaseLeasesOf(HANDLE file) {
+        BY_HANDLE_FILE_INFORMATION wanted{};
+        if (GetFileInformationByHandle(file, &wanted) == 0) {
+            return;
+        }
+        for (auto it = m_leases.begin(); it != m_leases.end();) {
+            BY_HANDLE_FILE_INFORMATION info{};
+            if (GetFileInformationByHandle(it->second, &info) != 0 &&
+                info.dwVolumeSerialNumber == wanted.dwVolumeSerialNumber &&
+                info.nFileIndexHigh == wanted.nFileIndexHigh &&
+                info.nFileIndexLow == wanted.nFileIndexLow) {
+                CloseHandle(it->second);
+                it = m_leases.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     // Files written through this backend go to disk when they are closed.
     void FlushAtClose(FileHandle handle) {
         if (::GetFileType(ToHandle(handle)) == FILE_TYPE_DISK) {
@@ -402,6 +565,8 @@ private:
     }
 
     std::set<HANDLE> m_flushAtClose;
+    std::map<HANDLE, std::wstring> m_folders; // folder handles and their long paths
+    std::map<HANDLE, HANDLE> m_leases;        // read handles and their leases
 };
 
 } // namespace

@@ -99,14 +99,81 @@ int CheckAccess(const std::wstring& longPath, unsigned long access) {
     return status;
 }
 
-int CopySecurity(const std::wstring& fromLongPath, void* handle) {
+namespace {
+
+// FNV-1a over the identifier's bytes; 0 stays the privileged owners' own.
+std::uint64_t IdOf(PSID sid) {
+    if (sid == nullptr || IsValidSid(sid) == 0) {
+        return 1;
+    }
+    if (IsWellKnownSid(sid, WinLocalSystemSid) != 0 ||
+        IsWellKnownSid(sid, WinBuiltinAdministratorsSid) != 0) {
+        return 0;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(sid);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (DWORD at = 0; at < GetLengthSid(sid); ++at) {
+        hash = (hash ^ bytes[at]) * 1099511628211ull;
+    }
+    return hash == 0 ? 1 : hash;
+}
+
+// The access control list of an open file in text form, its protection
+// included ("D:P(A;;FA;;;...)").
+int DaclText(HANDLE handle, std::wstring& text) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD error = GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                        nullptr, nullptr, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) {
+        return StatusFromSystemError(static_cast<int>(error));
+    }
+    LPWSTR sddl = nullptr;
+    const BOOL converted = ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &sddl, nullptr);
+    LocalFree(descriptor);
+    if (converted == 0) {
+        return LastStatus();
+    }
+    text = sddl;
+    LocalFree(sddl);
+    return 0;
+}
+
+} // namespace
+
+int OwnerOf(void* handle, std::uint64_t& owner) {
+    PSID sid = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD error = GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &sid,
+                                        nullptr, nullptr, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) {
+        return StatusFromSystemError(static_cast<int>(error));
+    }
+    owner = IdOf(sid);
+    LocalFree(descriptor);
+    return 0;
+}
+
+std::uint64_t ProcessOwnerId() {
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) {
+        return 1;
+    }
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    const BOOL got = GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    CloseHandle(token);
+    return got != 0 ? IdOf(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) : 1;
+}
+
+int CopySecurity(void* from, void* to) {
     // The access control list, as the original has it: protected, or
     // inheriting from the folder (the same folder, so the same entries).
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    DWORD error =
-        GetNamedSecurityInfoW(fromLongPath.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, &dacl, nullptr, &descriptor);
+    DWORD error = GetSecurityInfo(from, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                  &dacl, nullptr, &descriptor);
     if (error != ERROR_SUCCESS) {
         return SecurityLeftOut(error) ? 0 : StatusFromSystemError(static_cast<int>(error));
     }
@@ -117,23 +184,36 @@ int CopySecurity(const std::wstring& fromLongPath, void* handle) {
         DACL_SECURITY_INFORMATION |
         ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
                                             : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    error = SetSecurityInfo(handle, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+    error = SetSecurityInfo(to, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
     LocalFree(descriptor);
     if (error != ERROR_SUCCESS && !SecurityLeftOut(error)) {
         return StatusFromSystemError(static_cast<int>(error));
     }
     // The owner, where this process may give it away.
     PSID owner = nullptr;
-    error = GetNamedSecurityInfoW(fromLongPath.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
-                                  &owner, nullptr, nullptr, nullptr, &descriptor);
+    error = GetSecurityInfo(from, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                            nullptr, nullptr, &descriptor);
     if (error == ERROR_SUCCESS) {
-        error = SetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr,
+        error = SetSecurityInfo(to, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr,
                                 nullptr, nullptr);
         LocalFree(descriptor);
     }
     if (error != ERROR_SUCCESS && !SecurityLeftOut(error)) {
         return StatusFromSystemError(static_cast<int>(error));
     }
+    return 0;
+}
+
+int SameSecurity(void* a, void* b, bool& same) {
+    std::wstring first;
+    std::wstring second;
+    if (const int status = DaclText(a, first)) {
+        return status;
+    }
+    if (const int status = DaclText(b, second)) {
+        return status;
+    }
+    same = first == second;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "tests/platform/FileApiFaults.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -193,7 +194,8 @@ TEST(ConvertFolderFaultTest, InPlaceRewriteLosesNothingWhereverItFails) {
     const std::string converted = ExpectedConversion(bytes, refused);
     const auto prepare = [&](const FileTestFolder& folder) {
         folder.Write("h.log", bytes);
-        ASSERT_EQ(::link(folder.PathOf("h.log").c_str(), folder.PathOf("other").c_str()), 0);
+        ASSERT_NO_THROW(std::filesystem::create_hard_link(PathFromText(folder.PathOf("h.log")),
+                                                          PathFromText(folder.PathOf("other"))));
     };
     int total = 0;
     {

@@ -125,18 +125,6 @@ TEST_F(ConversionTest, FileHeldOpenForWritingElsewhereCannotBeOpened) {
     EXPECT_EQ(m_folder.Read("c.log"), "3\n");
 }
 
-TEST_F(ConversionTest, ChannelsRefuseOtherWritersWhileTheyHoldAFile) {
-    m_folder.Write("x.log", "a\n");
-    platform::FileApi& files = platform::SystemFiles();
-    platform::FileHandle reading = 0;
-    ASSERT_EQ(files.OpenRead(m_folder.PathOf("x.log"), reading), 0);
-    platform::FileHandle other = 0;
-    EXPECT_EQ(files.OpenRead(m_folder.PathOf("x.log"), other), 0) << "readers may share";
-    EXPECT_EQ(files.Close(other), 0);
-    EXPECT_EQ(files.OpenWriteExisting(m_folder.PathOf("x.log"), other), ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(files.Close(reading), 0);
-}
-
 // In the root of the test folder's drive, under names of its own: a root
 // that may not be written (a real C:\ for a user who is no administrator)
 // skips the case.

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -13,6 +14,8 @@
 // gives them, device and pipe types, links, attributes, the replacement and
 // paths past MAX_PATH.
 namespace {
+
+constexpr DWORD kShareAllForTest = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Wine stands in for Windows in CI; where it is known to fall short, a case
 // says so instead of passing for the wrong reason.
@@ -27,8 +30,22 @@ protected:
         return GetFileAttributesW(PathFromText(m_folder.PathOf(name)).c_str());
     }
 
+    // The test folder, opened for the calls on a name in it.
+    platform::FileHandle Folder() {
+        if (!m_opened.IsOpen()) {
+            platform::FileHandle handle = 0;
+            EXPECT_EQ(m_files.OpenFolder(m_folder.Path(), handle), 0);
+            m_opened = platform::OwnedFile(m_files, handle);
+        }
+        return m_opened.Handle();
+    }
+    int OpenWriteExisting(const std::string& name, platform::FileHandle& handle) {
+        return m_files.OpenWriteExistingAt(Folder(), name, handle);
+    }
+
     platform::FileApi& m_files = platform::SystemFiles();
     FileTestFolder m_folder;
+    platform::OwnedFile m_opened;
 };
 
 TEST_F(FileApiWindowsTest, RefusedOpensGiveTheSystemsCodes) {
@@ -36,7 +53,7 @@ TEST_F(FileApiWindowsTest, RefusedOpensGiveTheSystemsCodes) {
     platform::FileHandle handle = 0;
     EXPECT_EQ(m_files.OpenRead(m_folder.PathOf("missing"), handle), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(m_files.OpenRead(m_folder.PathOf("none\\x"), handle), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("missing"), handle), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(OpenWriteExisting("missing", handle), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(platform::IsFileExistsStatus(m_files.CreateNew(m_folder.PathOf("ro.log"), handle)));
     EXPECT_EQ(m_files.OpenRead("caf\xe9.log", handle), ERROR_NO_UNICODE_TRANSLATION);
 }
@@ -55,24 +72,26 @@ TEST_F(FileApiWindowsTest, ReadOnlyFileCannotBeOpenedForWriting) {
     }
     platform::FileHandle handle = 0;
     EXPECT_EQ(m_files.OpenWrite(m_folder.PathOf("ro.log"), handle), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("ro.log"), handle), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(OpenWriteExisting("ro.log", handle), ERROR_ACCESS_DENIED);
     EXPECT_EQ(m_files.ProbeWrite(m_folder.PathOf("ro.log")), ERROR_ACCESS_DENIED);
     EXPECT_EQ(m_folder.Read("ro.log"), "a");
 }
 
 TEST_F(FileApiWindowsTest, ReadOnlyAttributeIsTheReadOnlyBit) {
     m_folder.Write("x.log", "a");
-    const std::string path = m_folder.PathOf("x.log");
+    platform::FileHandle raw = 0;
+    ASSERT_EQ(m_files.OpenReadAt(Folder(), "x.log", raw), 0);
+    platform::OwnedFile file(m_files, raw);
     std::uint16_t attributes = 0;
-    ASSERT_EQ(m_files.GetAttributes(path, attributes), 0);
+    ASSERT_EQ(m_files.GetAttributesOf(file.Handle(), attributes), 0);
     EXPECT_EQ(attributes & platform::kAttributeReadOnly, 0);
-    ASSERT_EQ(m_files.SetAttributes(path, attributes | platform::kAttributeReadOnly), 0);
+    ASSERT_EQ(m_files.SetAttributesOf(file.Handle(), attributes | platform::kAttributeReadOnly), 0);
     EXPECT_NE(AttributesOf("x.log") & FILE_ATTRIBUTE_READONLY, 0u);
-    ASSERT_EQ(m_files.GetAttributes(path, attributes), 0);
+    ASSERT_EQ(m_files.GetAttributesOf(file.Handle(), attributes), 0);
     EXPECT_NE(attributes & platform::kAttributeReadOnly, 0);
-    ASSERT_EQ(m_files.SetAttributes(path, attributes & ~platform::kAttributeReadOnly), 0);
+    ASSERT_EQ(m_files.SetAttributesOf(file.Handle(), attributes & ~platform::kAttributeReadOnly),
+              0);
     EXPECT_EQ(AttributesOf("x.log") & FILE_ATTRIBUTE_READONLY, 0u);
-    EXPECT_EQ(m_files.GetAttributes(m_folder.PathOf("missing"), attributes), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(FileApiWindowsTest, DevicesAndFilesHaveTheirTypes) {
@@ -83,7 +102,7 @@ TEST_F(FileApiWindowsTest, DevicesAndFilesHaveTheirTypes) {
     ASSERT_EQ(m_files.GetFileType(device.Handle(), type), 0);
     EXPECT_EQ(type, platform::FileType::CharDevice);
     platform::FileStatus status;
-    EXPECT_EQ(m_files.Status("NUL", true, status), 0);
+    EXPECT_EQ(m_files.StatusOf(device.Handle(), status), 0);
     EXPECT_NE(status.kind, platform::FileKind::Regular) << "a device is never converted";
 
     ASSERT_EQ(m_files.OpenWrite(m_folder.PathOf("f"), raw), 0);
@@ -92,9 +111,14 @@ TEST_F(FileApiWindowsTest, DevicesAndFilesHaveTheirTypes) {
     EXPECT_EQ(type, platform::FileType::Disk);
     ASSERT_EQ(m_files.StatusOf(file.Handle(), status), 0);
     EXPECT_EQ(status.kind, platform::FileKind::Regular);
+    EXPECT_EQ(status.linkCount, 1u);
+    EXPECT_EQ(status.owner, m_files.ProcessUser());
     EXPECT_EQ(file.Close(), 0);
-    EXPECT_EQ(m_files.Status(m_folder.Path(), true, status), 0);
+    EXPECT_EQ(m_files.StatusOf(Folder(), status), 0);
     EXPECT_EQ(status.kind, platform::FileKind::Directory);
+    EXPECT_EQ(m_files.StatusAt(Folder(), "f", status), 0);
+    EXPECT_EQ(status.kind, platform::FileKind::Regular);
+    EXPECT_NE(status.inode, 0u) << "the file's identity";
 }
 
 TEST_F(FileApiWindowsTest, PipeWhoseWriterHasGoneReadsAsTheEnd) {
@@ -177,11 +201,39 @@ TEST_F(FileApiWindowsTest, FolderFlushesSucceedAfterTheFilesWent) {
     ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("new.txt"), raw), 0);
     ASSERT_EQ(m_files.Write(raw, "abc", 3), 0);
     ASSERT_EQ(m_files.Close(raw), 0);
-    ASSERT_EQ(m_files.Rename(m_folder.PathOf("new.txt"), m_folder.PathOf("x.log")), 0);
+    ASSERT_EQ(m_files.RenameAt(opened.Handle(), "new.txt", "x.log"), 0);
     EXPECT_EQ(m_files.SyncFileSystem(opened.Handle()), 0);
     EXPECT_EQ(m_files.SyncFolder(opened.Handle()), 0);
     EXPECT_EQ(m_folder.Read("x.log"), "abc");
     EXPECT_EQ(m_files.OpenFolder(m_folder.PathOf("missing"), raw), ERROR_FILE_NOT_FOUND);
+}
+
+// Windows has no leases; the backend's stand-in is refused while another
+// writer holds the file and keeps writers out while it is held.
+TEST_F(FileApiWindowsTest, ReadLeaseKeepsOtherWritersOutUntilThisProcessWrites) {
+    m_folder.Write("x.log", "a");
+    const std::wstring path = PathFromText(m_folder.PathOf("x.log")).wstring();
+    platform::FileHandle raw = 0;
+    ASSERT_EQ(m_files.OpenReadAt(Folder(), "x.log", raw), 0);
+    platform::OwnedFile reading(m_files, raw);
+    const HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAllForTest, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE) << "a read handle alone keeps nobody out";
+    bool taken = false;
+    EXPECT_TRUE(platform::IsInUseStatus(m_files.TakeReadLease(reading.Handle(), taken)));
+    CloseHandle(writer);
+    ASSERT_EQ(m_files.TakeReadLease(reading.Handle(), taken), 0);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAllForTest, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    bool held = false;
+    ASSERT_EQ(m_files.ReadLeaseHeld(reading.Handle(), held), 0);
+    EXPECT_TRUE(held);
+    // This process's own rewrite in place gives the stand-in up.
+    ASSERT_EQ(OpenWriteExisting("x.log", raw), 0);
+    EXPECT_EQ(m_files.Close(raw), 0);
 }
 
 TEST_F(FileApiWindowsTest, SymbolicLinkIsALinkUnlessFollowed) {
@@ -196,12 +248,13 @@ TEST_F(FileApiWindowsTest, SymbolicLinkIsALinkUnlessFollowed) {
         GTEST_SKIP() << "Wine makes the link but cannot open it as a reparse point";
     }
     platform::FileStatus status;
-    ASSERT_EQ(m_files.Status(m_folder.PathOf("link.log"), false, status), 0);
+    ASSERT_EQ(m_files.StatusAt(Folder(), "link.log", status), 0);
     EXPECT_TRUE(status.isSymbolicLink);
     EXPECT_EQ(status.kind, platform::FileKind::Other);
-    ASSERT_EQ(m_files.Status(m_folder.PathOf("link.log"), true, status), 0);
-    EXPECT_FALSE(status.isSymbolicLink);
-    EXPECT_EQ(status.kind, platform::FileKind::Regular);
+    platform::FileHandle refused = 0;
+    EXPECT_EQ(m_files.OpenReadAt(Folder(), "link.log", refused),
+              platform::StatusFromSystemError(ELOOP))
+        << "a link as the name is never followed";
     std::string resolved;
     ASSERT_EQ(m_files.ResolvePath(m_folder.PathOf("link.log"), resolved), 0);
     std::string folder;
@@ -219,26 +272,32 @@ TEST_F(FileApiWindowsTest, ReplacementTakesTheOriginalsAttributesAndName) {
                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN),
               0);
     platform::FileHandle raw = 0;
-    ASSERT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("x.log"), raw), 0);
+    ASSERT_EQ(m_files.OpenReadAt(Folder(), "x.log", raw), 0);
+    platform::OwnedFile reading(m_files, raw);
     platform::FileStatus original;
-    ASSERT_EQ(m_files.StatusOf(raw, original), 0);
-    ASSERT_EQ(m_files.Close(raw), 0);
+    ASSERT_EQ(m_files.StatusOf(reading.Handle(), original), 0);
 
-    ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("new.txt"), raw), 0);
+    ASSERT_EQ(m_files.CreateNewAt(Folder(), "new.txt", raw), 0);
     platform::OwnedFile replacement(m_files, raw);
     ASSERT_EQ(m_files.AdoptOwnerAndPermissions(replacement.Handle(), original), 0);
-    ASSERT_EQ(m_files.CopyExtendedAttributes(m_folder.PathOf("x.log"), replacement.Handle()), 0);
+    ASSERT_EQ(m_files.CopyExtendedAttributesOf(reading.Handle(), replacement.Handle()), 0);
+    bool same = false;
+    ASSERT_EQ(m_files.SameExtendedAttributes(reading.Handle(), replacement.Handle(), same), 0);
+    if (!RunningUnderWine()) { // Wine maps the list through Unix permissions
+        EXPECT_TRUE(same);
+    }
     ASSERT_EQ(m_files.Write(replacement.Handle(), "new", 3), 0);
-    ASSERT_EQ(m_files.SyncToDisk(replacement.Handle()), 0);
     ASSERT_EQ(replacement.Close(), 0);
-    ASSERT_EQ(m_files.Rename(m_folder.PathOf("new.txt"), m_folder.PathOf("x.log")), 0);
+    // Over the file while it is still open for reading, as a run renames.
+    ASSERT_EQ(m_files.RenameAt(Folder(), "new.txt", "x.log"), 0);
+    ASSERT_EQ(reading.Close(), 0);
 
     EXPECT_EQ(m_folder.Read("x.log"), "new");
     EXPECT_FALSE(m_folder.Exists("new.txt"));
     EXPECT_NE(AttributesOf("x.log") & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_NE(AttributesOf("x.log") & FILE_ATTRIBUTE_ARCHIVE, 0u);
     // The replacement is readable and writable again by its user.
-    ASSERT_EQ(m_files.OpenWriteExisting(m_folder.PathOf("x.log"), raw), 0);
+    ASSERT_EQ(OpenWriteExisting("x.log", raw), 0);
     EXPECT_EQ(m_files.Close(raw), 0);
 }
 
