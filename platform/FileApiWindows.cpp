@@ -424,10 +424,29 @@ public:
         if (const int status = PathAt(folder, to, longTo)) {
             return status;
         }
-        return MoveFileExW(longFrom.c_str(), longTo.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
-                   ? 0
-                   : LastStatus();
+        if (GetFileAttributesW(longTo.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            return MoveFileExW(longFrom.c_str(), longTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0
+                       ? 0
+                       : LastStatus();
+        }
+        // A file that is there may still be open for reading here (the
+        // engine keeps its read handle and the lease stand-in up to this
+        // rename; both share deletion). MoveFileExW refuses to replace an
+        // open file (5); ReplaceFileW opens the replaced file sharing
+        // everything and replaces it open or not, as Microsoft documents
+        // it, and Wine does the same.
+        if (ReplaceFileW(longTo.c_str(), longFrom.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH,
+                         nullptr, nullptr) != 0) {
+            return 0;
+        }
+        const DWORD error = GetLastError();
+        // The replaced file is gone and the replacement kept its own name:
+        // it takes the name now, so the name is not left empty.
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+            MoveFileExW(longFrom.c_str(), longTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+            return 0;
+        }
+        return StatusFromSystemError(static_cast<int>(error));
     }
 
     int DeleteAt(FileHandle folder, const std::string& name) override {
