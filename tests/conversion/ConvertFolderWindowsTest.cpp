@@ -154,12 +154,20 @@ TEST_F(ConversionTest, DriveRootPathsCarryADoubledSeparator) {
     std::filesystem::remove(file);
     EXPECT_EQ(converted, "a\r\n\r\n");
     ASSERT_FALSE(files.Calls().empty());
-    EXPECT_EQ(files.Calls()[0].path, root + "\\" + name);
+    // Paths keep the doubled separator; calls on a name in the folder opened
+    // by that path name the plain name.
+    EXPECT_EQ(files.Calls()[0].operation, "OpenFolder");
+    EXPECT_EQ(files.Calls()[0].path, root + "\\");
     bool scratchInRoot = false;
     for (const FaultyFileApi::Call& call : files.Calls()) {
         SCOPED_TRACE(call.operation);
-        EXPECT_TRUE(call.path.empty() || call.path.rfind(root + "\\", 0) == 0) << call.path;
-        scratchInRoot = scratchInRoot || call.operation == "CreateNew";
+        if (call.operation.ends_with("At")) {
+            EXPECT_EQ(call.path.find('\\'), std::string::npos) << call.path;
+        } else {
+            EXPECT_TRUE(call.path.empty() || call.path.rfind(root + "\\", 0) == 0) << call.path;
+        }
+        scratchInRoot =
+            scratchInRoot || (call.operation == "CreateNewAt" && call.path == "temp.txt");
     }
     EXPECT_TRUE(scratchInRoot);
 }
