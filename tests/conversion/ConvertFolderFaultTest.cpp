@@ -118,7 +118,9 @@ TEST(ConvertFolderFaultTest, FailedReplacementIsToldAsThatFilesFailure) {
     folder.Write("a.log", "a\n");
     folder.Write("b.log", "b\n");
     FaultyFileApi files;
-    files.FailOperation("RenameAt", platform::StatusFromSystemError(EIO));
+    // No refusal of access, which sends the file to the rewrite in place
+    // (errno's EIO is 5, access denied, as a Windows code).
+    files.FailOperation("RenameAt", platform::kStatusDiskFull);
     RecordingObserver observer;
     {
         ScopedFileApi installed(files);
@@ -141,10 +143,15 @@ TEST(ConvertFolderFaultTest, FailedReplacementIsToldAsThatFilesFailure) {
 // file of the group) ends the group there: the files before it are reported
 // once, it and those after it keep their bytes, and the run retries nothing.
 TEST(ConvertFolderFaultTest, FailedEarlyGroupIsNeitherRetriedNorReportedTwice) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine makes symbolic links but cannot open them as reparse points";
+#endif
     const auto write = [](const FileTestFolder& folder) {
         folder.Write("a.log", "a\n");
         folder.Write("b.log", "b\n");
+#ifndef _WIN32
         ASSERT_EQ(::symlink("b.log", folder.PathOf("c.log").c_str()), 0);
+#endif
     };
     const NameList names({"a.log", "b.log", "c.log"});
     int renameOfB = 0;
@@ -167,7 +174,7 @@ TEST(ConvertFolderFaultTest, FailedEarlyGroupIsNeitherRetriedNorReportedTwice) {
     FileTestFolder folder;
     write(folder);
     FaultyFileApi files;
-    files.FailCall(renameOfB, platform::StatusFromSystemError(EIO));
+    files.FailCall(renameOfB, platform::kStatusDiskFull); // no refusal of access
     RecordingObserver observer;
     {
         ScopedFileApi installed(files);
