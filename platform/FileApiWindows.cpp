@@ -469,12 +469,22 @@ public:
     // Through a handle of its own with the right to write attributes, which
     // a read handle lacks.
     int SetAttributesOf(FileHandle handle, std::uint16_t attributes) override {
-        const HANDLE writable = ReOpenFile(ToHandle(handle), FILE_WRITE_ATTRIBUTES, kShareAll, 0);
-        if (writable == INVALID_HANDLE_VALUE) {
-            return LastStatus();
-        }
         FILE_BASIC_INFO basic{};
         basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+        const HANDLE writable = ReOpenFile(ToHandle(handle), FILE_WRITE_ATTRIBUTES, kShareAll, 0);
+        if (writable == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            // Wine opens a read-only file for its attributes as for writing,
+            // which a user other than root may not (5), and asks no right of
+            // the handle that sets them; Windows refuses this call for want of
+            // the right (5), so it gains nothing there.
+            if (error == ERROR_ACCESS_DENIED &&
+                SetFileInformationByHandle(ToHandle(handle), FileBasicInfo, &basic, sizeof basic) !=
+                    0) {
+                return 0;
+            }
+            return StatusFromSystemError(static_cast<int>(error));
+        }
         const int status =
             SetFileInformationByHandle(writable, FileBasicInfo, &basic, sizeof basic) != 0
                 ? 0
