@@ -435,6 +435,27 @@ public:
         // open file (5); ReplaceFileW opens the replaced file sharing
         // everything and replaces it open or not, as Microsoft documents
         // it, and Wine does the same.
+        // With a backup name no failure can leave the log's name empty: the
+        // replaced file keeps its name, or (1177) waits under the backup name
+        // and is put back. The backup name is the replacement's own, which
+        // the engine created exclusively, with a suffix; where a file of that
+        // name exists, nothing of it is touched and no backup is asked for.
+        const std::wstring backup = longFrom + L".old";
+        if (GetFileAttributesW(backup.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_FILE_NOT_FOUND) {
+            if (ReplaceFileW(longTo.c_str(), longFrom.c_str(), backup.c_str(),
+                             REPLACEFILE_WRITE_THROUGH, nullptr, nullptr) != 0) {
+                // Ignored on purpose: a backup left behind holds the old text
+                // only, the log itself is replaced.
+                DeleteFileW(backup.c_str());
+                return 0;
+            }
+            const DWORD error = GetLastError();
+            if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+                MoveFileExW(backup.c_str(), longTo.c_str(), MOVEFILE_WRITE_THROUGH);
+            }
+            return StatusFromSystemError(static_cast<int>(error));
+        }
         if (ReplaceFileW(longTo.c_str(), longFrom.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH,
                          nullptr, nullptr) != 0) {
             return 0;
