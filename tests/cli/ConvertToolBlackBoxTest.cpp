@@ -3,6 +3,7 @@
 
 #include "conversion/NameFilter.h"
 #include "tests/cli/ToolProcess.h"
+#include "tests/conversion/ResultTable.h"
 #include "tests/platform/FileTestFolder.h"
 
 #include <algorithm>
@@ -20,38 +21,22 @@ namespace {
 
 using namespace std::string_literals;
 
-struct Row {
-    std::string before;
-    std::string after;
-};
-
 // The line model as a contester meets it: the result table of a folder run,
 // the reading edges underneath it and the record tag at a line start.
-std::vector<Row> ResultRows() {
-    std::vector<Row> rows = {
-        {"", "\r\n"},
-        {"a", "a\r\n"},
-        {"a\nb\n", "a\r\nb\r\n\r\n"},
-        {"a\nb", "a\r\nb\r\n"},
-        {"a\rb\r", "a\r\nb\r\n"},
-        {"a\r\nb\r\n", "a\r\nb\r\n"},
-        {"a\r\n\r\n", "a\r\n\r\n"},
-        {"a\n\r\nb", "a\r\n\r\nb\r\n"},
-        {"a\r\r\nb", "a\r\n\r\nb\r\n"},
-        {"a\n\rb", "a\r\n\r\nb\r\n"},
-        {"\n", "\r\n\r\n"},
-        {"\r", "\r\n"},
-        {"a\r\n\x1A", "a\r\n"},
-        {"\x1A", "\r\n"},
-        {"a\x1A\x1A\x1A", "a\r\n"},
-        {"QSO; 1\r\n", "QSO: 1\r\n"},
-        {"QSO;QSO;\r\n", "QSO:QSO;\r\n"},
-        {"QSO;", "QSO:\r\n"},
-        {"QSO;\nQSO;x\rQSO;\r\nxQSO;", "QSO:\r\nQSO:x\r\nQSO:\r\nxQSO;\r\n"},
-        {"qso; 1\r\n QSO; 2\r\nQSO 3\r\nQSO: 4\r\nQSO\r\n",
-         "qso; 1\r\n QSO; 2\r\nQSO 3\r\nQSO: 4\r\nQSO\r\n"},
-        {"a\0b\0\n\0"s, "a\0b\0\r\n\0\r\n"s},
-    };
+std::vector<ResultCase> ResultRows() {
+    std::vector<ResultCase> rows = LineModelResultTable();
+    rows.insert(rows.end(),
+                {
+                    {"\x1A", "\r\n"},
+                    {"a\x1A\x1A\x1A", "a\r\n"},
+                    {"QSO; 1\r\n", "QSO: 1\r\n"},
+                    {"QSO;QSO;\r\n", "QSO:QSO;\r\n"},
+                    {"QSO;", "QSO:\r\n"},
+                    {"QSO;\nQSO;x\rQSO;\r\nxQSO;", "QSO:\r\nQSO:x\r\nQSO:\r\nxQSO;\r\n"},
+                    {"qso; 1\r\n QSO; 2\r\nQSO 3\r\nQSO: 4\r\nQSO\r\n",
+                     "qso; 1\r\n QSO; 2\r\nQSO 3\r\nQSO: 4\r\nQSO\r\n"},
+                    {"a\0b\0\n\0"s, "a\0b\0\r\n\0\r\n"s},
+                });
     for (const std::size_t length : {254u, 255u, 256u, 300u, 510u, 5000u}) {
         rows.push_back(
             {"QSO;" + std::string(length, 'x') + "\n" + std::string(length, 'y'),
@@ -86,7 +71,7 @@ ino_t InodeOf(const std::string& path) {
 }
 
 TEST(ConvertToolBlackBoxTest, EveryRowOfTheResultTableAndASecondRunChangesNothing) {
-    const std::vector<Row> rows = ResultRows();
+    const std::vector<ResultCase> rows = ResultRows();
     FileTestFolder folder;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         folder.Write(NameOf(row), rows[row].before);

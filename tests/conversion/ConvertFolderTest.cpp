@@ -1,5 +1,6 @@
 #include "conversion/IoError.h"
 #include "tests/conversion/ConversionFixture.h"
+#include "tests/conversion/ResultTable.h"
 #include "tests/platform/FileApiFaults.h"
 
 #include <algorithm>
@@ -9,34 +10,15 @@ namespace {
 
 const std::string kCrLf = "\r\n";
 
-struct ResultCase {
-    std::string before;
-    std::string after;
-};
-
 TEST_F(ConversionTest, ResultOnAFileFollowsTheLineModel) {
-    const ResultCase cases[] = {
-        {"", "\r\n"},
-        {"a", "a\r\n"},
-        {"a\nb\n", "a\r\nb\r\n\r\n"},
-        {"a\nb", "a\r\nb\r\n"},
-        {"a\rb\r", "a\r\nb\r\n"},
-        {"a\r\nb\r\n", "a\r\nb\r\n"},
-        {"a\r\n\r\n", "a\r\n\r\n"},
-        {"a\n\r\nb", "a\r\n\r\nb\r\n"},
-        {"a\r\r\nb", "a\r\n\r\nb\r\n"},
-        {"a\n\rb", "a\r\n\r\nb\r\n"},
-        {"\n", "\r\n\r\n"},
-        {"\r", "\r\n"},
-        {"a\r\n\x1A", "a\r\n"},
-    };
+    const std::vector<ResultCase> cases = LineModelResultTable();
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
         names.push_back("case" + std::to_string(i) + ".log");
         m_folder.Write(names.back(), cases[i].before);
     }
     Run(names);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(testing::PrintToString(cases[i].before));
         EXPECT_EQ(m_folder.Read(names[i]), cases[i].after);
     }
