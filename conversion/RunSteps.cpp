@@ -88,11 +88,12 @@ bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b) {
     return a.device == b.device && a.inode == b.inode;
 }
 
-ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::string& prefix,
-                     const std::string& name) {
-    ResolvedFile file;
-    file.m_path = prefix + name;
-    file.m_name = name;
+namespace {
+
+// Opens the folder that `prefix` names and takes the status of the file's
+// name in it, not following a link; a failure names the listed file.
+void LocateIn(platform::FileApi& files, RunFolders& folders, const std::string& prefix,
+              ResolvedFile& file) {
     try {
         file.m_folder = folders.Open(prefix);
     } catch (const IoError& error) {
@@ -102,6 +103,16 @@ ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::s
             files.StatusAt(folders.Handle(file.m_folder), file.m_name, file.m_identity)) {
         FailFor(status, file.m_path);
     }
+}
+
+} // namespace
+
+ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::string& prefix,
+                     const std::string& name) {
+    ResolvedFile file;
+    file.m_path = prefix + name;
+    file.m_name = name;
+    LocateIn(files, folders, prefix, file);
     if (file.m_identity.isSymbolicLink) {
         const std::uint64_t linkOwner = file.m_identity.owner;
         platform::FileStatus folder;
@@ -112,15 +123,7 @@ ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::s
         }
         const std::string targetPrefix = FolderPrefix(target);
         file.m_name = target.substr(targetPrefix.size());
-        try {
-            file.m_folder = folders.Open(targetPrefix);
-        } catch (const IoError& error) {
-            FailFor(error.Status(), file.m_path);
-        }
-        if (const int status =
-                files.StatusAt(folders.Handle(file.m_folder), file.m_name, file.m_identity)) {
-            FailFor(status, file.m_path);
-        }
+        LocateIn(files, folders, targetPrefix, file);
         const std::uint64_t trusted[] = {0, files.ProcessUser(), folder.owner,
                                          file.m_identity.owner};
         if (std::find(std::begin(trusted), std::end(trusted), linkOwner) == std::end(trusted)) {
