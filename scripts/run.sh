@@ -14,4 +14,4 @@ fi
 bash scripts/install-deps.sh run
 cmake --preset release
 cmake --build --preset release --target razidediz
-exec build/release/app/razidediz
+exec build/release/gui-qt/razidediz

@@ -23,7 +23,7 @@ if [ -z "${RAZIDEDIZ_SCREENSHOT_DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$out"
 fi
 
-program=$build/app/razidediz
+program=$build/gui-qt/razidediz
 mkdir -p "$out"
 demo=$(mktemp -d /tmp/razidediz-shots.XXXXXX)
 pid=

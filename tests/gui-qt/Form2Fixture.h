@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Application.h"
-#include "app/Unit2.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/Unit2.h"
 #include "platform/Volumes.h"
 #include "tests/platform/FileTestFolder.h"
 

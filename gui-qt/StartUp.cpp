@@ -1,8 +1,8 @@
-#include "app/StartUp.h"
+#include "gui-qt/StartUp.h"
 
-#include "app/Application.h"
-#include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/Unit1.h"
+#include "gui-qt/Unit2.h"
 
 namespace {
 // The task bar's text and every error box's caption; the main window's own

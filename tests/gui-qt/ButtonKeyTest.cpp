@@ -1,6 +1,6 @@
-#include "app/Unit1.h"
-#include "app/Unit2.h"
-#include "tests/app/ProgramFixture.h"
+#include "gui-qt/Unit1.h"
+#include "gui-qt/Unit2.h"
+#include "tests/gui-qt/ProgramFixture.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "gui-qt/Unit1.h"
+#include "gui-qt/Unit2.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
-#include "tests/app/ProgramFixture.h"
+#include "tests/gui-qt/ProgramFixture.h"
 
 #include <QEvent>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // The program entry: the application object, the two windows, the event loop.
 
-#include "app/Application.h"
-#include "app/StartUp.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/StartUp.h"
 
 int main(int argc, char** argv) {
     // The program takes no arguments: Qt sees the program name alone.

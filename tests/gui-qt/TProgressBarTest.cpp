@@ -1,4 +1,4 @@
-#include "app/TProgressBar.h"
+#include "gui-qt/TProgressBar.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

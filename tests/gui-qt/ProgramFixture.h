@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Application.h"
+#include "gui-qt/Application.h"
 #include "tests/platform/FileTestFolder.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "app/SystemMessageBox.h"
+#include "gui-qt/SystemMessageBox.h"
 
-#include "app/Application.h"
-#include "app/CentreOnScreen.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/CentreOnScreen.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "tests/app/ProgramFixture.h"
+#include "tests/gui-qt/ProgramFixture.h"
 
-#include "app/StartUp.h"
-#include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "gui-qt/StartUp.h"
+#include "gui-qt/Unit1.h"
+#include "gui-qt/Unit2.h"
 
 #include <QMetaObject>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "app/Unit1.h"
+#include "gui-qt/Unit1.h"
 
-#include "app/Application.h"
-#include "app/CentreOnScreen.h"
-#include "app/Contrast.h"
-#include "app/TProgressBar.h"
-#include "app/Unit2.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/CentreOnScreen.h"
+#include "gui-qt/Contrast.h"
+#include "gui-qt/TProgressBar.h"
+#include "gui-qt/Unit2.h"
 #include "conversion/ConvertFolder.h"
 #include "display/VersionText.h"
 

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "gui-qt/Application.h"
 
 #include <gtest/gtest.h>
 

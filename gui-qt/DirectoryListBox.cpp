@@ -1,7 +1,7 @@
-#include "app/DirectoryListBox.h"
+#include "gui-qt/DirectoryListBox.h"
 
-#include "app/Application.h"
-#include "app/PathText.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/PathText.h"
 #include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"

@@ -2,7 +2,7 @@
 // application object for all tests, on the offscreen platform unless told
 // otherwise.
 
-#include "app/Application.h"
+#include "gui-qt/Application.h"
 
 #include <gtest/gtest.h>
 

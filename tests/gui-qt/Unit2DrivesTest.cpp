@@ -1,4 +1,4 @@
-#include "tests/app/Form2Fixture.h"
+#include "tests/gui-qt/Form2Fixture.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "app/Unit1.h"
+#include "gui-qt/Unit1.h"
 
-#include "app/Contrast.h"
-#include "app/TProgressBar.h"
-#include "app/Unit2.h"
+#include "gui-qt/Contrast.h"
+#include "gui-qt/TProgressBar.h"
+#include "gui-qt/Unit2.h"
 #include "display/VersionText.h"
-#include "tests/app/ProgramFixture.h"
+#include "tests/gui-qt/ProgramFixture.h"
 
 #include <QEventLoop>
 #include <QImage>

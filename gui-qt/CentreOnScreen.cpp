@@ -1,4 +1,4 @@
-#include "app/CentreOnScreen.h"
+#include "gui-qt/CentreOnScreen.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/InterruptionNotifier.h"
+#include "gui-qt/InterruptionNotifier.h"
 
 #include "platform/Interruption.h"
 

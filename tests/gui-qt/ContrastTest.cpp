@@ -1,4 +1,4 @@
-#include "app/Contrast.h"
+#include "gui-qt/Contrast.h"
 
 #include <gtest/gtest.h>
 

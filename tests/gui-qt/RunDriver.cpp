@@ -3,11 +3,11 @@
 // folder given as the only argument is opened in Form2, handed over with
 // "Select" and converted with "Konwertuj". Every box is a real one.
 
-#include "app/Application.h"
-#include "app/DirectoryListBox.h"
-#include "app/StartUp.h"
-#include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/DirectoryListBox.h"
+#include "gui-qt/StartUp.h"
+#include "gui-qt/Unit1.h"
+#include "gui-qt/Unit2.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -1,8 +1,8 @@
-#include "app/Application.h"
+#include "gui-qt/Application.h"
 
-#include "app/ButtonKeyFilter.h"
-#include "app/InterruptionNotifier.h"
-#include "app/SystemMessageBox.h"
+#include "gui-qt/ButtonKeyFilter.h"
+#include "gui-qt/InterruptionNotifier.h"
+#include "gui-qt/SystemMessageBox.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "display/ErrorText.h"

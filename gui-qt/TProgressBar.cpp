@@ -1,4 +1,4 @@
-#include "app/TProgressBar.h"
+#include "gui-qt/TProgressBar.h"
 
 #include <QPainter>
 #include <QPalette>

@@ -1,7 +1,7 @@
-#include "app/FileListBox.h"
+#include "gui-qt/FileListBox.h"
 
-#include "app/Application.h"
-#include "app/PathText.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/PathText.h"
 #include "conversion/IoError.h"
 #include "platform/FolderListing.h"
 

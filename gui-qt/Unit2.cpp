@@ -1,8 +1,8 @@
-#include "app/Unit2.h"
+#include "gui-qt/Unit2.h"
 
-#include "app/Application.h"
-#include "app/CentreOnScreen.h"
-#include "app/PathText.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/CentreOnScreen.h"
+#include "gui-qt/PathText.h"
 #include "display/ShortenPath.h"
 #include "platform/FolderListing.h"
 #include "platform/PathSeparator.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/DirectoryListBox.h"
-#include "app/DriveComboBox.h"
-#include "app/FileListBox.h"
+#include "gui-qt/DirectoryListBox.h"
+#include "gui-qt/DriveComboBox.h"
+#include "gui-qt/FileListBox.h"
 #include "conversion/ConvertFolder.h"
 
 #include <QLabel>

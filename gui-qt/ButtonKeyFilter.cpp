@@ -1,4 +1,4 @@
-#include "app/ButtonKeyFilter.h"
+#include "gui-qt/ButtonKeyFilter.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

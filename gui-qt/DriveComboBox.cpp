@@ -1,7 +1,7 @@
-#include "app/DriveComboBox.h"
+#include "gui-qt/DriveComboBox.h"
 
-#include "app/Application.h"
-#include "app/PathText.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/PathText.h"
 
 namespace {
 QString DriveText(const platform::Volume& volume) {
