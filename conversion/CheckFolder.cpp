@@ -44,7 +44,7 @@ public:
         ThrowIfFailed(*m_scratchStatus);
         ThrowIfInterrupted();
         ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
-        LineFile original(m_files);
+        LineFile original(m_files, LineFile::kRunBufferSize);
         original.AttachForReading(reading.Handle(), file.m_path);
         ConvertedLines lines(nullptr, report);
         SplitLines(original, lines, report, m_part);

@@ -362,8 +362,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
 
     // Pass 1 reads through the handle of the check, so it reads the very
     // file that the check read.
-    LineFile original(m_files);
-    LineFile scratch(m_files);
+    LineFile original(m_files, LineFile::kRunBufferSize);
+    LineFile scratch(m_files, LineFile::kRunBufferSize);
     const platform::FileHandle scratchHandle =
         m_scratch.Empty(m_folders.Handle(m_folders.Open(m_prefix)));
     ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
@@ -418,7 +418,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
         inPlace = given.owner != kept.owner || given.group != kept.group || !same;
     }
-    LineFile replacement(m_files);
+    LineFile replacement(m_files, LineFile::kRunBufferSize);
     replacement.AttachForWriting(created.Handle(), replacementName);
     CopyRepairingTags(scratch, replacement, m_part);
     scratch.Close();
