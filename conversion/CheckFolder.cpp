@@ -5,6 +5,7 @@
 #include "conversion/LineFile.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
+#include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
@@ -24,7 +25,7 @@ public:
     }
 
     // What ConvertFile of the run would do to the file, step by step.
-    FileReport CheckFile(const std::string& name, const EventPump& pumpEvents) {
+    FileReport CheckFile(const std::string& name, WorkPump& pump) {
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
@@ -34,8 +35,8 @@ public:
         FileReport report;
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
                                    m_files.ProbeSetAttributes(target) == 0;
-        report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
-        pumpEvents();
+        report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path, &pump);
+        pump.Pump();
 
         // The run creates its scratch file here, for the first file.
         if (!m_scratchStatus) {
@@ -47,7 +48,7 @@ public:
         LineFile original(m_files, LineFile::kRunBufferSize);
         original.AttachForReading(reading.Handle(), file.m_path);
         ConvertedLines lines(nullptr, report);
-        SplitLines(original, lines, report, m_part);
+        SplitLines(original, lines, report, m_part, &pump);
         original.Close();
         if (!report.BytesChange()) {
             return report;
@@ -85,14 +86,15 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
     RunningFlag running;
     const MatchingNames matching(names);
     Check check(platform::Files(), folder);
+    WorkPump pump(pumpEvents);
     for (std::size_t at = 0; at < matching.Count(); ++at) {
         const std::size_t index = matching.IndexAt(at);
         const std::string name = matching.NameAt(at);
         progress.SetPosition(static_cast<int>(index));
-        pumpEvents();
+        pump.Pump();
         FileReport report;
         try {
-            report = check.CheckFile(name, pumpEvents);
+            report = check.CheckFile(name, pump);
         } catch (const Interrupted&) {
             throw; // ends the check: nothing to predict
         } catch (const std::exception& failure) {

@@ -7,6 +7,7 @@
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
 #include "conversion/ScopedRemoval.h"
+#include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
@@ -83,8 +84,9 @@ constexpr std::size_t kCopyBlock = 64 * 1024;
 class ReplacementGroup {
 public:
     ReplacementGroup(platform::FileApi& files, const RunFolders& folders, FolderFlushes& flushes,
-                     RunObserver* observer)
-        : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer) {
+                     WorkPump& pump, RunObserver* observer)
+        : m_files(files), m_folders(folders), m_flushes(flushes), m_pump(pump),
+          m_observer(observer) {
         m_pending.reserve(kGroupFiles);
     }
     ~ReplacementGroup() { Abandon(); }
@@ -152,7 +154,11 @@ private:
         }
         try {
             if (!copies.empty()) {
+                // A flush may take a while: the window is drawn and answers
+                // right up to it and right after it.
+                m_pump.Pump();
                 ThrowIfFailed(m_files.FlushFiles(copies));
+                m_pump.Pump();
             }
             for (PendingFile& pending : m_pending) {
                 if (pending.m_copy.IsOpen()) {
@@ -253,6 +259,7 @@ private:
     platform::FileApi& m_files;
     const RunFolders& m_folders;
     FolderFlushes& m_flushes;
+    WorkPump& m_pump;
     RunObserver* m_observer;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
@@ -296,14 +303,15 @@ private:
 
 class Run {
 public:
-    Run(platform::FileApi& files, const std::string& folder, RunObserver* observer)
+    Run(platform::FileApi& files, const std::string& folder, WorkPump& pump,
+        RunObserver* observer)
         : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files),
-          m_flushes(files, m_folders), m_scratch(files),
-          m_group(files, m_folders, m_flushes, observer) {
+          m_flushes(files, m_folders), m_scratch(files), m_pump(pump),
+          m_group(files, m_folders, m_flushes, pump, observer) {
         m_part.reserve(kPartSize);
     }
 
-    void ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents);
+    void ConvertFile(std::size_t index, const std::string& name);
 
     // After the last file, or after a failure: the files converted so far
     // go into place and on disk.
@@ -326,6 +334,7 @@ private:
     RunFolders m_folders; // outlives everything that deletes through it
     FolderFlushes m_flushes;
     ScratchFile m_scratch;
+    WorkPump& m_pump;
     ReplacementGroup m_group;
     std::string m_part;
 };
@@ -343,7 +352,7 @@ private:
 // names, owner and ACLs. A failure anywhere before that leaves the original
 // as it was. A file whose bytes are already right is left alone: no byte,
 // owner or time of it changes.
-void Run::ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents) {
+void Run::ConvertFile(std::size_t index, const std::string& name) {
     ThrowIfInterrupted();
     ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
     if (m_group.Replaces(file.m_identity)) {
@@ -380,8 +389,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         writeRefusal = refusal.Status(); // raised below, where it matters
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
-    report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
-    pumpEvents();
+    report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path, &m_pump);
+    m_pump.Pump();
     ThrowIfInterrupted();
 
     // Pass 1 reads through the handle of the check, so it reads the very
@@ -394,7 +403,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     original.AttachForReading(reading.Handle(), file.m_path);
     scratch.AttachForWriting(scratchHandle, m_scratch.Name());
     ConvertedLines lines(&scratch, report);
-    SplitLines(original, lines, report, m_part);
+    SplitLines(original, lines, report, m_part, &m_pump);
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
@@ -443,7 +452,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     }
     LineFile replacement(m_files, LineFile::kRunBufferSize);
     replacement.AttachForWriting(created.Handle(), replacementName);
-    CopyRepairingTags(scratch, replacement, m_part);
+    CopyRepairingTags(scratch, replacement, m_part, &m_pump);
     scratch.Close();
     replacement.Close();
 
@@ -471,13 +480,14 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
     const MatchingNames matching(names);
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.
-    Run run(platform::Files(), folder, observer);
+    WorkPump pump(pumpEvents);
+    Run run(platform::Files(), folder, pump, observer);
     try {
         for (std::size_t at = 0; at < matching.Count(); ++at) {
             const std::size_t index = matching.IndexAt(at);
             progress.SetPosition(static_cast<int>(index));
-            pumpEvents();
-            run.ConvertFile(index, matching.NameAt(at), pumpEvents);
+            pump.Pump();
+            run.ConvertFile(index, matching.NameAt(at));
         }
     } catch (...) {
         // The files before the failing (or interrupted) one go into place all

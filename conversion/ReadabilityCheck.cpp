@@ -16,11 +16,17 @@ constexpr std::size_t kCheckBlock = LineFile::kRunBufferSize;
 
 } // namespace
 
-bool CheckReadable(platform::FileApi& files, platform::FileHandle handle, const std::string& path) {
+bool CheckReadable(platform::FileApi& files, platform::FileHandle handle, const std::string& path,
+                   WorkPump* pump) {
     std::vector<char> block(kCheckBlock);
     bool afterMarker = false;
-    for (;;) {
+    for (bool first = true;; first = false) {
         ThrowIfInterrupted();
+        // The run pumps right after the check; inside it, from its second
+        // block on.
+        if (pump != nullptr && !first) {
+            pump->PumpIfDue();
+        }
         std::size_t done = 0;
         ThrowIfFailed(files.Read(handle, block.data(), block.size(), done));
         if (done == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/FileFailure.h"
+#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 
 #include <string>
@@ -17,5 +18,7 @@ inline constexpr const char* kDataAfterEndMarker =
 // kDataAfterEndMarker, naming `path`, when any byte other than 0x1A follows
 // its first 0x1A, and with IoError for a refused read. Returns whether the
 // text ends at an end marker (which the conversion drops) rather than at the
-// file's physical end.
-bool CheckReadable(platform::FileApi& files, platform::FileHandle handle, const std::string& path);
+// file's physical end. Looks for a request to stop before every block, and
+// there lets `pump` (if given) handle pending events when they are due.
+bool CheckReadable(platform::FileApi& files, platform::FileHandle handle, const std::string& path,
+                   WorkPump* pump = nullptr);

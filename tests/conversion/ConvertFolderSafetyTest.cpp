@@ -185,7 +185,7 @@ TEST_F(ConversionTest, NestedRunIsRefusedAndTheRunningOneGoesOn) {
         }
     };
     Run({"a.log", "b.log"});
-    EXPECT_EQ(refusals, 4);
+    EXPECT_EQ(refusals, 4 + 2); // twice per file, and around the group's flush
     EXPECT_EQ(m_folder.Read("a.log"), "a\r\n\r\n");
     EXPECT_EQ(m_folder.Read("b.log"), "QSO:\r\n\r\n");
     m_onPump = nullptr;

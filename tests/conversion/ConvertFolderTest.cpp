@@ -1,10 +1,14 @@
 #include "conversion/IoError.h"
+#include "conversion/LineFile.h"
+#include "conversion/WorkPump.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/ResultTable.h"
 #include "tests/platform/FileApiFaults.h"
 
 #include <algorithm>
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -74,13 +78,62 @@ TEST_F(ConversionTest, NoMatchingNameTouchesNothing) {
     EXPECT_EQ(m_folder.Read("temp.txt"), "mine");
 }
 
-TEST_F(ConversionTest, ProgressCountsSkippedNamesAndPumpsTwicePerFile) {
-    for (const char* name : {"a.txt", "b.log", "c.txt", "d.CBR"}) {
-        m_folder.Write(name, "x");
+// Twice per file, and right before and after the flush of a group with
+// copies to flush (small files: nothing inside a file is due).
+TEST_F(ConversionTest, ProgressCountsSkippedNamesAndPumpsTwicePerFileAndAroundTheFlush) {
+    struct PumpCase {
+        const char* bytes;
+        int pumps;
+    };
+    for (const PumpCase c : {PumpCase{"x", 4 + 2}, PumpCase{"x\r\n", 4}}) {
+        SCOPED_TRACE(c.bytes);
+        FileTestFolder folder;
+        for (const char* name : {"a.txt", "b.log", "c.txt", "d.CBR"}) {
+            folder.Write(name, c.bytes);
+        }
+        m_progress.positions.clear();
+        m_pumps = 0;
+        RunIn(folder.Path(), {"a.txt", "b.log", "c.txt", "d.CBR"});
+        EXPECT_EQ(m_progress.positions, (std::vector<int>{1, 3}));
+        EXPECT_EQ(m_pumps, c.pumps);
     }
-    Run({"a.txt", "b.log", "c.txt", "d.CBR"});
-    EXPECT_EQ(m_progress.positions, (std::vector<int>{1, 3}));
-    EXPECT_EQ(m_pumps, 4);
+}
+
+// Reads that take as long as the pump's interval: every look for a request
+// to stop inside a file then finds the pump due.
+class SlowReads : public FaultyFileApi {
+public:
+    int Read(platform::FileHandle handle, void* buffer, std::size_t size,
+             std::size_t& done) override {
+        std::this_thread::sleep_for(WorkPump::kInterval);
+        return FaultyFileApi::Read(handle, buffer, size, done);
+    }
+};
+
+// The window is not left waiting for a whole large file: its events are
+// handled inside the readability check and both passes too.
+TEST_F(ConversionTest, EventsArePumpedInsideALargeFile) {
+    std::string bytes;
+    while (bytes.size() < 4 * LineFile::kRunBufferSize) {
+        bytes += "QSO; 14000 CW 2004-04-03 1200 SP9ABC 599 001 DL1XYZ 599 001\n";
+    }
+    m_folder.Write("big.log", bytes);
+    SlowReads files;
+    std::vector<int> readsAtPumps;
+    m_onPump = [&] { readsAtPumps.push_back(files.CountOf("Read")); };
+    {
+        ScopedFileApi installed(files);
+        Run({"big.log"});
+    }
+    bool refused = false;
+    EXPECT_EQ(m_folder.Read("big.log"), ExpectedConversion(bytes, refused));
+    // Beyond the two per file and the two around the flush, pumps between
+    // reads of the file, in each of the three readings of it.
+    ASSERT_GT(readsAtPumps.size(), 4u + 3u);
+    const int reads = files.CountOf("Read");
+    const auto inside = std::count_if(readsAtPumps.begin(), readsAtPumps.end(),
+                                      [&](int at) { return at > 1 && at < reads - 1; });
+    EXPECT_GE(inside, 1 + 3); // the one after the check among them
 }
 
 TEST_F(ConversionTest, VanishedFileEndsTheRunNamingItsPath) {
