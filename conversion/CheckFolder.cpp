@@ -84,12 +84,12 @@ private:
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer) {
     RunningFlag running;
-    const MatchingNames matching(names);
+    MatchingNames matching(names);
     Check check(platform::Files(), folder);
     WorkPump pump(pumpEvents);
-    for (std::size_t at = 0; at < matching.Count(); ++at) {
-        const std::size_t index = matching.IndexAt(at);
-        const std::string name = matching.NameAt(at);
+    while (matching.Next()) {
+        const std::size_t index = matching.Index();
+        const std::string name = matching.Name();
         progress.SetPosition(static_cast<int>(index));
         pump.Pump();
         FileReport report;

@@ -477,17 +477,17 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                    const EventPump& pumpEvents, RunObserver* observer) {
     RunningFlag running;
-    const MatchingNames matching(names);
+    MatchingNames matching(names);
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.
     WorkPump pump(pumpEvents);
     Run run(platform::Files(), folder, pump, observer);
     try {
-        for (std::size_t at = 0; at < matching.Count(); ++at) {
-            const std::size_t index = matching.IndexAt(at);
+        while (matching.Next()) {
+            const std::size_t index = matching.Index();
             progress.SetPosition(static_cast<int>(index));
             pump.Pump();
-            run.ConvertFile(index, matching.NameAt(at));
+            run.ConvertFile(index, matching.Name());
         }
     } catch (...) {
         // The files before the failing (or interrupted) one go into place all

@@ -1,5 +1,6 @@
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
+#include "conversion/PackedNameList.h"
 #include "conversion/WorkPump.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/ResultTable.h"
@@ -134,6 +135,38 @@ TEST_F(ConversionTest, EventsArePumpedInsideALargeFile) {
     const auto inside = std::count_if(readsAtPumps.begin(), readsAtPumps.end(),
                                       [&](int at) { return at > 1 && at < reads - 1; });
     EXPECT_GE(inside, 1 + 3); // the one after the check among them
+}
+
+// The tool's own list, which nothing changes during the run, is read in
+// place; the windows' list is copied. The run goes the same way on both.
+TEST_F(ConversionTest, ListThatStaysUnchangedIsReadInPlaceWithTheSameResult) {
+    const std::vector<std::string> names{"a.txt", "b.log", "c.txt", "d.CBR", "e.log"};
+    platform::PackedNames packed;
+    for (const std::string& name : names) {
+        packed.Add(name);
+    }
+    const PackedNameList inPlace(std::move(packed));
+    ASSERT_TRUE(inPlace.StaysUnchanged());
+    ASSERT_FALSE(NameList(names).StaysUnchanged());
+    for (const bool copied : {true, false}) {
+        SCOPED_TRACE(copied);
+        FileTestFolder folder;
+        for (const std::string& name : names) {
+            folder.Write(name, "QSO; " + name + "\n");
+        }
+        RecordedProgress progress;
+        if (copied) {
+            ConvertFolder(folder.Path(), NameList(names), progress, [] {});
+        } else {
+            ConvertFolder(folder.Path(), inPlace, progress, [] {});
+        }
+        EXPECT_EQ(progress.positions, (std::vector<int>{1, 3, 4}));
+        for (const std::string& name : names) {
+            const bool converted = name.ends_with(".log") || name.ends_with(".CBR");
+            EXPECT_EQ(folder.Read(name),
+                      converted ? "QSO: " + name + "\r\n\r\n" : "QSO; " + name + "\n");
+        }
+    }
 }
 
 TEST_F(ConversionTest, VanishedFileEndsTheRunNamingItsPath) {
