@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libicu-dev lib
 case "$purpose" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev binutils acl) ;;
-  bench) packages+=(dos2unix strace time python3) ;;
+  bench) packages+=(dos2unix strace time python3 exfat-fuse exfatprogs) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick qt6-gtk-platformtheme) ;;
   # Building the Debian package (help2man, rsvg-convert, dpkg-shlibdeps and
   # the file tool that CPack uses) and checking it (scripts/ci-package.sh).
