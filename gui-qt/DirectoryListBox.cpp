@@ -1,8 +1,9 @@
 #include "gui-qt/DirectoryListBox.h"
 
-#include "gui-qt/Application.h"
-#include "gui-qt/PathText.h"
 #include "conversion/IoError.h"
+#include "gui-qt/Application.h"
+#include "gui-qt/Contrast.h"
+#include "gui-qt/PathText.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"
 #include "platform/PathSeparator.h"
@@ -18,6 +19,11 @@ constexpr int kItemHeight = 16;
 constexpr int kIndent = 8;
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
+// WCAG's least contrast for text.
+constexpr double kMinimumTextContrast = 4.5;
+// A flat list shows depth by indentation only; a screen reader says it from
+// each item's description ("level 2 of 3"), counted from the root as 1.
+constexpr const char* kLevelDescription = "level %1 of %2";
 
 // Draws each item indented by its depth below the root, at the list's fixed
 // item height.
@@ -73,6 +79,17 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setItemDelegate(new FolderItemDelegate(this));
     setIconSize(QSize(kItemHeight - 2, kItemHeight - 2));
+    // The current folder is always highlighted, so its name must read on the
+    // highlight: a highlight too light for its text darkens, one too dark
+    // lightens, keeping its hue.
+    QPalette highlight = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        highlight.setColor(group, QPalette::Highlight,
+                           ReadableOn(highlight.color(group, QPalette::Highlight),
+                                      highlight.color(group, QPalette::HighlightedText),
+                                      kMinimumTextContrast));
+    }
+    setPalette(highlight);
     // Only the user moves the highlight while signals are on: a rebuild
     // highlights the current folder with them blocked.
     connect(this, &QListWidget::currentRowChanged, this, &DirectoryListBox::HighlightChanged);
@@ -199,6 +216,13 @@ void DirectoryListBox::Rebuild(const std::vector<std::string>& subfolders) {
     const int currentRow = count() - 1;
     for (const std::string& name : subfolders) {
         AddItem(ChildPath(m_folder, name), name, level, false);
+    }
+    const int levels = subfolders.empty() ? level : level + 1;
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* entry = item(row);
+        entry->setData(Qt::AccessibleDescriptionRole, QString::fromLatin1(kLevelDescription)
+                                                          .arg(entry->data(kLevelRole).toInt() + 1)
+                                                          .arg(levels));
     }
     setCurrentRow(currentRow);
 }

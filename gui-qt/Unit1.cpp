@@ -1,12 +1,13 @@
 #include "gui-qt/Unit1.h"
 
+#include "conversion/ConvertFolder.h"
+#include "display/VersionText.h"
 #include "gui-qt/Application.h"
 #include "gui-qt/CentreOnScreen.h"
 #include "gui-qt/Contrast.h"
+#include "gui-qt/FocusRing.h"
 #include "gui-qt/TProgressBar.h"
 #include "gui-qt/Unit2.h"
-#include "conversion/ConvertFolder.h"
-#include "display/VersionText.h"
 
 #include <QColor>
 #include <QEvent>
@@ -26,6 +27,10 @@ constexpr const char* kConvertCaption = "Konwertuj";
 constexpr const char* kEndCaption = "Koniec";
 constexpr const char* kChooseCaption = "Wybierz";
 constexpr const char* kSourceFilesCaption = "Pliki źródłowe";
+// What a screen reader says for the controls that show no words of their own.
+constexpr const char* kProgressName = "Postęp konwersji";
+constexpr const char* kVersionName = "Wersja %1";
+constexpr const char* kVersionDescription = "Numer wersji programu";
 
 constexpr const char* kNoFolderMessage = "Brak katalogu z plikami do konwersji!";
 constexpr const char* kErrorDialogCaption = "Error";
@@ -136,11 +141,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kWindowFlags) {
                   ReadableOn(kNavy, background.color(QPalette::Window), kMinimumTextContrast));
     Label3->setPalette(navy);
     Edit1->setReadOnly(true);
+    // The label's words name the field for assistive technology; the label's
+    // name and description say what its bare number is.
+    Label1->setBuddy(Edit1);
+    Edit1->setAccessibleName(Text(kSourceFilesCaption));
+    Label3->setAccessibleDescription(Text(kVersionDescription));
+    ProgressBar1->setAccessibleName(Text(kProgressName));
 
     setTabOrder(Button1, Button3);
     setTabOrder(Button3, Button4);
     setTabOrder(Button4, Edit1);
     Button1->setFocus();
+    new FocusRing(*this);
 
     connect(Button1, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { Button1Click(); }); });
@@ -163,7 +175,9 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::FormCreate() {
     Edit1->clear();
     ProgressBar1->hide();
-    Label3->setText(QString::fromStdString(GetVersionText()));
+    const QString version = QString::fromStdString(GetVersionText());
+    Label3->setText(version);
+    Label3->setAccessibleName(Text(kVersionName).arg(version));
     Label3->adjustSize();
 }
 
