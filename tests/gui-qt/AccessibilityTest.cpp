@@ -8,9 +8,14 @@
 #include "tests/gui-qt/ProgramFixture.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +170,47 @@ TEST_F(AccessibilityTest, FolderItemsTellTheirLevel) {
         EXPECT_EQ(item->text(QAccessible::Description),
                   QStringLiteral("level %1 of %2").arg(c.level).arg(deepest));
     }
+}
+
+// What task bars match the windows by: the desktop entry's name, the X
+// window class that the entry names, and the icon of the icon theme, here a
+// theme of the test's own holding the icon as the package installs it.
+class DesktopIdentityTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        m_searchPaths = QIcon::themeSearchPaths();
+        m_themeName = QIcon::themeName();
+        const std::filesystem::path theme = m_icons.Path() / std::filesystem::path("hicolor");
+        std::filesystem::create_directories(theme / "48x48" / "apps");
+        std::ofstream(theme / "index.theme") << "[Icon Theme]\nName=Hicolor\n"
+                                                "Directories=48x48/apps\n\n"
+                                                "[48x48/apps]\nSize=48\nType=Fixed\n";
+        QImage picture(48, 48, QImage::Format_ARGB32);
+        picture.fill(Qt::darkBlue);
+        ASSERT_TRUE(picture.save(QString::fromStdString((theme / "48x48" / "apps" / "razidediz.png").string())));
+        QIcon::setThemeSearchPaths({QString::fromStdString(m_icons.Path())});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        ProgramFixture::SetUp();
+    }
+    void TearDown() override {
+        ProgramFixture::TearDown();
+        QIcon::setThemeSearchPaths(m_searchPaths);
+        QIcon::setThemeName(m_themeName);
+        QApplication::setWindowIcon(QIcon());
+    }
+
+private:
+    FileTestFolder m_icons;
+    QStringList m_searchPaths;
+    QString m_themeName;
+};
+
+TEST_F(DesktopIdentityTest, WindowsNameTheirDesktopEntryClassAndIcon) {
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.razidediz.Razidediz"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("razidediz"));
+    EXPECT_EQ(QApplication::windowIcon().name(), QStringLiteral("razidediz"));
+    EXPECT_FALSE(Form1->windowIcon().isNull());
+    EXPECT_EQ(Form1->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 } // namespace
