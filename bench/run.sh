@@ -178,9 +178,9 @@ for set in small100k lf200 nocr; do
 done
 
 # The design's read and write calls: per file, the readability check reads
-# 64 KiB blocks up to an empty read; pass 1 reads the original in 128-byte
+# 64 KiB blocks up to an empty read; pass 1 reads the original in 64 KiB
 # fills (one empty read at the end) and writes the converted text to the
-# scratch file in 128-byte drains; pass 2 reads the scratch file and writes
+# scratch file in 64 KiB drains; pass 2 reads the scratch file and writes
 # the file the same way, for the files whose bytes change (a file whose bytes
 # are already right is not rewritten).
 expected_calls() {
@@ -191,13 +191,13 @@ reads = writes = 0
 for name in os.listdir(src):
     s = os.path.getsize(os.path.join(src, name))
     o = os.path.getsize(os.path.join(out, name))
-    reads += (math.ceil(s / 65536) + 1) + (math.ceil(s / 128) + 1)
-    writes += math.ceil(o / 128)
+    reads += (math.ceil(s / 65536) + 1) + (math.ceil(s / 65536) + 1)
+    writes += math.ceil(o / 65536)
     with open(os.path.join(src, name), "rb") as a, open(os.path.join(out, name), "rb") as b:
         changed = a.read() != b.read()
     if changed:
-        reads += math.ceil(o / 128) + 1
-        writes += math.ceil(o / 128)
+        reads += math.ceil(o / 65536) + 1
+        writes += math.ceil(o / 65536)
 print(reads, writes)
 EOF
 }
