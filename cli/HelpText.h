@@ -31,7 +31,8 @@ from the current folder; one that starts with "-" goes after "--".
 Options:
   -c, --check    Change nothing (no byte, attribute or modification time; no new file)
                  and list the files that a conversion would change or refuse.
-      --validate Change nothing and list, line by line, what a contest robot
+      --validate
+                 Change nothing and list, line by line, what a contest robot
                  following Cabrillo 3.0 would refuse in each log as the
                  conversion would leave it (see below); with --check, both in
                  one pass.
