@@ -59,6 +59,9 @@ void ConvertedLines::Text(std::string_view bytes) {
     if (m_scratch != nullptr) {
         m_scratch->WriteText(bytes);
     }
+    if (m_sink != nullptr) {
+        m_sink->Text(bytes);
+    }
 }
 
 void ConvertedLines::EndLine() {
@@ -69,6 +72,9 @@ void ConvertedLines::EndLine() {
     m_bytes += kLineEndBytes;
     if (m_scratch != nullptr) {
         m_scratch->WriteLineEnd();
+    }
+    if (m_sink != nullptr) {
+        m_sink->EndLine();
     }
 }
 
