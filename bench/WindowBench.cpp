@@ -4,7 +4,8 @@
 // bench/run.sh). A timer that asks to run every few milliseconds stands for
 // the user's input: the longest wait between two of its turns is the longest
 // that any event waited during the run. Prints the seconds from the click to
-// the information box and that longest wait.
+// the moment the real information box shows (which this program then
+// closes) and that longest wait.
 //
 // Usage: razidediz-bench-window <folder>
 
@@ -15,15 +16,39 @@
 #include "gui-qt/Unit2.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr int kTickMilliseconds = 2;
+
+// Notes when a message box shows, and closes it as soon as it runs.
+class BoxWatch : public QObject {
+public:
+    explicit BoxWatch(std::function<void(QMessageBox&)> shown) : m_shown(std::move(shown)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                m_shown(*box);
+                QTimer::singleShot(0, box, [box] { box->accept(); });
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QMessageBox&)> m_shown;
+};
 
 } // namespace
 
@@ -51,13 +76,17 @@ int main(int argc, char** argv) {
         }
         lastTick = now;
     });
-    TApplication::SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+    BoxWatch watch([&](QMessageBox& box) {
+        if (boxAt >= 0) {
+            return;
+        }
         boxAt = clock.nsecsElapsed();
-        failed = request.kind != MessageBoxRequest::Kind::InformationBox;
+        failed = box.icon() != QMessageBox::Information;
         if (failed) {
-            std::fprintf(stderr, "%s\n", request.text.toUtf8().constData());
+            std::fprintf(stderr, "%s\n", box.text().toUtf8().constData());
         }
     });
+    application.installEventFilter(&watch);
     QTimer::singleShot(0, &application, [&] {
         Form2->ShowWindow();
         Form2->DirectoryListBox1->SetDirectory(folder);

@@ -136,6 +136,7 @@ public:
             if (m_observer != nullptr) {
                 m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
             }
+            m_pump.PumpIfDue();
         }
         Clear();
     }
@@ -155,9 +156,9 @@ private:
         try {
             if (!copies.empty()) {
                 // A flush may take a while: the window is drawn and answers
-                // right up to it and right after it.
+                // right up to it, while it waits, and right after it.
                 m_pump.Pump();
-                ThrowIfFailed(m_files.FlushFiles(copies));
+                ThrowIfFailed(m_files.FlushFiles(copies, [this] { m_pump.PumpIfDue(); }));
                 m_pump.Pump();
             }
             for (PendingFile& pending : m_pending) {

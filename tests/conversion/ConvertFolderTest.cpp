@@ -80,7 +80,7 @@ TEST_F(ConversionTest, NoMatchingNameTouchesNothing) {
 }
 
 // Twice per file, and right before and after the flush of a group with
-// copies to flush (small files: nothing inside a file is due).
+// copies to flush (small files: nothing inside a file falls due).
 TEST_F(ConversionTest, ProgressCountsSkippedNamesAndPumpsTwicePerFileAndAroundTheFlush) {
     struct PumpCase {
         const char* bytes;
@@ -96,7 +96,8 @@ TEST_F(ConversionTest, ProgressCountsSkippedNamesAndPumpsTwicePerFileAndAroundTh
         m_pumps = 0;
         RunIn(folder.Path(), {"a.txt", "b.log", "c.txt", "d.CBR"});
         EXPECT_EQ(m_progress.positions, (std::vector<int>{1, 3}));
-        EXPECT_EQ(m_pumps, c.pumps);
+        // Pumps that fall due while a slow disk flushes come on top.
+        EXPECT_GE(m_pumps, c.pumps);
     }
 }
 
