@@ -146,13 +146,16 @@ bool IsKnownTag(std::string_view tag, Version version) {
     return rule != kTags.end() && (!rule->m_version2Only || version == Version::V2);
 }
 
-std::string_view NearestTag(std::string_view text) {
+std::string_view NearestTag(std::string_view text, Version version) {
     // Near enough to be a slip of the hand: one edit in a short tag, two in
     // a longer one.
     const std::size_t allowed = text.size() <= 4 ? 1 : 2;
     std::string_view nearest;
     std::size_t best = allowed + 1;
     for (const TagRule& known : kTags) {
+        if (known.m_version2Only && version != Version::V2) {
+            continue;
+        }
         const std::size_t distance = EditDistance(text, known.m_tag);
         if (distance < best) {
             best = distance;

@@ -24,9 +24,10 @@ enum class Version { V2, V3 };
 // the specification's, or one that starts with "X-" (which robots ignore).
 bool IsKnownTag(std::string_view tag, Version version);
 
-// The known tag closest to `text` (a tag misspelt or in the wrong letter
-// case), for the hint "did you mean ...?"; empty when none is close.
-std::string_view NearestTag(std::string_view text);
+// The tag of a log of `version` closest to `text` (a tag misspelt or in the
+// wrong letter case), for the hint "did you mean ...?"; empty when none is
+// close.
+std::string_view NearestTag(std::string_view text, Version version);
 
 // The values that the specification allows for a header tag that lists them
 // (CATEGORY-*, CERTIFICATE); empty for a tag of free text.

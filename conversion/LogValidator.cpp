@@ -254,7 +254,7 @@ void LogValidator::CheckLine(std::string_view line) {
                                  line.begin()));
     if (colon == std::string_view::npos || colon == 0 || lead.size() != colon) {
         const std::string_view hint =
-            lead.empty() ? std::string_view() : cabrillo::NearestTag(lead);
+            lead.empty() ? std::string_view() : cabrillo::NearestTag(lead, m_version);
         Report(m_lineNumber,
                std::string(kNoTag) +
                    (hint.empty() ? "" : std::string(kHint) + std::string(hint) + ":?"));
@@ -275,7 +275,7 @@ void LogValidator::CheckLine(std::string_view line) {
         return;
     }
     if (!cabrillo::IsKnownTag(tag, m_version)) {
-        const std::string_view hint = cabrillo::NearestTag(tag);
+        const std::string_view hint = cabrillo::NearestTag(tag, m_version);
         Report(m_lineNumber,
                std::string(kUnknownTag) + std::string(tag) + ":" +
                    (hint.empty() ? "" : std::string(kHint) + std::string(hint) + ":?"));

@@ -27,7 +27,7 @@ public:
         // A file that is no log is known by its first bytes; the rest of it
         // is never read.
         {
-            LineFile start(m_files);
+            LineFile start(m_files); // one small read
             start.AttachForReading(reading.Handle(), file.m_path);
             m_part.clear();
             start.ReadRecordPart(m_part, LogValidator::kStartBytes);
@@ -37,7 +37,7 @@ public:
             }
         }
         ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
-        LineFile original(m_files);
+        LineFile original(m_files, LineFile::kRunBufferSize);
         original.AttachForReading(reading.Handle(), file.m_path);
         FileReport report;
         ConvertedLines lines(nullptr, report, &m_validator);
