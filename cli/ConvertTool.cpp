@@ -122,7 +122,7 @@ int ConvertFolders(const CommandLine& commandLine) {
         bar.Clear();
         if (report) {
             std::cout << FolderSummaryLine(listed.folder, check, counts.m_changed,
-                                           counts.m_unchanged, counts.m_failed)
+                                           counts.m_unchanged, counts.m_failed, counts.m_skipped)
                       << '\n'
                       << std::flush;
         }

@@ -11,7 +11,8 @@
 struct FolderCounts {
     std::size_t m_changed = 0;
     std::size_t m_unchanged = 0;
-    std::size_t m_failed = 0; // check mode: files that the conversion would refuse
+    std::size_t m_failed = 0;  // check mode: files that the conversion would refuse
+    std::size_t m_skipped = 0; // not text, left as they are
 };
 
 // Converts the listed files of `folder` with ConvertFolder, exactly as the

@@ -23,18 +23,23 @@ public:
         m_part.reserve(kPartSize);
     }
 
-    // What ConvertFile of the run would do to the file, step by step.
-    FileReport CheckFile(const std::string& name, const EventPump& pumpEvents) {
+    // What ConvertFile of the run would do to the file, step by step, into
+    // `report`; or why it would skip the file.
+    std::optional<NotText> CheckFile(const std::string& name, const EventPump& pumpEvents,
+                                     FileReport& report) {
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
         // A file that another program holds open for writing is refused.
         TakeReadLease(m_files, reading.Handle(), file);
-        FileReport report;
+        const Readability readability = CheckReadable(m_files, reading.Handle(), file.m_path);
+        if (readability.m_notText) {
+            return readability.m_notText;
+        }
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
                                    m_files.ProbeSetAttributes(target) == 0;
-        report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
+        report.m_endMarkerDropped = readability.m_endMarkerDropped;
         pumpEvents();
 
         // The run creates its scratch file here, for the first file.
@@ -50,7 +55,7 @@ public:
         SplitLines(original, lines, report, m_part);
         original.Close();
         if (!report.BytesChange()) {
-            return report;
+            return std::nullopt;
         }
 
         // The write test, on the file as the run leaves it: once its owner
@@ -67,7 +72,7 @@ public:
             m_folders.Prefix(file.m_folder) == m_prefix) {
             ThrowIfFailed(copyStatus);
         }
-        return report;
+        return std::nullopt;
     }
 
 private:
@@ -91,8 +96,9 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
         progress.SetPosition(static_cast<int>(index));
         pumpEvents();
         FileReport report;
+        std::optional<NotText> notText;
         try {
-            report = check.CheckFile(name, pumpEvents);
+            notText = check.CheckFile(name, pumpEvents, report);
         } catch (const Interrupted&) {
             throw; // ends the check: nothing to predict
         } catch (const std::exception& failure) {
@@ -100,6 +106,10 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
             observer.FileWouldFail(index, name, failure);
             continue;
         }
-        observer.FileDone(index, name, report);
+        if (notText) {
+            observer.FileSkipped(index, name, *notText);
+        } else {
+            observer.FileDone(index, name, report);
+        }
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/PathSeparator.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -76,6 +77,7 @@ struct PendingFile {
     std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
                                   // may not be written
     bool m_inPlace = false;       // a rename would lose something: rewrite in place
+    std::optional<NotText> m_notText = std::nullopt; // set: skipped, left as it was
 };
 
 // Copies in blocks of this size when a file is rewritten in place.
@@ -137,7 +139,9 @@ public:
                     throw;
                 }
             }
-            if (m_observer != nullptr) {
+            if (m_observer != nullptr && pending.m_notText) {
+                m_observer->FileSkipped(pending.m_index, pending.m_name, *pending.m_notText);
+            } else if (m_observer != nullptr) {
                 m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
             }
         }
@@ -333,19 +337,11 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     }
     platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
     FileReport report;
-    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
-        // A file that stays read-only fails the write test, with the
-        // system's reason.
-        report.m_readOnlyCleared =
-            m_files.SetAttributesOf(
-                reading.Handle(),
-                static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
-    }
     // The write test comes before the read lease, which this process's own
     // open for writing would break too: it fails exactly where writing the
-    // file would fail (still read-only, another user's file) and changes
-    // nothing. Its refusal counts once the bytes are to change; its status is
-    // what the replacement must keep.
+    // file would fail (read-only, another user's file) and changes nothing.
+    // Its refusal counts once the bytes are to change; its status is what the
+    // replacement must keep.
     platform::FileStatus kept;
     int writeRefusal = 0;
     try {
@@ -356,7 +352,30 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         writeRefusal = refusal.Status(); // raised below, where it matters
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
-    report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
+    const Readability readability = CheckReadable(m_files, reading.Handle(), file.m_path);
+    if (readability.m_notText) {
+        // Not text: nothing of it changes, not even its read-only flag.
+        AddToGroup(
+            {index, name, report, std::move(file), {}, {}, false, 0, false, readability.m_notText},
+            0);
+        return;
+    }
+    report.m_endMarkerDropped = readability.m_endMarkerDropped;
+    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
+        // Cleared only now that the file is known to be text, through the
+        // read handle (which keeps its lease). Once the owner may write the
+        // file again, the write test's refusal was the flag's, and the status
+        // to keep is the writable one; a file that stays read-only keeps the
+        // system's reason.
+        report.m_readOnlyCleared =
+            m_files.SetAttributesOf(
+                reading.Handle(),
+                static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
+        if (report.m_readOnlyCleared) {
+            ThrowIfFailed(m_files.StatusOf(reading.Handle(), kept));
+            writeRefusal = 0;
+        }
+    }
     pumpEvents();
     ThrowIfInterrupted();
 

@@ -1,12 +1,14 @@
 #include "gui-qt/Unit1.h"
 
+#include "conversion/ConvertFolder.h"
+#include "conversion/SkippedNames.h"
+#include "display/SkippedFilesText.h"
+#include "display/VersionText.h"
 #include "gui-qt/Application.h"
 #include "gui-qt/CentreOnScreen.h"
 #include "gui-qt/Contrast.h"
 #include "gui-qt/TProgressBar.h"
 #include "gui-qt/Unit2.h"
-#include "conversion/ConvertFolder.h"
-#include "display/VersionText.h"
 
 #include <QColor>
 #include <QEvent>
@@ -176,6 +178,7 @@ void TForm1::Button1Click() {
     // The path field only decides whether a folder was chosen; the folder
     // itself is the one Form2 has open.
     const std::string folder = Form2->CurrentFolder();
+    SkippedNames skipped;
     {
         RunLock lock(*this);
         Form2->RereadFileList();
@@ -183,11 +186,12 @@ void TForm1::Button1Click() {
         ProgressBar1->SetMin(0);
         ProgressBar1->SetMax(static_cast<int>(names.Count()) - 1);
         ProgressBar1->show();
-        ConvertFolder(folder, names, *ProgressBar1, &TApplication::ProcessMessages);
+        ConvertFolder(folder, names, *ProgressBar1, &TApplication::ProcessMessages, &skipped);
     }
     ProgressBar1->hide();
+    const std::string message = WithSkippedFiles(kAllConvertedMessage, skipped.Names());
     TApplication::ShowMessageBox({MessageBoxRequest::Kind::InformationBox,
-                                  Text(kInformationCaption), Text(kAllConvertedMessage)});
+                                  Text(kInformationCaption), Text(message.c_str())});
 }
 
 void TForm1::Button3Click() {
