@@ -1,5 +1,6 @@
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
+#include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
@@ -89,6 +90,10 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
                  const EventPump& pumpEvents, RunObserver& observer) {
     RunningFlag running;
     const MatchingNames matching(names);
+    platform::FolderLock lock;
+    if (matching.Count() > 0) {
+        LockFolder(lock, folder, false);
+    }
     Check check(platform::Files(), folder);
     for (std::size_t at = 0; at < matching.Count(); ++at) {
         const std::size_t index = matching.IndexAt(at);

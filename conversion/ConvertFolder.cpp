@@ -1,6 +1,7 @@
 #include "conversion/ConvertFolder.h"
 
 #include "conversion/ConversionPasses.h"
+#include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
@@ -11,7 +12,9 @@
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
+#include "platform/ProcessLimits.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -26,6 +29,17 @@ namespace {
 // bytes bound how much scratch space the unrenamed copies take.
 constexpr std::size_t kGroupFiles = 256;
 constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
+// Descriptors that the run keeps beside its group's: its folders, the scratch
+// file, the file in hand with its write test and its copy, the two of an
+// in-place rewrite, and room for what a window system opens meanwhile.
+constexpr std::size_t kRunDescriptors = 16;
+
+// Each file of a group holds its read handle (and lease) up to its
+// replacement, so a group holds no more files than the process may open.
+std::size_t GroupFiles() {
+    const std::size_t room = platform::OpenFileRoom();
+    return room > kRunDescriptors + 1 ? std::min(kGroupFiles, room - kRunDescriptors) : 1;
+}
 
 // Which of the run's folders hold replacements not yet on disk, and which
 // have had renames since their last flush.
@@ -92,8 +106,9 @@ class ReplacementGroup {
 public:
     ReplacementGroup(platform::FileApi& files, const RunFolders& folders, FolderFlushes& flushes,
                      RunObserver* observer)
-        : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer) {
-        m_pending.reserve(kGroupFiles);
+        : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer),
+          m_groupFiles(GroupFiles()) {
+        m_pending.reserve(m_groupFiles);
     }
     ~ReplacementGroup() { Abandon(); }
     ReplacementGroup(const ReplacementGroup&) = delete;
@@ -109,7 +124,7 @@ public:
         m_bytes += bytes;
     }
 
-    bool Full() const { return m_pending.size() >= kGroupFiles || m_bytes >= kGroupBytes; }
+    bool Full() const { return m_pending.size() >= m_groupFiles || m_bytes >= kGroupBytes; }
 
     // Whether the file of `identity` (another name of it, or a link to it)
     // waits here for its replacement, with its lease held.
@@ -234,6 +249,7 @@ private:
     const RunFolders& m_folders;
     FolderFlushes& m_flushes;
     RunObserver* m_observer;
+    const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
     int m_nextAttempt = 0;
@@ -459,6 +475,10 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
                    const EventPump& pumpEvents, RunObserver* observer) {
     RunningFlag running;
     const MatchingNames matching(names);
+    platform::FolderLock lock;
+    if (matching.Count() > 0) {
+        LockFolder(lock, folder, true);
+    }
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.
     Run run(platform::Files(), folder, observer);

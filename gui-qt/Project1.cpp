@@ -2,8 +2,10 @@
 
 #include "gui-qt/Application.h"
 #include "gui-qt/StartUp.h"
+#include "platform/ProcessLimits.h"
 
 int main(int argc, char** argv) {
+    platform::RaiseOpenFileLimit();
     // The program takes no arguments: Qt sees the program name alone.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
