@@ -62,7 +62,11 @@ A name that a shell would not take as it is (spaces, quotes, control
 characters, bytes that are not UTF-8) is printed quoted as
 ls --quoting-style=shell-escape prints it: 'a b.log', 'a'$'\n''b.log'.
 When standard error is a terminal, a progress bar shows the file being
-converted and its place in the folder's list.
+converted and its place in the folder's list. A reader of the report that
+goes away early (| head -1) ends the report, not the run: the run goes on to
+its end and its status stands. A second run (or check) in a folder where one
+is going on fails at once with "FOLDER is being converted by another run;
+nothing was changed".
 
 Exit status:
   0  every file converted (skipped files too); with --check: no file would

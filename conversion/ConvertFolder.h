@@ -52,7 +52,11 @@ using EventPump = std::function<void()>;
 // the start of a file, between its passes or within a few hundred lines of
 // one. A call made while a run
 // is going on (through the event pump) fails with
-// "A conversion is already running" and changes nothing.
+// "A conversion is already running" and changes nothing; a run while another
+// process runs (or checks) in the folder fails at once with kFolderInUse
+// (conversion/FolderInUse.h) and changes nothing. A file that is not text
+// (conversion/TextCheck.h) is skipped: nothing of it changes, `observer`
+// hears of it (FileSkipped) and the run goes on.
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                    const EventPump& pumpEvents, RunObserver* observer = nullptr);
 
@@ -60,6 +64,7 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
 // Changes nothing (no byte, attribute or time; creates no file) and tells
 // `observer` for each file what converting it would do, or with which message
 // the conversion would fail on it (FileWouldFail); it goes on after such a
-// file. The write tests of the run become probes of the permissions.
+// file. The write tests of the run become probes of the permissions. It
+// fails at once with kFolderInUse while another process runs in the folder.
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer);
