@@ -1,10 +1,10 @@
 #include "gui/MainWindow.h"
 
+#include "gui/WindowTexts.h"
 #include "conversion/ConvertFolder.h"
 #include "conversion/SkippedNames.h"
 #include "display/SkippedFilesText.h"
 #include "display/VersionText.h"
-#include "gui/WindowTexts.h"
 
 namespace gui {
 
