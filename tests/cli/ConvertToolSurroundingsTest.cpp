@@ -2,11 +2,14 @@
 // that goes away early, a small limit on open files, a second run in the
 // same folder.
 
+#include "conversion/ConvertFolder.h"
+#include "conversion/VectorNameList.h"
 #include "tests/cli/ToolProcess.h"
 #include "tests/platform/FileTestFolder.h"
 
 #include <cerrno>
 #include <csignal>
+#include <exception>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -15,6 +18,11 @@
 #include <vector>
 
 namespace {
+
+class NoProgress : public ProgressPosition {
+public:
+    void SetPosition(int) override {}
+};
 
 constexpr const char* kLogBefore = "QSO; 1\nQSO: 2\n";
 constexpr const char* kLogAfter = "QSO: 1\r\nQSO: 2\r\n\r\n";
@@ -83,8 +91,9 @@ TEST(ConvertToolSurroundingsTest, SmallLimitOnOpenFilesConvertsAFolderOf300Logs)
     }
 }
 
-// A second run (or check) in a folder where a run is going on says so at
-// once and changes nothing; the first one goes on undisturbed.
+// A second run (or check, or the windows' run) in a folder where a run is
+// going on says so at once and changes nothing; the first one goes on
+// undisturbed.
 TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNothing) {
     FileTestFolder folder;
     const std::vector<std::string> names = WriteLogs(folder, 1000);
@@ -108,6 +117,15 @@ TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNoth
         EXPECT_EQ(second.status, 1);
         EXPECT_EQ(second.out, "");
         EXPECT_EQ(second.err, message);
+    }
+    // The windows' run, the engine called in this process, is refused alike.
+    NoProgress progress;
+    try {
+        ConvertFolder(folder.Path(), VectorNameList(names), progress, [] {});
+        ADD_FAILURE() << "the windows' run went on";
+    } catch (const std::exception& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  folder.Path() + " is being converted by another run; nothing was changed");
     }
     EXPECT_EQ(folder.Names(), during);
     for (std::size_t i = 0; i < during.size(); ++i) {
