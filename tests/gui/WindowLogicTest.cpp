@@ -219,6 +219,22 @@ TEST_F(WindowLogicTest, ConvertRunsOverTheFolderWindowsFolderInItsStepsAndReport
     EXPECT_EQ(m_tree.Read("top.cbr"), "QSO; 1\n");
 }
 
+TEST_F(WindowLogicTest, FilesThatAreNotTextAreNamedUnderTheSuccessAndLeftAsTheyAre) {
+    const std::string zipped("PK\x03\x04\0QSO;\n", 10);
+    m_tree.Write(Join("logs", "b.cbr.zip"), zipped);
+    SelectFolder(Under("logs"));
+    m_mainView.pathField = "typed";
+
+    m_main.Button1Click();
+
+    EXPECT_EQ(m_shell.boxes.back().kind, gui::MessageBox::Kind::InformationBox);
+    EXPECT_EQ(m_shell.boxes.back().text,
+              "Wszystkie pliki poprawione!\nPominięto plik, który nie jest tekstem (bez zmian): "
+              "b.cbr.zip");
+    EXPECT_EQ(m_tree.Read(Join("logs", "b.cbr.zip")), zipped);
+    EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO: 1\r\nQSO: 2\r\n");
+}
+
 TEST_F(WindowLogicTest, ConvertOverAnEmptyListFailsWithTheBarsRangeAndShowsNoBar) {
     SelectFolder(Under("empty"));
     gui::Guard(m_shell, [this] { m_main.Button1Click(); });
