@@ -71,7 +71,7 @@ void ExpectLockedForRun(const ControlState& state) {
 
 using Form1Test = ProgramFixture;
 
-// The window system gets exactly the title-bar buttons of the design: the
+// The window system gets exactly the title-bar buttons the window has: the
 // system menu with its close button and minimise, never maximise; the fixed
 // size also makes a maximise request from elsewhere (a window manager's
 // menu, a key) leave the window as it is.
