@@ -15,8 +15,9 @@
 #                 against alone
 #   memory        peak RSS on 1,000,000 files on tmpfs against the bound
 #                 8 MiB + 1.5 x the bytes of the names
+#   quiet         1,000 and 100,000 small logs against BENCH_BASELINE
 # BENCH_BASELINE=<build dir of an earlier version> adds that version's tool
-# (base) on 1,000 and 100,000 small logs and in the loaded case.
+# (base) to the quiet and the loaded cases.
 # BENCH_SIDE_CASES chooses cases (default: all of the above).
 #
 # Usage: bench/side-by-side.sh [build-dir]   (after bench/run.sh has built it
@@ -27,7 +28,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/release}")
 data=$root/bench/data
 repeats=${BENCH_SIDE_REPEAT:-5}
-cases=${BENCH_SIDE_CASES:-ext4 tmpfs exfat calls window loaded memory}
+cases=${BENCH_SIDE_CASES:-ext4 tmpfs exfat calls window loaded memory quiet}
 load_mib=${BENCH_LOAD_MIB:-4096}
 baseline=${BENCH_BASELINE:-}
 tool=$build/cli/razidediz-convert
@@ -125,10 +126,16 @@ case_ext4() {
   side "1000 logs" "$data/source/logs" "$work" 0.8 cli unix2dos
   first50 "$work/logs50"
   side "50 logs" "$work/logs50" "$work" 1.0 cli unix2dos
-  if [ -n "$baseline" ]; then
-    side "1,000 small logs" "$data/source/small1k" "$work" 1.05 cli base
-    side "100,000 small logs" "$data/source/small100k" "$work" 1.05 cli base
+}
+
+case_quiet() {
+  echo "== Quiet disk: this version against BENCH_BASELINE"
+  if [ -z "$baseline" ]; then
+    echo "skipped: no BENCH_BASELINE given"
+    return
   fi
+  side "1,000 small logs" "$data/source/small1k" "$work" 1.05 cli base
+  side "100,000 small logs" "$data/source/small100k" "$work" 1.05 cli base
 }
 
 case_tmpfs() {

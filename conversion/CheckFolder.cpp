@@ -1,5 +1,6 @@
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
+#include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
@@ -26,13 +27,14 @@ public:
         m_part.reserve(kPartSize);
     }
 
-    // What ConvertFile of the run would do to the file, step by step.
-    FileReport CheckFile(const std::string& name, WorkPump& pump) {
+    // What ConvertFile of the run would do to the file, step by step, into
+    // `report`; or why it would skip the file.
+    std::optional<NotText> CheckFile(const std::string& name, WorkPump& pump,
+                                     FileReport& report) {
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
-        FileReport report;
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
                                    m_files.ProbeSetAttributes(target) == 0;
         // The write test, where the run makes it: on the file as the run
@@ -44,7 +46,13 @@ public:
         const int writeRefusal = report.m_readOnlyCleared ? 0 : m_files.ProbeWrite(target);
         // A file that another program holds open for writing is refused.
         TakeReadLease(m_files, reading.Handle(), file);
-        report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path, &pump);
+        const Readability readability =
+            CheckReadable(m_files, reading.Handle(), file.m_path, &pump);
+        if (readability.m_notText) {
+            report = FileReport{}; // nothing of it would change
+            return readability.m_notText;
+        }
+        report.m_endMarkerDropped = readability.m_endMarkerDropped;
         pump.Pump();
 
         // The run creates its scratch file here, for the first file.
@@ -63,7 +71,7 @@ public:
             m_validator->EndFile();
         }
         if (!report.BytesChange()) {
-            return report;
+            return std::nullopt;
         }
 
         ThrowIfFailed(writeRefusal);
@@ -75,7 +83,7 @@ public:
             m_folders.Prefix(file.m_folder) == m_prefix) {
             ThrowIfFailed(copyStatus);
         }
-        return report;
+        return std::nullopt;
     }
 
 private:
@@ -93,6 +101,10 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
                  const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator) {
     RunningFlag running;
     MatchingNames matching(names);
+    platform::FolderLock lock;
+    if (!matching.Empty()) {
+        LockFolder(lock, folder, false);
+    }
     Check check(platform::Files(), folder, validator);
     WorkPump pump(pumpEvents);
     while (matching.Next()) {
@@ -101,11 +113,12 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
         progress.SetPosition(static_cast<int>(index));
         pump.Pump();
         FileReport report;
+        std::optional<NotText> notText;
         if (validator != nullptr) {
             validator->StartFile();
         }
         try {
-            report = check.CheckFile(name, pump);
+            notText = check.CheckFile(name, pump, report);
         } catch (const Interrupted&) {
             throw; // ends the check: nothing to predict
         } catch (const std::exception& failure) {
@@ -113,6 +126,10 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
             observer.FileWouldFail(index, name, failure);
             continue;
         }
-        observer.FileDone(index, name, report);
+        if (notText) {
+            observer.FileSkipped(index, name, *notText);
+        } else {
+            observer.FileDone(index, name, report);
+        }
     }
 }

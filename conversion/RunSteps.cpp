@@ -52,6 +52,18 @@ MatchingNames::MatchingNames(const FileNameList& names) {
     m_count = m_indices.size();
 }
 
+bool MatchingNames::Empty() const {
+    if (m_inPlace == nullptr) {
+        return m_count == 0;
+    }
+    for (std::size_t at = 0; at < m_count; ++at) {
+        if (MatchesNameFilters(m_inPlace->Name(at))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MatchingNames::Next() {
     if (m_inPlace == nullptr) {
         if (m_next == m_count) {

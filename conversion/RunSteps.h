@@ -35,6 +35,8 @@ class MatchingNames {
 public:
     explicit MatchingNames(const FileNameList& names);
 
+    // Whether no name matches at all.
+    bool Empty() const;
     // Moves on to the next matching name; false when none is left.
     bool Next();
     // The current name and its position in the list.

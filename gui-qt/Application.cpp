@@ -1,5 +1,6 @@
 #include "gui-qt/Application.h"
 
+#include "gui-qt/AccessibleControl.h"
 #include "gui-qt/AccessibleWindow.h"
 #include "gui-qt/ButtonKeyFilter.h"
 #include "gui-qt/InterruptionNotifier.h"
@@ -48,6 +49,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Enter presses the focused button in every window.
     installEventFilter(new ButtonKeyFilter(this));
     QAccessible::installFactory(&AccessibleWindowFactory);
+    QAccessible::installFactory(&AccessibleControlFactory);
 }
 
 TApplication::~TApplication() {

@@ -67,7 +67,7 @@ TEST_F(AccessibilityTest, ControlsHaveTheirRolesNamesAndLabels) {
     const struct {
         QWidget* control;
         QAccessible::Role role;
-        const char* name; // nullptr: the combo box's value
+        const char* name;
         QLabel* label;    // the label whose words name it, if any, its buddy
     } cases[] = {
         {Form1->Button1, QAccessible::Button, "Konwertuj", nullptr},
@@ -76,9 +76,7 @@ TEST_F(AccessibilityTest, ControlsHaveTheirRolesNamesAndLabels) {
         {Form1->Edit1, QAccessible::EditableText, "Pliki źródłowe", Form1->Label1},
         {Form1->ProgressBar1, QAccessible::ProgressBar, "Postęp konwersji", nullptr},
         {Form2->DirectoryListBox1, QAccessible::List, "Folders", Form2->Label2},
-        // Qt names a combo box by its value on Linux and leaves its label to
-        // the relation.
-        {Form2->DriveComboBox2, QAccessible::ComboBox, nullptr, Form2->Label4},
+        {Form2->DriveComboBox2, QAccessible::ComboBox, "Drive", Form2->Label4},
         {Form2->Button1, QAccessible::Button, "Select", nullptr},
         {Form2->Button2, QAccessible::Button, "Abort", nullptr},
         {Form2->FileListBox1, QAccessible::List, "Files", Form2->Label3},
@@ -100,11 +98,7 @@ TEST_F(AccessibilityTest, ControlsHaveTheirRolesNamesAndLabels) {
         QAccessibleInterface* label = Accessible(c.label);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(Related(label, QAccessible::Labelled), std::vector<QObject*>{c.control});
-        // Qt's lists give no relation of their own; every other control
-        // names its label.
-        if (c.role != QAccessible::List) {
-            EXPECT_EQ(Related(face, QAccessible::Label), std::vector<QObject*>{c.label});
-        }
+        EXPECT_EQ(Related(face, QAccessible::Label), std::vector<QObject*>{c.label});
     }
 }
 
@@ -130,6 +124,7 @@ TEST_F(AccessibilityTest, MainPathFieldReadsAsReadOnlyWithTheFullPathAsDescripti
     QAccessibleInterface* face = Accessible(Form1->Edit1);
     ASSERT_NE(face, nullptr);
     EXPECT_TRUE(face->state().readOnly);
+    EXPECT_FALSE(face->state().editable);
     EXPECT_EQ(face->text(QAccessible::Value), Form1->Edit1->text());
     EXPECT_EQ(face->text(QAccessible::Description), QString::fromStdString(Form2->CurrentFolder()));
     EXPECT_FALSE(Accessible(Form2->Edit1)->state().readOnly) << "typing there is designed";
