@@ -141,7 +141,7 @@ int ConvertFolders(const CommandLine& commandLine) {
 int RunConvertTool(const CommandLine& commandLine) {
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        platform::StandardOutput() << kHelpText << std::flush;
+        platform::StandardOutput() << HelpText() << std::flush;
         break;
     case CommandLine::Action::Version:
         platform::StandardOutput() << kProgramName << ' ' << GetVersionText() << '\n' << std::flush;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The program's name, as every message of it begins.
 inline constexpr const char* kProgramName = "razidediz-convert";
 
@@ -7,6 +9,8 @@ inline constexpr const char* kProgramName = "razidediz-convert";
 inline constexpr const char* kUsageHint = "Usage: razidediz-convert [--check] [--quiet] FOLDER...\n"
                                           "Try 'razidediz-convert --help' for more information.\n";
 
+// The help, with the parts that differ between systems as @NAME@ fields,
+// filled in by HelpText() from the system's own parts (HelpText<System>.cpp).
 inline constexpr const char* kHelpText =
     R"(Usage: razidediz-convert [--check] [--quiet] FOLDER...
   or:  razidediz-convert --help | --version
@@ -23,38 +27,32 @@ and log.txt do not), so that
 Every other byte stays as it is. End markers (0x1A) at the very end of a file
 are dropped; a file with data after an end marker is refused and left as it
 is. A read-only file is converted and stays writable.
-A folder's files are listed as the window lists them: its regular files whose
-names do not start with ".", in the same order. A relative FOLDER is taken
-from the current folder; one that starts with "-" goes after "--".
-
+@LISTING@
 Options:
   -c, --check    Change nothing (no byte, attribute or modification time; no new file)
                  and list the files that a conversion would change or refuse.
   -q, --quiet    No progress bar and no report: only failures and the status.
   -h, --help     Show this help.
       --version  Show the version.
-
+@OPTION_FORMS@
 Report, on standard output after each folder, one line per file, then the
 folder's summary:
   a.cbr: unchanged
   b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 QSO; lines repaired
   c.log: read-only flag cleared
-  /home/op/logs: 3 files converted, 2 changed, 1 unchanged
+  @FOLDER@: 3 files converted, 2 changed, 1 unchanged
 The line ends counted are those that the file had. A changed file's line may
 end with "; CR LF added at the end", "; end marker dropped" and "; read-only
 flag cleared". "unchanged": no byte, mode or owner changed. With --check only
 the files that would change or fail are listed ("b.log: would change: ...",
 "d.log: would fail: MESSAGE"), the check goes on after a file that would fail,
-and the summary reads "/home/op/logs: 2 files checked, 1 would change,
+and the summary reads "@FOLDER@: 2 files checked, 1 would change,
 1 unchanged" (and ", 1 would fail" when one would). When every file is done,
 every converted file and its rename are on disk. When a failure
 ends the run, the files finished before it are listed, without a summary,
 and the failure, after the name of its file, goes to standard error:
   razidediz-convert: x.log: File access denied.
-A name that a shell would not take as it is (spaces, quotes, control
-characters, bytes that are not UTF-8) is printed quoted as
-ls --quoting-style=shell-escape prints it: 'a b.log', 'a'$'\n''b.log'.
-When standard error is a terminal, a progress bar shows the file being
+@QUOTING@When standard error is a terminal, a progress bar shows the file being
 converted and its place in the folder's list.
 
 Exit status:
@@ -64,7 +62,20 @@ Exit status:
      also when some file would change or would fail
   2  bad usage (no folder, an unknown option, a folder that does not exist or
      is not a folder): nothing is converted
-  128 + N  stopped by signal N (INT 2: Ctrl-C, TERM 15, HUP 1): the files
+@STOPPED@: the files
      before stay converted and are listed, the file in hand and those after
      it are untouched, no scratch file is left
 )";
+
+// The parts of the help that are each system's own.
+struct SystemHelp {
+    const char* m_listing;     // which files a folder's list holds; the folders after "--"
+    const char* m_optionForms; // other forms of the options
+    const char* m_folder;      // a folder of the examples
+    const char* m_quoting;     // how names are quoted
+    const char* m_stopped;     // the statuses of a run that was stopped
+};
+const SystemHelp& ThisSystemsHelp();
+
+// kHelpText with this system's parts.
+std::string HelpText();
