@@ -112,7 +112,8 @@ int ConvertFolders(const CommandLine& commandLine) {
         try {
             ThrowIfInterrupted();
             counts = RunFolder(listed.folder, std::move(listed.names), check, bar,
-                               report ? &platform::StandardOutput() : nullptr, current);
+                               report ? &platform::StandardOutput() : nullptr,
+                               platform::StandardError(), current);
         } catch (const Interrupted& interrupted) {
             StopAtFailure(bar, listed.folder, current, interrupted);
             return kExitInterruptedBase + interrupted.Signal();

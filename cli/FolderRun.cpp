@@ -1,5 +1,6 @@
 #include "cli/FolderRun.h"
 
+#include "cli/HelpText.h"
 #include "cli/ReportText.h"
 #include "conversion/ConvertFolder.h"
 #include "conversion/PackedNameList.h"
@@ -11,8 +12,9 @@ namespace {
 class Reporter : public ProgressPosition, public RunObserver {
 public:
     Reporter(const FileNameList& names, bool check, ProgressBar& bar, std::ostream* report,
-             std::string& current)
-        : m_names(names), m_check(check), m_bar(bar), m_report(report), m_current(current) {}
+             std::ostream& failures, std::string& current)
+        : m_names(names), m_check(check), m_bar(bar), m_report(report), m_failures(failures),
+          m_current(current) {}
 
     void SetPosition(int position) override {
         const auto index = static_cast<std::size_t>(position);
@@ -35,6 +37,12 @@ public:
     void FileWouldFail(std::size_t, const std::string& name,
                        const std::exception& failure) override {
         ++m_counts.m_failed;
+        // A failure is shown with no report too: the status alone would not
+        // say which file would fail, nor why.
+        if (m_report == nullptr) {
+            m_failures << kProgramName << ": " << WouldFailLine(name, failure) << '\n'
+                       << std::flush;
+        }
         Print(WouldFailLine(name, failure));
     }
 
@@ -55,6 +63,7 @@ private:
     bool m_check;
     ProgressBar& m_bar;
     std::ostream* m_report;
+    std::ostream& m_failures;
     std::string& m_current;
     FolderCounts m_counts;
 };
@@ -62,9 +71,10 @@ private:
 } // namespace
 
 FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, bool check,
-                       ProgressBar& bar, std::ostream* report, std::string& current) {
+                       ProgressBar& bar, std::ostream* report, std::ostream& failures,
+                       std::string& current) {
     const PackedNameList list(std::move(names));
-    Reporter reporter(list, check, bar, report, current);
+    Reporter reporter(list, check, bar, report, failures, current);
     // No window events to handle here.
     if (check) {
         CheckFolder(

@@ -19,9 +19,11 @@ struct FolderCounts {
 // writes each file's report line to `report` (unless null) as the run
 // finishes the file. The run's first failure ends it and propagates, the
 // files reported so far being converted; check mode reports a file that the
-// conversion would refuse and goes on.
+// conversion would refuse and goes on. With no report, such a file's line
+// goes to `failures`, as the program's message.
 // `current` is the name of the file that a failure ending the run is about:
 // the file that the run is on (empty before the first), or an earlier one
 // whose replacement failed.
 FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, bool check,
-                       ProgressBar& bar, std::ostream* report, std::string& current);
+                       ProgressBar& bar, std::ostream* report, std::ostream& failures,
+                       std::string& current);
