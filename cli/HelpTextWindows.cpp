@@ -8,7 +8,8 @@ taken from the current folder; one that starts with "-" or reads as one of
 the slash forms below goes after "--".
 )",
         R"(  Each option may also be given in its slash form, as Windows programs take
-  them: /c or /check, /q or /quiet, /? or /h or /help, and /version.
+  them: /c or /check, /validate, /q or /quiet, /? or /h or /help, and
+  /version.
 )", R"(C:\Logs)",
         R"(A name that cmd or PowerShell would not take as it is (a space or one of
 & ( ) [ ] { } ^ = ; ! ' + , ` ~ % $ @ #, a control character) is printed in

@@ -3,6 +3,7 @@
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
+#include "conversion/LogValidator.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
 #include "platform/ErrorStatus.h"
@@ -18,8 +19,9 @@ namespace {
 
 class Check {
 public:
-    Check(platform::FileApi& files, const std::string& folder)
-        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files) {
+    Check(platform::FileApi& files, const std::string& folder, LogValidator* validator)
+        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files),
+          m_validator(validator) {
         m_part.reserve(kPartSize);
     }
 
@@ -51,11 +53,14 @@ public:
         ThrowIfFailed(*m_scratchStatus);
         ThrowIfInterrupted();
         ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
-        LineFile original(m_files);
+        LineFile original(m_files, LineFile::kRunBufferSize);
         original.AttachForReading(reading.Handle(), file.m_path);
-        ConvertedLines lines(nullptr, report);
+        ConvertedLines lines(nullptr, report, m_validator);
         SplitLines(original, lines, report, m_part);
         original.Close();
+        if (m_validator != nullptr) {
+            m_validator->EndFile();
+        }
         if (!report.BytesChange()) {
             return report;
         }
@@ -78,21 +83,25 @@ private:
     RunFolders m_folders;
     std::optional<int> m_scratchStatus;
     std::string m_part;
+    LogValidator* m_validator;
 };
 
 } // namespace
 
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                 const EventPump& pumpEvents, RunObserver& observer) {
+                 const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator) {
     RunningFlag running;
     const MatchingNames matching(names);
-    Check check(platform::Files(), folder);
+    Check check(platform::Files(), folder, validator);
     for (std::size_t at = 0; at < matching.Count(); ++at) {
         const std::size_t index = matching.IndexAt(at);
         const std::string name = matching.NameAt(at);
         progress.SetPosition(static_cast<int>(index));
         pumpEvents();
         FileReport report;
+        if (validator != nullptr) {
+            validator->StartFile();
+        }
         try {
             report = check.CheckFile(name, pumpEvents);
         } catch (const Interrupted&) {
