@@ -164,5 +164,17 @@ else
   echo "cross-check: folder without write access skipped: root may write any folder"
 fi
 
+# "/?" is the help on Windows, as it is for Windows programs.
+help_status=0
+wine "$windows_tool" '/?' >"$work/slash-help.out" 2>&1 || help_status=$?
+wine "$windows_tool" --help >"$work/help.out" 2>&1 || true
+if [ "$help_status" -eq 0 ] && grep -q '^Usage: ' "$work/help.out" &&
+  cmp -s "$work/slash-help.out" "$work/help.out"; then
+  passed=$((passed + 1))
+else
+  echo "cross-check: '/?' gave status $help_status and not the help" >&2
+  failed=$((failed + 1))
+fi
+
 echo "cross-check: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
