@@ -12,9 +12,9 @@ the slash forms below goes after "--".
   /version.
 )", R"(C:\Logs)",
         R"(A name that cmd or PowerShell would not take as it is (a space or one of
-& ( ) [ ] { } ^ = ; ! ' + , ` ~ % $ @ #, a control character) is printed in
-double quotes: "a b.log". Inside them ` $ and control characters are written
-as PowerShell writes them: "a`$b.log", "a`nb.log".
+& ( ) [ ] { } ^ = ; ! ' + , ` ~ % $ @ # " < > |, a control character) is
+printed in double quotes: "a b.log". Inside them ` $ " and control characters
+are written as PowerShell writes them: "a`$b.log", "a`nb.log".
 )",
         R"(  130  stopped by Ctrl-C or Ctrl-Break; 129: its console was closed; 143:
      the user logged off or Windows shuts down)",

@@ -127,9 +127,10 @@ std::string EscapedForm(std::string_view name) {
 }
 
 // Characters for which cmd or PowerShell would take a name as something
-// other than itself: cmd's own list for the quoting of its completion, and
+// other than itself: cmd's own list for the quoting of its completion, its
+// redirections and pipe (no file name holds them, a given argument may), and
 // those that PowerShell reads in an unquoted word.
-constexpr std::string_view kWindowsSpecial = " &()[]{}^=;!'+,`~%$@#\"";
+constexpr std::string_view kWindowsSpecial = " &()[]{}^=;!'+,`~%$@#\"<>|";
 
 // A character in PowerShell's double quotes as PowerShell itself reads it back.
 void AppendPowerShellEscape(std::string& out, char32_t codePoint) {

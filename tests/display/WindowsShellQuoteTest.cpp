@@ -25,6 +25,7 @@ const QuoteCase kCases[] = {
     {"cmd's specials", "a&b(c)[d]{e}^f=g;h!i+j,k~l%m.log", "\"a&b(c)[d]{e}^f=g;h!i+j,k~l%m.log\""},
     {"single quote", "it's.log", "\"it's.log\""},
     {"PowerShell's specials", "a@b#c.log", "\"a@b#c.log\""},
+    {"redirections and pipe", "a<b>c|d", "\"a<b>c|d\""},
     {"dollar", "a$x.log", "\"a`$x.log\""},
     {"backtick", "a`b.log", "\"a``b.log\""},
     {"double quote", "say \"hi\"", "\"say `\"hi`\"\""},
