@@ -13,8 +13,9 @@ namespace platform {
 int OwnerOnlyDescriptor(void*& descriptor);
 
 // Whether this process's user holds `access` (FILE_ADD_FILE, ...) on the
-// file or folder at `longPath` by its access control list: 0, or 5 (access denied)
-// or the status of the refused query. Opens nothing.
+// file or folder at `longPath` by its access control list: 0, or 5 (access
+// denied) or the status of a failed check. A list that the user may not read
+// says nothing: 0. Opens nothing.
 int CheckAccess(const std::wstring& longPath, unsigned long access);
 
 // Owners as FileStatus holds them: a number for each security identifier,
