@@ -32,6 +32,13 @@ constexpr const char* kNoSuchFolder = "No such folder: ";
 constexpr const char* kNotAFolder = "Not a folder: ";
 constexpr const char* kCannotWriteReport = "Cannot write the report to standard output";
 
+// Whether the report could not be written. A reader that went away (the end
+// of "| head -1") took what it wanted: that ends the report, not the run,
+// whose status stands.
+bool ReportFailed() {
+    return !platform::StandardOutput() && !platform::StandardOutputReaderGone();
+}
+
 void ShowMessage(const std::string& message) {
     platform::StandardError() << kProgramName << ": " << ErrorDisplayText(message) << '\n'
                               << std::flush;
@@ -126,7 +133,7 @@ int ConvertFolders(const CommandLine& commandLine) {
         if (report && (mode.m_check || !mode.m_validate)) {
             platform::StandardOutput()
                 << FolderSummaryLine(listed.folder, mode.m_check, counts.m_changed,
-                                     counts.m_unchanged, counts.m_failed)
+                                     counts.m_unchanged, counts.m_failed, counts.m_skipped)
                 << '\n'
                 << std::flush;
         }
@@ -140,7 +147,7 @@ int ConvertFolders(const CommandLine& commandLine) {
         anyFound = anyFound || (mode.m_check && (counts.m_changed > 0 || counts.m_failed > 0)) ||
                    counts.m_findings > 0 || counts.m_notValidated > 0;
     }
-    if (!platform::StandardOutput()) {
+    if (ReportFailed()) {
         ShowMessage(kCannotWriteReport);
         return kExitFailure;
     }
@@ -162,7 +169,7 @@ int RunConvertTool(const CommandLine& commandLine) {
     case CommandLine::Action::Convert:
         return ConvertFolders(commandLine);
     }
-    if (!platform::StandardOutput()) {
+    if (ReportFailed()) {
         ShowMessage(kCannotWriteReport);
         return kExitFailure;
     }
