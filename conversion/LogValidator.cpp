@@ -1,5 +1,8 @@
 #include "conversion/LogValidator.h"
 
+#include "conversion/ByteScan.h"
+#include "conversion/QsoFields.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -52,7 +55,7 @@ bool IsPrintable(char c) {
 }
 
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return (c == ' ') | (c == '\t');
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -94,47 +97,6 @@ std::string Listed(std::span<const std::string_view> values) {
     return list;
 }
 
-bool Digits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-unsigned Number(std::string_view digits) {
-    unsigned value = 0;
-    for (char c : digits) {
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    return value;
-}
-
-// yyyy-mm-dd, a day of the Gregorian calendar, as yyyymmdd; 0 when it is not.
-unsigned DateOf(std::string_view field) {
-    if (field.size() != 10 || field[4] != '-' || field[7] != '-' || !Digits(field.substr(0, 4)) ||
-        !Digits(field.substr(5, 2)) || !Digits(field.substr(8, 2))) {
-        return 0;
-    }
-    const unsigned year = Number(field.substr(0, 4));
-    const unsigned month = Number(field.substr(5, 2));
-    const unsigned day = Number(field.substr(8, 2));
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year == 0 || month < 1 || month > 12 || day < 1 ||
-        day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) {
-        return 0;
-    }
-    return year * 10000 + month * 100 + day;
-}
-
-// hhmm, a time of day (UTC: the log gives no zone), as hhmm + 1; 0 when it
-// is not.
-unsigned TimeOf(std::string_view field) {
-    if (field.size() != 4 || !Digits(field)) {
-        return 0;
-    }
-    const unsigned hours = Number(field.substr(0, 2));
-    const unsigned minutes = Number(field.substr(2, 2));
-    return hours <= 23 && minutes <= 59 ? hours * 100 + minutes + 1 : 0;
-}
-
 } // namespace
 
 bool LogValidator::StartsLog(std::string_view firstBytes) {
@@ -163,11 +125,11 @@ void LogValidator::Text(std::string_view bytes) {
     if (!m_cabrillo) {
         return;
     }
-    if (!m_lineUnprintable) {
-        m_lineUnprintable = !std::all_of(bytes.begin(), bytes.end(), IsPrintable);
-    }
-    if (m_line.size() < kKeptBytes) {
-        m_line.append(bytes.substr(0, kKeptBytes - m_line.size()));
+    const std::size_t kept = std::min(bytes.size(), kKeptBytes - m_line.size());
+    m_line.append(bytes.substr(0, kept));
+    // What is kept is looked at when the line ends; the rest here.
+    if (kept < bytes.size() && !m_lineUnprintable) {
+        m_lineUnprintable = !AllPrintableAscii(bytes.substr(kept));
     }
     // A file that is no log is known by its first bytes: the rest of it,
     // however long, is not looked at.
@@ -235,7 +197,8 @@ void LogValidator::CheckPrintable(std::string_view line) {
 }
 
 void LogValidator::CheckLine(std::string_view line) {
-    if (m_lineUnprintable) {
+    m_linePrintable = !m_lineUnprintable && AllPrintableAscii(line);
+    if (!m_linePrintable) {
         CheckPrintable(line);
     }
     if (m_endLine != 0) {
@@ -247,12 +210,13 @@ void LogValidator::CheckLine(std::string_view line) {
         Report(m_lineNumber, std::string(kEmptyLine));
         return;
     }
-    const std::size_t colon = line.find(':');
     const std::string_view lead(
         line.data(),
         static_cast<std::size_t>(std::find_if_not(line.begin(), line.end(), IsTagCharacter) -
                                  line.begin()));
-    if (colon == std::string_view::npos || colon == 0 || lead.size() != colon) {
+    // The tag ends at the first byte that cannot be part of one; that is its
+    // colon, or the line has no tag.
+    if (lead.empty() || lead.size() == line.size() || line[lead.size()] != ':') {
         const std::string_view hint =
             lead.empty() ? std::string_view() : cabrillo::NearestTag(lead, m_version);
         Report(m_lineNumber,
@@ -261,7 +225,12 @@ void LogValidator::CheckLine(std::string_view line) {
         return;
     }
     const std::string_view tag = lead;
-    const std::string_view data = line.substr(colon + 1);
+    const std::string_view data = line.substr(lead.size() + 1);
+    // Nearly every line: a QSO.
+    if (tag == kQsoTag && m_lineNumber > 1) {
+        CheckQso(data);
+        return;
+    }
     const std::string_view value = Trimmed(data);
     if (m_lineNumber == 1) {
         // Header page: "START-OF-LOG:version-number Must be the first line of
@@ -281,9 +250,7 @@ void LogValidator::CheckLine(std::string_view line) {
                    (hint.empty() ? "" : std::string(kHint) + std::string(hint) + ":?"));
         return;
     }
-    if (tag == kQsoTag) {
-        CheckQso(data);
-    } else if (tag == kEndTag) {
+    if (tag == kEndTag) {
         // Header page: "END-OF-LOG: Must be the last line of the log
         // submission."
         m_endLine = m_lineNumber;
@@ -347,39 +314,28 @@ void LogValidator::CheckValue(std::string_view tag, std::string_view value) {
 // transmitter id, 0 or 1, of entries of two transmitters. Robots require the
 // QSOs in time order.
 void LogValidator::CheckQso(std::string_view data) {
-    m_fields.clear();
-    for (std::size_t at = 0; at < data.size();) {
-        while (at < data.size() && IsBlank(data[at])) {
-            ++at;
-        }
-        const std::size_t start = at;
-        while (at < data.size() && !IsBlank(data[at])) {
-            ++at;
-        }
-        if (at > start) {
-            m_fields.push_back(data.substr(start, at - start));
-        }
-    }
-    const std::size_t count = m_fields.size();
+    const QsoFields fields = FieldsOf(data, !m_linePrintable);
+    const std::size_t count = fields.m_count;
+    const std::string_view* first = fields.m_first;
     if (count < kLeastQsoFields) {
         Report(m_lineNumber, "QSO: has " + std::to_string(count) + std::string(kFewFields));
     }
-    if (count >= 1 && !cabrillo::IsFrequency(m_fields[0])) {
-        Report(m_lineNumber, "frequency " + Shown(m_fields[0]) +
+    if (count >= 1 && !cabrillo::IsFrequency(first[0])) {
+        Report(m_lineNumber, "frequency " + Shown(first[0]) +
                                  " is neither whole kHz nor a band designator (" +
                                  Listed(cabrillo::BandDesignators()) + ")");
     }
-    if (count >= 2 && !cabrillo::IsQsoMode(m_fields[1])) {
+    if (count >= 2 && !cabrillo::IsQsoMode(first[1])) {
         Report(m_lineNumber,
-               "mode " + Shown(m_fields[1]) + " is not one of " + Listed(cabrillo::QsoModes()));
+               "mode " + Shown(first[1]) + " is not one of " + Listed(cabrillo::QsoModes()));
     }
-    const unsigned date = count >= 3 ? DateOf(m_fields[2]) : 0;
+    const unsigned date = count >= 3 ? DateOf(first[2]) : 0;
     if (count >= 3 && date == 0) {
-        Report(m_lineNumber, "date " + Shown(m_fields[2]) + " is not a real date as yyyy-mm-dd");
+        Report(m_lineNumber, "date " + Shown(first[2]) + " is not a real date as yyyy-mm-dd");
     }
-    const unsigned time = count >= 4 ? TimeOf(m_fields[3]) : 0;
+    const unsigned time = count >= 4 ? TimeOf(first[3]) : 0;
     if (count >= 4 && time == 0) {
-        Report(m_lineNumber, "time " + Shown(m_fields[3]) + " is not a real UTC time as hhmm");
+        Report(m_lineNumber, "time " + Shown(first[3]) + " is not a real UTC time as hhmm");
     }
     if (date != 0 && time != 0) {
         const std::uint64_t when = std::uint64_t{date} * 10000 + (time - 1);
@@ -393,7 +349,7 @@ void LogValidator::CheckQso(std::string_view data) {
     if (count >= kLeastQsoFields) {
         const std::size_t exchanges = count - kFieldsBeforeCalls;
         const bool transmitter = std::find(std::begin(kTransmitterIds), std::end(kTransmitterIds),
-                                           m_fields.back()) != std::end(kTransmitterIds);
+                                           fields.m_last) != std::end(kTransmitterIds);
         if (exchanges % 2 == 1 && !transmitter) {
             Report(m_lineNumber, std::to_string(exchanges) + std::string(kExchanges));
         }

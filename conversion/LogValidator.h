@@ -65,8 +65,9 @@ private:
     State m_state = State::Idle;
     bool m_cabrillo = false;
     cabrillo::Version m_version = cabrillo::Version::V3;
-    std::string m_line; // the line so far, as far as it is kept
-    bool m_lineUnprintable = false;
+    std::string m_line;             // the line so far, as far as it is kept
+    bool m_lineUnprintable = false; // beyond what is kept
+    bool m_linePrintable = true;    // the line in hand, all of it
     std::uint64_t m_lineNumber = 0;
     std::uint64_t m_findingCount = 0;
     std::uint64_t m_callsignLine = 0;
@@ -77,5 +78,4 @@ private:
     bool m_afterEndReported = false;
     std::uint64_t m_lastQsoTime = 0; // yyyymmddhhmm of the latest QSO so far
     std::uint64_t m_lastQsoLine = 0;
-    std::vector<std::string_view> m_fields;
 };
