@@ -124,11 +124,12 @@ std::size_t CountSpaceParted(std::string_view bytes) {
 }
 
 SpaceMask SpacesOf(std::string_view bytes) {
-    SpaceMask mask{};
-    std::uint64_t* words = mask.m_words;
+    static_assert(kMaskBytes == 128, "two words of mask");
     const std::size_t size = bytes.size();
+    std::uint64_t low = 0;  // bytes 0 to 63
+    std::uint64_t high = 0; // bytes 64 to 127
 #if defined(__SSE2__)
-    constexpr std::size_t kVector = 16;
+    constexpr std::size_t kVector = 16; // 64 is a multiple: no chunk spans both words
     if (size >= kVector) {
         const __m128i spaces = _mm_set1_epi8(' ');
         const auto maskAt = [&bytes, &spaces](std::size_t at) {
@@ -138,31 +139,33 @@ SpaceMask SpacesOf(std::string_view bytes) {
                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, spaces))));
         };
         std::size_t at = 0;
+        for (; at + kVector <= size && at < 64; at += kVector) {
+            low |= maskAt(at) << at;
+        }
         for (; at + kVector <= size; at += kVector) {
-            words[at / 64] |= maskAt(at) << (at % 64);
+            high |= maskAt(at) << (at - 64);
         }
         if (at < size) {
             // The chunk that ends with the last bytes, its earlier bytes
-            // (counted already) shifted out.
-            words[at / 64] |= (maskAt(size - kVector) >> (kVector - (size - at))) << (at % 64);
+            // (done already) shifted out.
+            const std::uint64_t last = maskAt(size - kVector) >> (kVector - (size - at));
+            (at < 64 ? low : high) |= last << (at % 64);
         }
     } else
 #endif
     {
         for (std::size_t at = 0; at < size; ++at) {
-            words[at / 64] |= static_cast<std::uint64_t>(bytes[at] == ' ') << (at % 64);
+            (at < 64 ? low : high) |= static_cast<std::uint64_t>(bytes[at] == ' ') << (at % 64);
         }
     }
     // Past the end: spaces.
-    for (std::size_t w = 0; w < kMaskBytes / 64; ++w) {
-        const std::size_t first = w * 64;
-        if (size <= first) {
-            words[w] = ~std::uint64_t{0};
-        } else if (size < first + 64) {
-            words[w] |= ~std::uint64_t{0} << (size - first);
-        }
+    if (size < 64) {
+        low |= ~std::uint64_t{0} << size;
+        high = ~std::uint64_t{0};
+    } else {
+        high |= ~std::uint64_t{0} << (size - 64);
     }
-    return mask;
+    return SpaceMask{{low, high}};
 }
 
 std::size_t NextBySpaces(std::string_view bytes, std::size_t at, bool space) {

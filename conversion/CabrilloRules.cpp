@@ -175,13 +175,14 @@ std::span<const std::string_view> AllowedValues(std::string_view tag) {
 }
 
 bool IsFrequency(std::string_view field) {
-    bool digits = !field.empty();
     bool nonZero = false; // 0 kHz is no frequency
     for (const char c : field) {
-        digits = digits & (c >= '0') & (c <= '9');
-        nonZero = nonZero | (c != '0');
+        if (c < '0' || c > '9') {
+            return Contains(kBandDesignators, field);
+        }
+        nonZero = nonZero || c != '0';
     }
-    return digits ? nonZero : Contains(kBandDesignators, field);
+    return nonZero;
 }
 
 std::span<const std::string_view> BandDesignators() {

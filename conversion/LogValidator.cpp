@@ -18,11 +18,11 @@ constexpr std::size_t kShownBytes = 40;
 
 constexpr std::string_view kStartTag = "START-OF-LOG";
 constexpr std::string_view kEndTag = "END-OF-LOG";
-constexpr std::string_view kQsoTag = "QSO";
 constexpr std::string_view kCallsignTag = "CALLSIGN";
 constexpr std::string_view kContestTag = "CONTEST";
 constexpr std::string_view kStartOfLog = "START-OF-LOG:";
 constexpr std::string_view kEndOfLog = "END-OF-LOG:";
+constexpr std::string_view kQsoStart = "QSO:";
 constexpr std::string_view kVersion3 = "3.0";
 constexpr std::string_view kVersion2 = "2.0";
 // The QSO data page: a transmitter id after the received exchange, for
@@ -139,19 +139,38 @@ void LogValidator::Text(std::string_view bytes) {
 }
 
 void LogValidator::EndLine() {
+    if (m_cabrillo) {
+        FinishLine(m_line);
+        m_line.clear();
+        m_lineUnprintable = false;
+    }
+}
+
+void LogValidator::Line(std::string_view bytes) {
     if (!m_cabrillo) {
         return;
     }
+    if (!m_line.empty() || bytes.size() > kKeptBytes || StartsWithRecordTag(bytes)) {
+        LineSink::Line(bytes); // by the copy
+        return;
+    }
+    FinishLine(bytes);
+    m_line.clear(); // where the repair used it
+}
+
+// The line as the conversion writes it, its tag repaired.
+void LogValidator::FinishLine(std::string_view line) {
     ++m_lineNumber;
-    if (m_lineNumber == 1 && !StartsLog(m_line)) {
+    if (m_lineNumber == 1 && !StartsLog(line)) {
         m_cabrillo = false;
         return;
     }
-    // The line as the conversion writes it.
-    RepairRecordTag(m_line);
-    CheckLine(m_line);
-    m_line.clear();
-    m_lineUnprintable = false;
+    if (StartsWithRecordTag(line)) {
+        m_line.assign(line); // m_line itself, or a copy of the line
+        RepairRecordTag(m_line);
+        line = m_line;
+    }
+    CheckLine(line);
 }
 
 void LogValidator::EndFile() {
@@ -210,6 +229,11 @@ void LogValidator::CheckLine(std::string_view line) {
         Report(m_lineNumber, std::string(kEmptyLine));
         return;
     }
+    // Nearly every line: a QSO.
+    if (line.starts_with(kQsoStart) && m_lineNumber > 1) {
+        CheckQso(line.substr(kQsoStart.size()));
+        return;
+    }
     const std::string_view lead(
         line.data(),
         static_cast<std::size_t>(std::find_if_not(line.begin(), line.end(), IsTagCharacter) -
@@ -226,11 +250,6 @@ void LogValidator::CheckLine(std::string_view line) {
     }
     const std::string_view tag = lead;
     const std::string_view data = line.substr(lead.size() + 1);
-    // Nearly every line: a QSO.
-    if (tag == kQsoTag && m_lineNumber > 1) {
-        CheckQso(data);
-        return;
-    }
     const std::string_view value = Trimmed(data);
     if (m_lineNumber == 1) {
         // Header page: "START-OF-LOG:version-number Must be the first line of
@@ -250,7 +269,7 @@ void LogValidator::CheckLine(std::string_view line) {
                    (hint.empty() ? "" : std::string(kHint) + std::string(hint) + ":?"));
         return;
     }
-    if (tag == kEndTag) {
+    if (tag == kEndTag) { // QSO: lines went their own way above
         // Header page: "END-OF-LOG: Must be the last line of the log
         // submission."
         m_endLine = m_lineNumber;

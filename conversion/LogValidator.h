@@ -36,6 +36,7 @@ public:
     void StartFile();
     void Text(std::string_view bytes) override;
     void EndLine() override;
+    void Line(std::string_view bytes) override;
     // After the file's last line: the findings of the log as a whole.
     void EndFile();
 
@@ -53,6 +54,7 @@ public:
 private:
     enum class State { Idle, Reading, Ended };
 
+    void FinishLine(std::string_view line);
     void Report(std::uint64_t line, const std::string& message);
     void CheckLine(std::string_view line);
     void CheckPrintable(std::string_view line);

@@ -117,16 +117,9 @@ template <bool TabsToo> QsoFields Fields(std::string_view data, std::size_t coun
     return fields;
 }
 
-// The value of the digits at `at`, `count` of them; `bad` is set when one
-// is not a digit. No branch per digit: every QSO line has twelve.
-unsigned Digits(std::string_view field, std::size_t at, std::size_t count, bool& bad) {
-    unsigned value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        const unsigned digit = static_cast<unsigned char>(field[i]) - static_cast<unsigned>('0');
-        bad = bad | (digit > 9);
-        value = value * 10 + digit;
-    }
-    return value;
+// The digit at `at` as its value; above 9 when it is no digit.
+unsigned DigitAt(std::string_view field, std::size_t at) {
+    return static_cast<unsigned char>(field[at]) - static_cast<unsigned>('0');
 }
 
 // std::popcount is a library call where the processor's instruction may be
@@ -138,45 +131,47 @@ std::size_t BitCount(std::uint64_t bits) {
     return static_cast<std::size_t>((bits * 0x0101010101010101u) >> 56);
 }
 
+// Takes the lowest set bit of the pair of words (`low` first) and returns
+// its place; the pair has one.
+std::size_t TakeLowest(std::uint64_t& low, std::uint64_t& high) {
+    if (low != 0) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(low));
+        low &= low - 1;
+        return at;
+    }
+    const auto at = static_cast<std::size_t>(std::countr_zero(high));
+    high &= high - 1;
+    return 64 + at;
+}
+
+std::size_t Highest(std::uint64_t low, std::uint64_t high) {
+    return high != 0 ? 127 - static_cast<std::size_t>(std::countl_zero(high))
+                     : 63 - static_cast<std::size_t>(std::countl_zero(low));
+}
+
 // The fields of a line of spaces only, from its space mask: a field starts
-// at a bit that is clear above one that is set (or at the first place).
+// at a clear bit above a set one (or at the first place) and ends at a set
+// bit above a clear one, which there is, past the end at the latest.
 QsoFields FieldsByMask(std::string_view data) {
     const SpaceMask mask = SpacesOf(data);
-    constexpr std::size_t kWords = std::size(mask.m_words);
-    std::uint64_t starts[kWords];
-    std::uint64_t carry = 1; // before the first byte: a space
-    std::size_t count = 0;
-    for (std::size_t w = 0; w < kWords; ++w) {
-        starts[w] = ~mask.m_words[w] & ((mask.m_words[w] << 1) | carry);
-        carry = mask.m_words[w] >> 63;
-        count += BitCount(starts[w]);
-    }
-    // The field that starts at `at` ends at the next space, past the end
-    // at the latest.
-    const auto fieldAt = [&](std::size_t at) {
-        std::size_t w = at / 64;
-        std::uint64_t rest = mask.m_words[w] & (~std::uint64_t{0} << (at % 64));
-        while (rest == 0) {
-            rest = mask.m_words[++w];
-        }
-        const std::size_t end = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
-        return data.substr(at, end - at);
-    };
+    const std::uint64_t blankLow = mask.m_words[0];
+    const std::uint64_t blankHigh = mask.m_words[1];
+    std::uint64_t startsLow = ~blankLow & ((blankLow << 1) | 1);
+    std::uint64_t startsHigh = ~blankHigh & ((blankHigh << 1) | (blankLow >> 63));
+    std::uint64_t endsLow = blankLow & ~((blankLow << 1) | 1); // none ends at 0
+    std::uint64_t endsHigh = blankHigh & ~((blankHigh << 1) | (blankLow >> 63));
     QsoFields fields;
-    fields.m_count = count;
-    std::size_t n = 0;
-    for (std::size_t w = 0; w < kWords && n < QsoFields::kFirst; ++w) {
-        for (std::uint64_t rest = starts[w]; rest != 0 && n < QsoFields::kFirst; rest &= rest - 1) {
-            fields.m_first[n++] =
-                fieldAt(w * 64 + static_cast<std::size_t>(std::countr_zero(rest)));
-        }
+    fields.m_count = BitCount(startsLow) + BitCount(startsHigh);
+    if (fields.m_count == 0) {
+        return fields;
     }
-    for (std::size_t w = kWords; w-- > 0;) {
-        if (starts[w] != 0) {
-            fields.m_last =
-                fieldAt(w * 64 + 63 - static_cast<std::size_t>(std::countl_zero(starts[w])));
-            break;
-        }
+    const std::size_t lastStart = Highest(startsLow, startsHigh);
+    const std::size_t lastEnd = Highest(endsLow, endsHigh);
+    fields.m_last = std::string_view(data.data() + lastStart, lastEnd - lastStart);
+    for (std::size_t n = 0; n < QsoFields::kFirst && n < fields.m_count; ++n) {
+        const std::size_t start = TakeLowest(startsLow, startsHigh);
+        const std::size_t end = TakeLowest(endsLow, endsHigh);
+        fields.m_first[n] = std::string_view(data.data() + start, end - start);
     }
     return fields;
 }
@@ -197,10 +192,18 @@ unsigned DateOf(std::string_view field) {
     if (field.size() != 10 || field[4] != '-' || field[7] != '-') {
         return 0;
     }
+    // Every digit at once, without a branch per digit: every QSO line has
+    // a date.
+    const unsigned digits[] = {DigitAt(field, 0), DigitAt(field, 1), DigitAt(field, 2),
+                               DigitAt(field, 3), DigitAt(field, 5), DigitAt(field, 6),
+                               DigitAt(field, 8), DigitAt(field, 9)};
     bool bad = false;
-    const unsigned year = Digits(field, 0, 4, bad);
-    const unsigned month = Digits(field, 5, 2, bad);
-    const unsigned day = Digits(field, 8, 2, bad);
+    for (const unsigned digit : digits) {
+        bad = bad | (digit > 9);
+    }
+    const unsigned year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const unsigned month = digits[4] * 10 + digits[5];
+    const unsigned day = digits[6] * 10 + digits[7];
     constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (bad || year == 0 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) {
         return 0;
@@ -216,8 +219,12 @@ unsigned TimeOf(std::string_view field) {
     if (field.size() != 4) {
         return 0;
     }
-    bool bad = false;
-    const unsigned hours = Digits(field, 0, 2, bad);
-    const unsigned minutes = Digits(field, 2, 2, bad);
+    const unsigned h0 = DigitAt(field, 0);
+    const unsigned h1 = DigitAt(field, 1);
+    const unsigned m0 = DigitAt(field, 2);
+    const unsigned m1 = DigitAt(field, 3);
+    const bool bad = (h0 > 9) | (h1 > 9) | (m0 > 9) | (m1 > 9);
+    const unsigned hours = h0 * 10 + h1;
+    const unsigned minutes = m0 * 10 + m1;
     return !bad && hours <= 23 && minutes <= 59 ? hours * 100 + minutes + 1 : 0;
 }
