@@ -45,6 +45,9 @@ public:
     // Known once the first line has ended.
     bool IsCabrillo() const { return m_cabrillo; }
     std::uint64_t Findings() const { return m_findingCount; }
+    // Whether a line so far held a NUL byte (0x00), which makes the file no
+    // text to the run (conversion/TextCheck.h).
+    bool SawNul() const { return m_sawNul; }
 
     // Whether a file that starts with `firstBytes` (its first 13 bytes, or
     // all of a shorter file) is a Cabrillo log.
@@ -70,6 +73,7 @@ private:
     std::string m_line;             // the line so far, as far as it is kept
     bool m_lineUnprintable = false; // beyond what is kept
     bool m_linePrintable = true;    // the line in hand, all of it
+    bool m_sawNul = false;
     std::uint64_t m_lineNumber = 0;
     std::uint64_t m_findingCount = 0;
     std::uint64_t m_callsignLine = 0;
