@@ -6,6 +6,7 @@
 #include "conversion/LineFile.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
+#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
@@ -24,7 +25,7 @@ public:
 
     // Whether the file is a Cabrillo log (its findings went to the
     // validator); or why the run would skip it, not text.
-    std::optional<NotText> ValidateFile(const std::string& name, bool& cabrillo) {
+    std::optional<NotText> ValidateFile(const std::string& name, bool& cabrillo, WorkPump& pump) {
         ThrowIfInterrupted();
         cabrillo = false;
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
@@ -51,7 +52,7 @@ public:
         FileReport report;
         ConvertedLines lines(nullptr, report, &m_validator);
         m_validator.StartFile();
-        SplitLines(original, lines, report, m_part);
+        SplitLines(original, lines, report, m_part, &pump);
         // What the run's readability check refuses or skips can only be in
         // a file with a NUL byte or bytes after its end marker: only then is
         // the check made, by its own rule, on the file's bytes.
@@ -83,17 +84,18 @@ void ValidateFolder(const std::string& folder, const FileNameList& names,
                     ProgressPosition& progress, const EventPump& pumpEvents,
                     LogValidator& validator, ValidationObserver& observer) {
     RunningFlag running;
-    const MatchingNames matching(names);
+    MatchingNames matching(names);
     Validation validation(platform::Files(), folder, validator);
-    for (std::size_t at = 0; at < matching.Count(); ++at) {
-        const std::size_t index = matching.IndexAt(at);
-        const std::string name = matching.NameAt(at);
+    WorkPump pump(pumpEvents);
+    while (matching.Next()) {
+        const std::size_t index = matching.Index();
+        const std::string name = matching.Name();
         progress.SetPosition(static_cast<int>(index));
-        pumpEvents();
+        pump.Pump();
         bool cabrillo = false;
         std::optional<NotText> notText;
         try {
-            notText = validation.ValidateFile(name, cabrillo);
+            notText = validation.ValidateFile(name, cabrillo, pump);
         } catch (const Interrupted&) {
             throw;
         } catch (const std::exception& failure) {
