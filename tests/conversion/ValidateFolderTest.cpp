@@ -166,11 +166,12 @@ TEST(ValidateFolderTest, LogsOfLoggersAreToldWhatARobotWouldRefuseAndNothingChan
 TEST(ValidateFolderTest, FilesThatTheRunSkipsOrRefusesAreNamedAsTheRunNamesThem) {
     FileTestFolder folder;
     const std::string head = "START-OF-LOG: 3.0\nCALLSIGN: SP9X\nCONTEST: CQ-WW-CW\n";
-    folder.Write("nul.log", head + "SOAPBOX: a" + std::string(1, '\0') + "b\nEND-OF-LOG:\n");
+    // Not "nul.log": NUL is a device name on Windows.
+    folder.Write("zero.log", head + "SOAPBOX: a" + std::string(1, '\0') + "b\nEND-OF-LOG:\n");
     folder.Write("utf16.log", std::string("\xFF\xFES\0T\0", 6));
     folder.Write("tail.log", head + "END-OF-LOG:\n\x1A" + "more");
     folder.Write("marker.log", head + "END-OF-LOG:\r\n\x1A\x1A");
-    const VectorNameList names({"marker.log", "nul.log", "tail.log", "utf16.log"});
+    const VectorNameList names({"marker.log", "zero.log", "tail.log", "utf16.log"});
     ValidationRecorder recorder(names);
     LogValidator validator(recorder);
     ValidateFolder(
@@ -178,8 +179,8 @@ TEST(ValidateFolderTest, FilesThatTheRunSkipsOrRefusesAreNamedAsTheRunNamesThem)
     EXPECT_EQ(recorder.m_lines,
               (std::vector<std::string>{
                   "marker.log: validated",
-                  "nul.log:4: a byte outside printable ASCII (0x00 in column 11)",
-                  "nul.log: not text at 61",
+                  "zero.log:4: a byte outside printable ASCII (0x00 in column 11)",
+                  "zero.log: not text at 61",
                   "tail.log: not validated: Data follows the end marker (0x1A) in " +
                       folder.PathOf("tail.log") + "; the file was not changed",
                   "utf16.log: not text at 0",
