@@ -2,6 +2,7 @@
 #include "platform/WideText.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/platform/FileApiFaults.h"
+#include "tests/support/FoldersPastMaxPath.h"
 
 #include <windows.h>
 
@@ -174,12 +175,7 @@ TEST_F(ConversionTest, DriveRootPathsCarryADoubledSeparator) {
 
 TEST_F(ConversionTest, PathsPastMaxPathAreConvertedWhole) {
     std::string folder = m_folder.Path();
-    for (int level = 0; level < 3; ++level) {
-        folder += "\\" + std::string(100, static_cast<char>('a' + level));
-        std::wstring longPath;
-        ASSERT_EQ(platform::LongPathOf(folder, longPath), 0);
-        ASSERT_NE(CreateDirectoryW(longPath.c_str(), nullptr), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateFoldersPastMaxPath(folder));
     const std::string path = folder + "\\deep.log";
     ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
     std::wstring longPath;
