@@ -1,5 +1,6 @@
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
+#include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
@@ -25,13 +26,14 @@ public:
         m_part.reserve(kPartSize);
     }
 
-    // What ConvertFile of the run would do to the file, step by step.
-    FileReport CheckFile(const std::string& name, const EventPump& pumpEvents) {
+    // What ConvertFile of the run would do to the file, step by step, into
+    // `report`; or why it would skip the file.
+    std::optional<NotText> CheckFile(const std::string& name, const EventPump& pumpEvents,
+                                     FileReport& report) {
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
-        FileReport report;
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
                                    m_files.ProbeSetAttributes(target) == 0;
         // The write test, where the run makes it: on the file as the run
@@ -43,7 +45,12 @@ public:
         const int writeRefusal = report.m_readOnlyCleared ? 0 : m_files.ProbeWrite(target);
         // A file that another program holds open for writing is refused.
         TakeReadLease(m_files, reading.Handle(), file);
-        report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
+        const Readability readability = CheckReadable(m_files, reading.Handle(), file.m_path);
+        if (readability.m_notText) {
+            report = FileReport{}; // nothing of it would change
+            return readability.m_notText;
+        }
+        report.m_endMarkerDropped = readability.m_endMarkerDropped;
         pumpEvents();
 
         // The run creates its scratch file here, for the first file.
@@ -62,7 +69,7 @@ public:
             m_validator->EndFile();
         }
         if (!report.BytesChange()) {
-            return report;
+            return std::nullopt;
         }
 
         ThrowIfFailed(writeRefusal);
@@ -74,7 +81,7 @@ public:
             m_folders.Prefix(file.m_folder) == m_prefix) {
             ThrowIfFailed(copyStatus);
         }
-        return report;
+        return std::nullopt;
     }
 
 private:
@@ -92,6 +99,10 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
                  const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator) {
     RunningFlag running;
     const MatchingNames matching(names);
+    platform::FolderLock lock;
+    if (matching.Count() > 0) {
+        LockFolder(lock, folder, false);
+    }
     Check check(platform::Files(), folder, validator);
     for (std::size_t at = 0; at < matching.Count(); ++at) {
         const std::size_t index = matching.IndexAt(at);
@@ -99,11 +110,12 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
         progress.SetPosition(static_cast<int>(index));
         pumpEvents();
         FileReport report;
+        std::optional<NotText> notText;
         if (validator != nullptr) {
             validator->StartFile();
         }
         try {
-            report = check.CheckFile(name, pumpEvents);
+            notText = check.CheckFile(name, pumpEvents, report);
         } catch (const Interrupted&) {
             throw; // ends the check: nothing to predict
         } catch (const std::exception& failure) {
@@ -111,6 +123,10 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
             observer.FileWouldFail(index, name, failure);
             continue;
         }
-        observer.FileDone(index, name, report);
+        if (notText) {
+            observer.FileSkipped(index, name, *notText);
+        } else {
+            observer.FileDone(index, name, report);
+        }
     }
 }

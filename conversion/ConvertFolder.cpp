@@ -1,6 +1,7 @@
 #include "conversion/ConvertFolder.h"
 
 #include "conversion/ConversionPasses.h"
+#include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
@@ -11,8 +12,11 @@
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
+#include "platform/ProcessLimits.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -25,6 +29,17 @@ namespace {
 // bytes bound how much scratch space the unrenamed copies take.
 constexpr std::size_t kGroupFiles = 256;
 constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
+// Descriptors that the run keeps beside its group's: its folders, the scratch
+// file, the file in hand with its write test and its copy, the two of an
+// in-place rewrite, and room for what a window system opens meanwhile.
+constexpr std::size_t kRunDescriptors = 16;
+
+// Each file of a group holds its read handle (and lease) up to its
+// replacement, so a group holds no more files than the process may open.
+std::size_t GroupFiles() {
+    const std::size_t room = platform::OpenFileRoom();
+    return room > kRunDescriptors + 1 ? std::min(kGroupFiles, room - kRunDescriptors) : 1;
+}
 
 // Which of the run's folders have had renames (and deletions) since their
 // last flush.
@@ -70,6 +85,7 @@ struct PendingFile {
     std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
                                   // may not be written
     bool m_inPlace = false;       // a rename would lose something: rewrite in place
+    std::optional<NotText> m_notText = std::nullopt; // set: skipped, left as it was
 };
 
 // Copies in blocks of this size when a file is rewritten in place.
@@ -84,8 +100,9 @@ class ReplacementGroup {
 public:
     ReplacementGroup(platform::FileApi& files, const RunFolders& folders, FolderFlushes& flushes,
                      RunObserver* observer)
-        : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer) {
-        m_pending.reserve(kGroupFiles);
+        : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer),
+          m_groupFiles(GroupFiles()) {
+        m_pending.reserve(m_groupFiles);
     }
     ~ReplacementGroup() { Abandon(); }
     ReplacementGroup(const ReplacementGroup&) = delete;
@@ -101,7 +118,7 @@ public:
         m_bytes += bytes;
     }
 
-    bool Full() const { return m_pending.size() >= kGroupFiles || m_bytes >= kGroupBytes; }
+    bool Full() const { return m_pending.size() >= m_groupFiles || m_bytes >= kGroupBytes; }
 
     // Whether the file of `identity` (another name of it, or a link to it)
     // waits here for its replacement, with its lease held.
@@ -131,7 +148,9 @@ public:
                     throw;
                 }
             }
-            if (m_observer != nullptr) {
+            if (m_observer != nullptr && pending.m_notText) {
+                m_observer->FileSkipped(pending.m_index, pending.m_name, *pending.m_notText);
+            } else if (m_observer != nullptr) {
                 m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
             }
         }
@@ -254,6 +273,7 @@ private:
     const RunFolders& m_folders;
     FolderFlushes& m_flushes;
     RunObserver* m_observer;
+    const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
     int m_nextAttempt = 0;
@@ -357,19 +377,11 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     }
     platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
     FileReport report;
-    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
-        // A file that stays read-only fails the write test, with the
-        // system's reason.
-        report.m_readOnlyCleared =
-            m_files.SetAttributesOf(
-                reading.Handle(),
-                static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
-    }
     // The write test comes before the read lease, which this process's own
     // open for writing would break too: it fails exactly where writing the
-    // file would fail (still read-only, another user's file) and changes
-    // nothing. Its refusal counts once the bytes are to change; its status is
-    // what the replacement must keep.
+    // file would fail (read-only, another user's file) and changes nothing.
+    // Its refusal counts once the bytes are to change; its status is what the
+    // replacement must keep.
     platform::FileStatus kept;
     int writeRefusal = 0;
     try {
@@ -380,7 +392,30 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         writeRefusal = refusal.Status(); // raised below, where it matters
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
-    report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
+    const Readability readability = CheckReadable(m_files, reading.Handle(), file.m_path);
+    if (readability.m_notText) {
+        // Not text: nothing of it changes, not even its read-only flag.
+        PendingFile skipped{index, name, report, std::move(file), {}, {}, {}, false, 0, false};
+        skipped.m_notText = readability.m_notText;
+        AddToGroup(std::move(skipped), 0);
+        return;
+    }
+    report.m_endMarkerDropped = readability.m_endMarkerDropped;
+    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
+        // Cleared only now that the file is known to be text, through the
+        // read handle (which keeps its lease). Once the owner may write the
+        // file again, the write test's refusal was the flag's, and the status
+        // to keep is the writable one; a file that stays read-only keeps the
+        // system's reason.
+        report.m_readOnlyCleared =
+            m_files.SetAttributesOf(
+                reading.Handle(),
+                static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
+        if (report.m_readOnlyCleared) {
+            ThrowIfFailed(m_files.StatusOf(reading.Handle(), kept));
+            writeRefusal = 0;
+        }
+    }
     pumpEvents();
     ThrowIfInterrupted();
 
@@ -469,6 +504,10 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
                    const EventPump& pumpEvents, RunObserver* observer) {
     RunningFlag running;
     const MatchingNames matching(names);
+    platform::FolderLock lock;
+    if (matching.Count() > 0) {
+        LockFolder(lock, folder, true);
+    }
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.
     Run run(platform::Files(), folder, observer);

@@ -92,15 +92,23 @@ TEST_F(ConversionTest, VanishedFileEndsTheRunNamingItsPath) {
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"a.log", "c.log"}));
 }
 
-TEST_F(ConversionTest, LongLinesAndZeroBytesPassUnchanged) {
+TEST_F(ConversionTest, LongLinesAndControlBytesPassUnchanged) {
     std::string line(5000, 'x');
     for (std::size_t i = 0; i < line.size(); i += 97) {
-        line[i] = '\0';
+        line[i] = '\1';
     }
-    const std::string bytes = line + kCrLf + std::string(256, 'y') + kCrLf + std::string(1, '\0');
+    const std::string bytes = line + kCrLf + std::string(256, 'y') + kCrLf + std::string(1, '\1');
     m_folder.Write("x.log", bytes);
     Run({"x.log"});
     EXPECT_EQ(m_folder.Read("x.log"), bytes + kCrLf);
+}
+
+// A zero byte makes the file one that is not text: it is left as it is.
+TEST_F(ConversionTest, ZeroBytesLeaveTheFileAsItIs) {
+    const std::string bytes = std::string(5000, 'x') + kCrLf + "QSO;\n" + std::string(1, '\0');
+    m_folder.Write("x.log", bytes);
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), bytes);
 }
 
 TEST_F(ConversionTest, SecondRunChangesNoByte) {
