@@ -2,8 +2,6 @@
 
 #include "gui-qt/Application.h"
 #include "gui-qt/PathText.h"
-#include "conversion/IoError.h"
-#include "platform/FolderListing.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,29 +39,13 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     greyed.setColor(QPalette::Active, QPalette::Text, grey);
     greyed.setColor(QPalette::Inactive, QPalette::Text, grey);
     setPalette(greyed);
+    m_model.SetView(this);
 }
 
-void FileListBox::SetDirectory(const std::string& path) {
-    if (path == m_folder) {
-        return;
-    }
-    Read(path);
-}
-
-void FileListBox::Update() {
-    Read(m_folder);
-}
-
-void FileListBox::Read(const std::string& path) {
-    std::string folder;
-    ThrowIfFailed(platform::ResolveFolder(path, folder));
-    std::vector<std::string> names;
-    ThrowIfFailed(platform::ListFolderFiles(folder, names));
-    m_folder = std::move(folder);
-    m_names = std::move(names);
+void FileListBox::ShowFiles(const std::vector<std::string>& names) {
     const QSignalBlocker quiet(this);
     clear();
-    for (const std::string& name : m_names) {
+    for (const std::string& name : names) {
         addItem(PathText(name));
     }
 }
@@ -100,9 +82,5 @@ void FileListBox::NotifyIfHighlighted() {
 }
 
 void FileListBox::Click() {
-    TApplication::Guard([this] {
-        if (m_onClick) {
-            m_onClick();
-        }
-    });
+    TApplication::Guard([this] { m_model.Click(); });
 }

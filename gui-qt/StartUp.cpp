@@ -3,15 +3,10 @@
 #include "gui-qt/Application.h"
 #include "gui-qt/Unit1.h"
 #include "gui-qt/Unit2.h"
-
-namespace {
-// The task bar's text and every error box's caption; the main window's own
-// caption differs ("Razidediz UNIX -> DOS").
-constexpr const char* kApplicationTitle = "Razidediz UNIX->DOS";
-} // namespace
+#include "gui/WindowTexts.h"
 
 void StartUp(TApplication& application) {
-    application.SetTitle(QString::fromUtf8(kApplicationTitle));
+    application.SetTitle(QString::fromUtf8(gui::kApplicationTitle));
 
     application.CreateForm(Form1);
     // A failure of the creation handler is shown; the window is still shown.
@@ -19,5 +14,6 @@ void StartUp(TApplication& application) {
     Form1->show();
 
     application.CreateForm(Form2);
-    Form2->SetHandOverField(Form1->Edit1);
+    Form1->Logic().SetFolderWindow(&Form2->Logic());
+    Form2->Logic().SetHandOver(&Form1->Logic());
 }
