@@ -1,7 +1,6 @@
 #include "gui-win32/Application.h"
 
-#include "gui-win32/BoxText.h"
-#include "gui-win32/Layout.h"
+#include "gui-win32/Utf16.h"
 
 #include <algorithm>
 
@@ -49,16 +48,16 @@ void TApplication::Initialize(HINSTANCE instance) {
     // bar, so that the button reads the application title.
     const int left = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int top = GetSystemMetrics(SM_CYSCREEN) / 2;
-    m_handle = CreateWindowExW(0, kWindowClass, m_title.c_str(),
+    m_handle = CreateWindowExW(0, kWindowClass, Utf16(m_title).c_str(),
                                WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU |
                                    WS_MINIMIZEBOX,
                                left, top, 0, 0, nullptr, nullptr, instance, nullptr);
 }
 
-void TApplication::SetTitle(const std::wstring& title) {
+void TApplication::SetTitle(const std::string& title) {
     m_title = title;
     if (m_handle != nullptr) {
-        SetWindowTextW(m_handle, m_title.c_str());
+        SetWindowTextW(m_handle, Utf16(m_title).c_str());
     }
 }
 
@@ -74,17 +73,20 @@ int TApplication::Run() {
         }
         SetForegroundWindow(main);
     }
-    MSG message{};
-    while (!m_terminated) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            m_terminated = true;
-            break;
+    if (m_termination.BeginLoop()) {
+        MSG message{};
+        while (!m_stop) {
+            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+            if (got == 0) {
+                m_termination.QuitTaken();
+                break;
+            }
+            if (got == -1) {
+                break;
+            }
+            Dispatch(message);
         }
-        if (got == -1) {
-            break;
-        }
-        Dispatch(message);
+        m_termination.EndLoop();
     }
     // Latest first, as they were created.
     for (auto form = m_forms.rbegin(); form != m_forms.rend(); ++form) {
@@ -96,15 +98,24 @@ int TApplication::Run() {
     return 0;
 }
 
-void TApplication::Terminate() {
+void TApplication::RequestTermination() {
     PostQuitMessage(0);
 }
 
-void TApplication::ProcessMessages() {
+// No console and no signals reach a Windows program of the GUI subsystem;
+// should the run report a request to stop all the same, every loop ends.
+void TApplication::EndForInterruption() {
+    if (m_termination.Interrupt()) {
+        m_stop = true;
+        PostQuitMessage(0);
+    }
+}
+
+void TApplication::PumpEvents() {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            Instance().m_terminated = true;
+            m_termination.QuitTaken();
             continue;
         }
         Dispatch(message);
@@ -133,41 +144,34 @@ bool TApplication::PressFocusedButton(const MSG& message) {
 }
 
 void TApplication::Dispatch(MSG& message) {
-    if (PressFocusedButton(message)) {
-        return;
+    m_termination.DispatchStarted();
+    if (!PressFocusedButton(message)) {
+        // Tab, Shift+Tab and the arrow keys move the focus between the
+        // controls, in their tab order, as in a dialog.
+        HWND form = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        const bool ours = form != nullptr && std::find(m_forms.begin(), m_forms.end(), form) != m_forms.end();
+        if (!ours || !IsDialogMessageW(form, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
     }
-    // Tab, Shift+Tab and the arrow keys move the focus between the controls,
-    // in their tab order, as in a dialog.
-    const std::vector<HWND>& forms = Instance().m_forms;
-    HWND form = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (form != nullptr && std::find(forms.begin(), forms.end(), form) != forms.end() &&
-        IsDialogMessageW(form, &message)) {
-        return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-}
-
-void TApplication::ShowCurrentException() noexcept {
-    try {
-        ShowBox(BoxKind::ErrorBox, Instance().Title(), CurrentFailureText());
-    } catch (...) {
-        // Nothing is left that could show it: the box itself failed.
+    if (m_termination.DispatchReturned()) {
+        m_stop = true;
     }
 }
 
-void TApplication::ShowBox(BoxKind kind, const std::wstring& caption, const std::wstring& text) {
-    TApplication& application = Instance();
+void TApplication::ShowMessageBox(const gui::MessageBox& box) {
     HWND active = GetActiveWindow();
     std::vector<HWND> disabled;
-    for (HWND form : application.m_forms) {
+    for (HWND form : m_forms) {
         if (IsWindowVisible(form) && IsWindowEnabled(form)) {
             EnableWindow(form, FALSE);
             disabled.push_back(form);
         }
     }
-    const UINT icon = kind == BoxKind::InformationBox ? MB_ICONINFORMATION : MB_ICONERROR;
-    MessageBoxW(application.m_handle, text.c_str(), caption.c_str(), MB_OK | icon);
+    const UINT icon =
+        box.kind == gui::MessageBox::Kind::InformationBox ? MB_ICONINFORMATION : MB_ICONERROR;
+    MessageBoxW(m_handle, Utf16(box.text).c_str(), Utf16(box.caption).c_str(), MB_OK | icon);
     for (HWND form : disabled) {
         EnableWindow(form, TRUE);
     }
@@ -188,7 +192,7 @@ LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wPar
     case WM_CLOSE:
         // Closing the program from its task bar button ends it as closing the
         // main window does.
-        Terminate();
+        application.RequestTermination();
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_RESTORE) {

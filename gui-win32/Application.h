@@ -1,10 +1,11 @@
 #pragma once
 
-#include <windows.h>
+#include "gui/Shell.h"
+#include "gui/Termination.h"
 
-#include <exception>
+#include "gui-win32/Win32.h"
+
 #include <string>
-#include <utility>
 #include <vector>
 
 // Sent to a window of the program when Enter is pressed on one of its
@@ -12,18 +13,12 @@
 // answer means the window has handled it.
 constexpr UINT kEnterKeyMessage = WM_APP + 1;
 
-// The three boxes that the program shows.
-enum class BoxKind {
-    ErrorBox,       // system message box, error icon, OK: the error display
-    InformationBox, // system message box, information icon, OK
-    ErrorDialog,    // the standard message dialog in its error kind, OK
-};
-
-// The application object: a hidden-in-plain-sight window whose caption, the
-// application title, is the task bar's text and owns the program's windows
-// (as the design's window library does it), the event loop, the event pump
-// of a conversion run, the termination request and the error display.
-class TApplication {
+// The application object: a window of no size whose caption, the
+// application title, is the task bar's text and which owns the program's
+// windows (as the design's window library does it); the event loop, the
+// event pump of a run, the termination request and the system message boxes.
+// When the loop stops is the window logic's rule (gui::Termination).
+class TApplication : public gui::Shell {
 public:
     static TApplication& Instance();
 
@@ -32,9 +27,8 @@ public:
     // The owner of every window of the program, with the task bar button.
     HWND Handle() const { return m_handle; }
 
-    // The task bar's text and the caption of every error box.
-    void SetTitle(const std::wstring& title);
-    const std::wstring& Title() const { return m_title; }
+    // The task bar's text and the caption of every error box (UTF-8).
+    void SetTitle(const std::string& title);
 
     // A window of the program. The first one added is the main window: it is
     // shown when the loop starts and minimising it minimises the program.
@@ -42,48 +36,32 @@ public:
     HWND MainForm() const { return m_forms.empty() ? nullptr : m_forms.front(); }
 
     // The event loop: shows the main window, dispatches messages until the
-    // quit message has been taken and the dispatch that took it has
-    // returned, then destroys the windows. Returns the exit code, 0.
+    // window logic says it stops, then destroys the windows. Returns the exit
+    // code, 0.
     int Run();
 
-    // The termination request: posts the quit message, returns at once.
-    static void Terminate();
-    bool Terminated() const { return m_terminated; }
-
-    // The event pump: dispatches every pending message, returns when none is
-    // left. A quit message taken here marks the application terminated; the
-    // handler that pumps goes on to its end.
-    static void ProcessMessages();
-
-    // Runs `handler`; a failure leaving it is shown by the error display and
-    // goes no further. Every handler that input reaches runs through this.
-    template <class Handler> static void Guard(Handler&& handler) noexcept {
-        try {
-            std::forward<Handler>(handler)();
-        } catch (...) {
-            ShowCurrentException();
-        }
-    }
-    static void ShowCurrentException() noexcept;
-
-    // Shows a box modal to the whole program: the program's other windows
-    // are disabled while it is up, the window that was active is activated
-    // again afterwards.
-    static void ShowBox(BoxKind kind, const std::wstring& caption, const std::wstring& text);
-
-    // Minimises or restores the program as a whole (the main window's
-    // minimise button, the task bar button).
+    // Minimises the program as a whole (the main window's minimise button).
     void Minimize();
+
+    // gui::Shell
+    std::string Title() const override { return m_title; }
+    // Modal to the whole program: its other windows are disabled while the
+    // box is up, the window that was active is activated again afterwards.
+    void ShowMessageBox(const gui::MessageBox& box) override;
+    void PumpEvents() override;
+    void RequestTermination() override;
+    void EndForInterruption() override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static void Dispatch(MSG& message);
-    static bool PressFocusedButton(const MSG& message);
+    void Dispatch(MSG& message);
+    bool PressFocusedButton(const MSG& message);
 
     HINSTANCE m_instance = nullptr;
     HWND m_handle = nullptr;
-    std::wstring m_title;
+    std::string m_title;
     std::vector<HWND> m_forms;
     HWND m_lastActive = nullptr;
-    bool m_terminated = false;
+    gui::Termination m_termination;
+    bool m_stop = false;
 };

@@ -1,114 +1,74 @@
 #pragma once
 
-#include "conversion/ConvertFolder.h"
-#include "platform/VolumeFolders.h"
-#include "platform/Volumes.h"
+#include "gui/DriveList.h"
+#include "gui/FileList.h"
+#include "gui/FolderList.h"
 
-#include <windows.h>
+#include "gui-win32/Win32.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
-using Handler = std::function<void()>;
+// The folder selection window's three lists on system controls: each draws
+// what its model of the window logic says and passes the user's input on to
+// it. The window forwards their notifications (WM_COMMAND) and, for the
+// folder list, its drawing.
 
-// The folder list on a system list box, drawn by the window: the root of the
-// current folder's drive, each folder on the way down to the current folder,
-// the current folder, then its non-hidden, non-system subfolders sorted
-// ignoring case, each indented by its depth. A click or an arrow key moves
-// the highlight (OnClick); a double click or Enter opens the highlighted item.
-class DirectoryListBox {
+// The folder list on a list box that the window draws, each item indented
+// by its depth below the root.
+class DirectoryListBox : public gui::FolderListView {
 public:
+    explicit DirectoryListBox(gui::FolderList& model) : m_model(model) {}
     void Attach(HWND control);
     HWND Handle() const { return m_handle; }
 
-    const std::string& Directory() const { return m_folder; }
-    void InitDirectory(const std::string& folder) { m_folder = folder; }
-    void SetVolumes(const std::vector<platform::Volume>& volumes);
-    std::string Drive() const;
+    void ShowFolders(const std::vector<gui::FolderItem>& items, int currentRow) override;
 
-    // Throw IoError, leaving folder and items as they were, when the folder
-    // cannot be entered or listed.
-    void SetDirectory(const std::string& path);
-    void SetDrive(const std::string& mountPoint);
-    void Update();
-    void OpenItem(int row);
-    int HighlightedRow() const;
-
-    void SetOnChange(Handler handler) { m_onChange = std::move(handler); }
-    void SetOnClick(Handler handler) { m_onClick = std::move(handler); }
-
-    // The list box's notifications and drawing, passed on by its window.
+    // A click or an arrow key moves the highlight; a double click opens.
     void Notified(WORD code);
+    // Enter opens the highlighted item.
+    void EnterPressed();
     void MeasureItem(MEASUREITEMSTRUCT& measure) const;
     void DrawItem(const DRAWITEMSTRUCT& draw) const;
 
 private:
-    struct Item {
-        std::string path;
-        int level;
-    };
-    void EnterDrive(const std::string& mountPoint, std::string path);
-    void EnterResolved(std::string folder);
-    void Rebuild(const std::vector<std::string>& subfolders);
-    void AddItem(const std::string& path, const std::string& name, int level);
+    int HighlightedRow() const;
 
+    gui::FolderList& m_model;
     HWND m_handle = nullptr;
-    std::string m_folder;
-    std::vector<platform::Volume> m_volumes;
-    platform::VolumeFolders m_volumeFolders;
-    std::vector<Item> m_items;
-    Handler m_onChange;
-    Handler m_onClick;
+    std::vector<int> m_levels;
 };
 
-// The drive chooser on a system drop-down list: one item per drive, its
-// letter with a colon and its label; read once.
-class DriveComboBox {
+// The drive chooser on a drop-down list, not editable.
+class DriveComboBox : public gui::DriveListView {
 public:
+    explicit DriveComboBox(gui::DriveList& model) : m_model(model) {}
     void Attach(HWND control);
     HWND Handle() const { return m_handle; }
 
-    void ReadDrives();
-    const std::vector<platform::Volume>& Volumes() const { return m_volumes; }
-    // Selects the drive holding `folder` and signals the change.
-    void SelectDriveOf(const std::string& folder);
-    std::string Drive() const;
+    void ShowDrives(const std::vector<std::string>& texts) override;
+    void ShowSelection(int index) override;
 
-    void SetOnChange(Handler handler) { m_onChange = std::move(handler); }
     void Notified(WORD code);
 
 private:
+    gui::DriveList& m_model;
     HWND m_handle = nullptr;
-    std::vector<platform::Volume> m_volumes;
-    bool m_drivesRead = false;
-    Handler m_onChange;
 };
 
-// The file list on a system list box, in grey (the window colours it): the
-// plain names of the folder's non-hidden, non-system files, sorted ignoring
-// case. Viewing only: a highlight or double click goes to OnClick.
-class FileListBox : public FileNameList {
+// The file list on a list box; the window colours its text grey.
+class FileListBox : public gui::FileListView {
 public:
+    explicit FileListBox(gui::FileList& model) : m_model(model) {}
     void Attach(HWND control);
     HWND Handle() const { return m_handle; }
 
-    // Throw IoError, leaving the items as they were.
-    void SetDirectory(const std::string& path);
-    void Update();
-    void ClearHighlight();
+    void ShowFiles(const std::vector<std::string>& names) override;
+    void ClearHighlight() override;
 
-    std::size_t Count() const override { return m_names.size(); }
-    std::string Name(std::size_t index) const override { return m_names.at(index); }
-
-    void SetOnClick(Handler handler) { m_onClick = std::move(handler); }
     void Notified(WORD code);
 
 private:
-    void Read(const std::string& path);
-
+    gui::FileList& m_model;
     HWND m_handle = nullptr;
-    std::string m_folder;
-    std::vector<std::string> m_names;
-    Handler m_onClick;
 };

@@ -2,6 +2,7 @@
 
 #include "gui-win32/Application.h"
 #include "gui-win32/Layout.h"
+#include "gui/ErrorDisplay.h"
 
 namespace {
 constexpr int kIconResource = 1;
@@ -83,7 +84,7 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     // No failure may cross the system's dispatch: the error display shows it.
     LRESULT result = 0;
     bool handled = false;
-    TApplication::Guard([&] {
+    gui::Guard(TApplication::Instance(), [&] {
         result = form->HandleMessage(message, wParam, lParam);
         handled = true;
     });

@@ -2,6 +2,7 @@
 
 #include "gui-win32/Application.h"
 #include "gui-win32/StartUp.h"
+#include "gui/ErrorDisplay.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int /*show*/) {
@@ -11,7 +12,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     } catch (...) {
         // A failure of start-up outside a creation handler: shown like any
         // other, then the program ends.
-        TApplication::ShowCurrentException();
+        gui::ShowCurrentFailure(TApplication::Instance());
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <windows.h>
+#include "gui-win32/Win32.h"
 
 // Start-up: the application object with its title, the main window (its
 // creation handler, then shown centred), the folder selection window

@@ -2,10 +2,8 @@
 
 #include "gui-win32/Application.h"
 #include "gui-win32/Layout.h"
-#include "gui-win32/Unit2.h"
 #include "gui-win32/Utf16.h"
-#include "conversion/ConvertFolder.h"
-#include "display/VersionText.h"
+#include "gui/WindowTexts.h"
 
 #include <commctrl.h>
 
@@ -13,17 +11,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 constexpr const wchar_t* kWindowClass = L"TForm1";
-constexpr const wchar_t* kCaption = L"Razidediz UNIX -> DOS";
-constexpr const wchar_t* kConvertCaption = L"Konwertuj";
-constexpr const wchar_t* kEndCaption = L"Koniec";
-constexpr const wchar_t* kChooseCaption = L"Wybierz";
-constexpr const wchar_t* kSourceFilesCaption = L"Pliki \u017Ar\u00F3d\u0142owe";
-
-constexpr const wchar_t* kNoFolderMessage = L"Brak katalogu z plikami do konwersji!";
-constexpr const wchar_t* kErrorDialogCaption = L"Error";
-constexpr const wchar_t* kAllConvertedMessage = L"Wszystkie pliki poprawione!";
-constexpr const wchar_t* kInformationCaption = L"Informacja";
-
 constexpr int kClientWidth = 459;
 constexpr int kClientHeight = 102;
 // Fixed single border; system menu and minimise, no maximise.
@@ -54,41 +41,18 @@ constexpr DesignRect kButton4Place{368, 24, 73, 25};
 constexpr DesignRect kEdit1Place{16, 28, 337, 21};
 constexpr DesignRect kProgressBar1Place{0, 91, 459, 11};
 
-// During a run the controls that could start another run or change Form2's
-// folder and list are off; "Koniec" and closing stay available.
-class RunLock {
-public:
-    explicit RunLock(TForm1& form) : m_form(form), m_focus(GetFocus()) {
-        EnableWindow(m_form.Button1, FALSE);
-        EnableWindow(m_form.Button4, FALSE);
-        Form2->SetLocked(true);
-    }
-    ~RunLock() {
-        Form2->SetLocked(false);
-        EnableWindow(m_form.Button1, TRUE);
-        EnableWindow(m_form.Button4, TRUE);
-        // Disabling moved the focus on; give it back.
-        if (m_focus != nullptr && IsWindow(m_focus) && IsWindowEnabled(m_focus) &&
-            GetActiveWindow() == GetAncestor(m_focus, GA_ROOT)) {
-            SetFocus(m_focus);
-        }
-    }
-    RunLock(const RunLock&) = delete;
-    RunLock& operator=(const RunLock&) = delete;
-
-private:
-    TForm1& m_form;
-    HWND m_focus;
-};
 } // namespace
 
-TForm1::TForm1() {
-    m_font = CreateDesignFont({kWindowFontFace, kWindowFontHeight});
-    m_buttonFont = CreateDesignFont({kWindowFontFace, kButtonFontHeight, true});
-    m_versionFont =
-        CreateDesignFont({kVersionFontFace, kVersionFontHeight, true, true, EASTEUROPE_CHARSET});
-    CreateHandle({kWindowClass, kCaption, kStyle, kClientWidth, kClientHeight, COLOR_ACTIVEBORDER});
+TForm1::TForm1()
+    : m_font(CreateDesignFont({kWindowFontFace, kWindowFontHeight})),
+      m_buttonFont(CreateDesignFont({kWindowFontFace, kButtonFontHeight, true})),
+      m_versionFont(
+          CreateDesignFont({kVersionFontFace, kVersionFontHeight, true, true, EASTEUROPE_CHARSET})),
+      m_logic(*this, m_bar, TApplication::Instance()) {
+    CreateHandle({kWindowClass, Utf16(gui::kMainCaption), kStyle, kClientWidth, kClientHeight,
+                  COLOR_ACTIVEBORDER});
     CreateControls();
+    m_bar.SetView(this);
 }
 
 // The tab order is the order of the controls that take the focus: Konwertuj,
@@ -96,21 +60,21 @@ TForm1::TForm1() {
 // that it names, for a screen reader.
 void TForm1::CreateControls() {
     const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
-    Button1 = CreateControl(m_handle, WC_BUTTONW, kConvertCaption, button, 0, kButton1,
+    Button1 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kConvertCaption), button, 0, kButton1,
                             kButton1Place, m_buttonFont);
-    Button3 = CreateControl(m_handle, WC_BUTTONW, kEndCaption, button, 0, kButton3, kButton3Place,
+    Button3 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kEndCaption), button, 0, kButton3, kButton3Place,
                             m_buttonFont);
-    Button4 = CreateControl(m_handle, WC_BUTTONW, kChooseCaption, button, 0, kButton4,
+    Button4 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kChooseCaption), button, 0, kButton4,
                             kButton4Place, m_buttonFont);
     Label3 = CreateControl(m_handle, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, kLabel3,
                            kLabel3Place, m_versionFont);
-    Label1 = CreateControl(m_handle, WC_STATICW, kSourceFilesCaption, SS_LEFT | SS_NOPREFIX, 0,
+    Label1 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kSourceFilesCaption), SS_LEFT | SS_NOPREFIX, 0,
                            kLabel1, kLabel1Place, m_font);
     FitLabelToText(Label1, kLabel1Place);
     Edit1 = CreateControl(m_handle, WC_EDITW, L"Edit1", WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
                           WS_EX_CLIENTEDGE, kEdit1, kEdit1Place, m_font);
-    ProgressBar1.Attach(CreateControl(m_handle, PROGRESS_CLASSW, L"", 0, 0, kProgressBar1,
-                                      kProgressBar1Place, nullptr));
+    ProgressBar1 = CreateControl(m_handle, PROGRESS_CLASSW, L"", 0, 0, kProgressBar1,
+                                 kProgressBar1Place, nullptr);
 
     // The path field's hint: the full path, when the pointer rests on it.
     m_hint = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -126,9 +90,16 @@ void TForm1::CreateControls() {
     SetFocus(Button1);
 }
 
-void TForm1::SetPath(const std::wstring& shortened, const std::wstring& full) {
-    SetWindowTextW(Edit1, shortened.c_str());
-    m_hintText = full;
+bool TForm1::PathFieldEmpty() const {
+    return GetWindowTextLengthW(Edit1) == 0;
+}
+
+void TForm1::SetPathField(const std::string& text) {
+    SetWindowTextW(Edit1, Utf16(text).c_str());
+}
+
+void TForm1::SetPathHint(const std::string& hint) {
+    m_hintText = Utf16(hint);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = m_handle;
@@ -137,40 +108,32 @@ void TForm1::SetPath(const std::wstring& shortened, const std::wstring& full) {
     SendMessageW(m_hint, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void TForm1::FormCreate() {
-    SetWindowTextW(Edit1, L"");
-    ProgressBar1.Hide();
-    SetWindowTextW(Label3, Utf16(GetVersionText()).c_str());
+void TForm1::SetVersionText(const std::string& text) {
+    SetWindowTextW(Label3, Utf16(text).c_str());
     FitLabelToText(Label3, kLabel3Place, true);
 }
 
-void TForm1::Button1Click() {
-    if (WindowText(Edit1).empty()) {
-        TApplication::ShowBox(BoxKind::ErrorDialog, kErrorDialogCaption, kNoFolderMessage);
-        return;
+void TForm1::LockForRun(bool locked) {
+    if (locked) {
+        m_focusBeforeRun = GetFocus();
     }
-    // The path field only decides whether a folder was chosen; the folder
-    // itself is the one Form2 has open.
-    const std::string folder = Form2->CurrentFolder();
-    {
-        RunLock lock(*this);
-        Form2->RereadFileList();
-        const FileNameList& names = Form2->FileNames();
-        ProgressBar1.SetMin(0);
-        ProgressBar1.SetMax(static_cast<int>(names.Count()) - 1);
-        ProgressBar1.Show();
-        ConvertFolder(folder, names, ProgressBar1, &TApplication::ProcessMessages);
+    EnableWindow(Button1, locked ? FALSE : TRUE);
+    EnableWindow(Button4, locked ? FALSE : TRUE);
+    // Disabling moved the focus on; give it back.
+    if (!locked && m_focusBeforeRun != nullptr && IsWindow(m_focusBeforeRun) &&
+        IsWindowEnabled(m_focusBeforeRun) &&
+        GetActiveWindow() == GetAncestor(m_focusBeforeRun, GA_ROOT)) {
+        SetFocus(m_focusBeforeRun);
     }
-    ProgressBar1.Hide();
-    TApplication::ShowBox(BoxKind::InformationBox, kInformationCaption, kAllConvertedMessage);
 }
 
-void TForm1::Button3Click() {
-    TApplication::Terminate();
+void TForm1::ShowProgress(int min, int max, int position) {
+    SendMessageW(ProgressBar1, PBM_SETRANGE32, static_cast<WPARAM>(min), max);
+    SendMessageW(ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
-void TForm1::Button4Click() {
-    Form2->ShowForm();
+void TForm1::ShowBar(bool visible) {
+    ShowWindow(ProgressBar1, visible ? SW_SHOWNA : SW_HIDE);
 }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -179,13 +142,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (lParam != 0 && HIWORD(wParam) == BN_CLICKED) {
             switch (LOWORD(wParam)) {
             case kButton1:
-                Button1Click();
+                m_logic.Button1Click();
                 break;
             case kButton3:
-                Button3Click();
+                m_logic.Button3Click();
                 break;
             case kButton4:
-                Button4Click();
+                m_logic.Button4Click();
                 break;
             default:
                 break;
@@ -218,7 +181,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         // Closing the main window is the termination request; the window
         // stays until the loop has ended.
-        TApplication::Terminate();
+        TApplication::Instance().RequestTermination();
         return 0;
     default:
         break;

@@ -3,9 +3,7 @@
 #include "gui-win32/Application.h"
 #include "gui-win32/Layout.h"
 #include "gui-win32/Utf16.h"
-#include "display/ShortenPath.h"
-#include "platform/FolderListing.h"
-#include "platform/PathSeparator.h"
+#include "gui/WindowTexts.h"
 
 #include <commctrl.h>
 
@@ -13,18 +11,10 @@ TForm2* Form2 = nullptr;
 
 namespace {
 constexpr const wchar_t* kWindowClass = L"TForm2";
-constexpr const wchar_t* kCaption = L"Folder or single file selection";
-constexpr const wchar_t* kSelectText = L"Select";
-constexpr const wchar_t* kAbortText = L"Abort";
-constexpr const wchar_t* kSelectedFolderText = L"Selected Folder";
-constexpr const wchar_t* kFoldersText = L"Folders:";
-constexpr const wchar_t* kFilesText = L"Files:";
-constexpr const wchar_t* kDriveText = L"Drive:";
 constexpr const wchar_t* kFontFace = L"MS Sans Serif";
 constexpr int kFontHeight = 11; // height -11: 8 points at 96 dots per inch
 constexpr int kClientWidth = 447;
 constexpr int kClientHeight = 332;
-constexpr int kHandOverLimit = 65;
 // Fixed single border; system menu, minimise and maximise.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
@@ -74,22 +64,13 @@ void FitClosedHeight(HWND combo, int designHeight) {
 }
 } // namespace
 
-TForm2::TForm2() {
-    m_font = CreateDesignFont({kFontFace, kFontHeight});
-    m_buttonFont = CreateDesignFont({kFontFace, kFontHeight, true});
-    CreateHandle({kWindowClass, kCaption, kStyle, kClientWidth, kClientHeight, COLOR_BTNFACE});
+TForm2::TForm2()
+    : m_font(CreateDesignFont({kFontFace, kFontHeight})),
+      m_buttonFont(CreateDesignFont({kFontFace, kFontHeight, true})),
+      m_logic(*this, m_drives, m_folders, m_files, TApplication::Instance()) {
+    CreateHandle({kWindowClass, Utf16(gui::kFolderCaption), kStyle, kClientWidth, kClientHeight,
+                  COLOR_BTNFACE});
     CreateControls();
-
-    DriveComboBox2.SetOnChange([this] { DriveComboBox2Change(); });
-    DirectoryListBox1.SetOnChange([this] { DirectoryListBox1Change(); });
-    DirectoryListBox1.SetOnClick([this] { DirectoryListBox1Click(); });
-    FileListBox1.SetOnClick([this] { FileListBox1Click(); });
-
-    // The folder the program was started in; the lists show it at the first
-    // showing. Without one, the drive chooser selects nothing.
-    if (platform::ResolveFolder(".", m_startupFolder) == 0) {
-        DirectoryListBox1.InitDirectory(m_startupFolder);
-    }
 }
 
 // Each label comes just before the control that it names: a screen reader
@@ -97,13 +78,13 @@ TForm2::TForm2() {
 // of the controls that take the focus.
 void TForm2::CreateControls() {
     const DWORD list = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-    Label2 = CreateControl(m_handle, WC_STATICW, kFoldersText, SS_LEFT | SS_NOPREFIX, 0, kLabel2,
+    Label2 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kFoldersCaption), SS_LEFT | SS_NOPREFIX, 0, kLabel2,
                            kLabel2Place, m_font);
     DirectoryListBox1.Attach(CreateControl(m_handle, WC_LISTBOXW, L"",
                                            list | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                                            WS_EX_CLIENTEDGE, kDirectoryListBox1,
                                            kDirectoryListBox1Place, m_font));
-    Label4 = CreateControl(m_handle, WC_STATICW, kDriveText, SS_LEFT | SS_NOPREFIX, 0, kLabel4,
+    Label4 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kDriveCaption), SS_LEFT | SS_NOPREFIX, 0, kLabel4,
                            kLabel4Place, m_font);
     DesignRect comboPlace = kDriveComboBox2Place;
     comboPlace.height += kDriveListHeight;
@@ -112,15 +93,15 @@ void TForm2::CreateControls() {
                                kDriveComboBox2, comboPlace, m_font);
     FitClosedHeight(combo, kDriveComboBox2Place.height);
     DriveComboBox2.Attach(combo);
-    Button1 = CreateControl(m_handle, WC_BUTTONW, kSelectText, WS_TABSTOP | BS_PUSHBUTTON, 0,
+    Button1 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kSelectCaption), WS_TABSTOP | BS_PUSHBUTTON, 0,
                             kButton1, kButton1Place, m_buttonFont);
-    Button2 = CreateControl(m_handle, WC_BUTTONW, kAbortText, WS_TABSTOP | BS_PUSHBUTTON, 0,
+    Button2 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kAbortCaption), WS_TABSTOP | BS_PUSHBUTTON, 0,
                             kButton2, kButton2Place, m_buttonFont);
-    Label3 = CreateControl(m_handle, WC_STATICW, kFilesText, SS_LEFT | SS_NOPREFIX, 0, kLabel3,
+    Label3 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kFilesCaption), SS_LEFT | SS_NOPREFIX, 0, kLabel3,
                            kLabel3Place, m_font);
     FileListBox1.Attach(CreateControl(m_handle, WC_LISTBOXW, L"", list, WS_EX_CLIENTEDGE,
                                       kFileListBox1, kFileListBox1Place, m_font));
-    Label1 = CreateControl(m_handle, WC_STATICW, kSelectedFolderText, SS_LEFT | SS_NOPREFIX, 0,
+    Label1 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kSelectedFolderCaption), SS_LEFT | SS_NOPREFIX, 0,
                            kLabel1, kLabel1Place, m_font);
     Edit1 = CreateControl(m_handle, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
                           kEdit1, kEdit1Place, m_font);
@@ -130,72 +111,35 @@ void TForm2::CreateControls() {
     FitLabelToText(Label4, kLabel4Place);
 }
 
-void TForm2::ShowForm() {
-    if (!m_shownBefore) {
-        m_shownBefore = true;
-        CentreOnScreen(m_handle);
-        // The start-up drive's selection signals its change like a user's.
-        TApplication::Guard([this] {
-            DriveComboBox2.ReadDrives();
-            DirectoryListBox1.SetVolumes(DriveComboBox2.Volumes());
-            DriveComboBox2.SelectDriveOf(m_startupFolder);
-        });
-        SetFocus(DirectoryListBox1.Handle());
-    }
+std::string TForm2::PathFieldText() const {
+    return Utf8(WindowText(Edit1));
+}
+
+void TForm2::SetPathFieldText(const std::string& text) {
+    SetWindowTextW(Edit1, Utf16(text).c_str());
+}
+
+void TForm2::CentreOnDesktop() {
+    CentreOnScreen(m_handle);
+}
+
+void TForm2::ShowInFront() {
     ShowWindow(m_handle, IsIconic(m_handle) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(m_handle);
     SetActiveWindow(m_handle);
 }
 
-std::string TForm2::CurrentFolder() const {
-    return DirectoryListBox1.Directory();
+void TForm2::HideWindow() {
+    ShowWindow(m_handle, SW_HIDE);
 }
 
-void TForm2::RereadFileList() {
-    FileListBox1.Update();
-}
-
-void TForm2::SetLocked(bool locked) {
-    EnableWindow(DirectoryListBox1.Handle(), locked ? FALSE : TRUE);
-    EnableWindow(DriveComboBox2.Handle(), locked ? FALSE : TRUE);
-}
-
-void TForm2::FormCreate() {
-    SetWindowTextW(Edit1, L"");
-}
-
-void TForm2::DriveComboBox2Change() {
-    DirectoryListBox1.SetDrive(DriveComboBox2.Drive());
-    DirectoryListBox1.Update();
-    FileListBox1.SetDirectory(DirectoryListBox1.Directory());
-}
-
-void TForm2::DirectoryListBox1Change() {
-    FileListBox1.SetDirectory(DirectoryListBox1.Directory());
-    SetWindowTextW(Edit1, Utf16(DirectoryListBox1.Directory()).c_str());
-}
-
-// Moving the highlight opens nothing: the field shows the open folder.
-void TForm2::DirectoryListBox1Click() {
-    SetWindowTextW(Edit1, Utf16(DirectoryListBox1.Directory()).c_str());
-}
-
-// The file list is for viewing only.
-void TForm2::FileListBox1Click() {
-    FileListBox1.ClearHighlight();
+void TForm2::FocusFolderList() {
     SetFocus(DirectoryListBox1.Handle());
 }
 
-void TForm2::Button1Click() {
-    const std::wstring text = WindowText(Edit1);
-    if (m_handOver) {
-        m_handOver(Utf16(ShortenPath(Utf8(text), kHandOverLimit, platform::PathSeparator())), text);
-    }
-    ShowWindow(m_handle, SW_HIDE);
-}
-
-void TForm2::Button2Click() {
-    ShowWindow(m_handle, SW_HIDE);
+void TForm2::LockLists(bool locked) {
+    EnableWindow(DirectoryListBox1.Handle(), locked ? FALSE : TRUE);
+    EnableWindow(DriveComboBox2.Handle(), locked ? FALSE : TRUE);
 }
 
 void TForm2::Command(int id, WORD code) {
@@ -211,12 +155,12 @@ void TForm2::Command(int id, WORD code) {
         break;
     case kButton1:
         if (code == BN_CLICKED) {
-            Button1Click();
+            m_logic.Button1Click();
         }
         break;
     case kButton2:
         if (code == BN_CLICKED) {
-            Button2Click();
+            m_logic.Button2Click();
         }
         break;
     default:
@@ -233,7 +177,7 @@ LRESULT TForm2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kEnterKeyMessage:
         if (reinterpret_cast<HWND>(wParam) == DirectoryListBox1.Handle()) {
-            DirectoryListBox1.OpenItem(DirectoryListBox1.HighlightedRow());
+            DirectoryListBox1.EnterPressed();
             return 1;
         }
         return 0;
@@ -264,7 +208,7 @@ LRESULT TForm2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_CLOSE:
         // Closing only hides the window; it keeps its state.
-        ShowWindow(m_handle, SW_HIDE);
+        HideWindow();
         return 0;
     default:
         break;

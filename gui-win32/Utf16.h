@@ -5,7 +5,7 @@
 
 #include "platform/WideText.h"
 
-#include <windows.h>
+#include "gui-win32/Win32.h"
 
 #include <string>
 
