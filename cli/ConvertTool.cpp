@@ -11,10 +11,10 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"
 #include "platform/Interruption.h"
+#include "platform/StandardStreams.h"
 #include "platform/Terminal.h"
 
 #include <exception>
-#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -32,7 +32,8 @@ constexpr const char* kNotAFolder = "Not a folder: ";
 constexpr const char* kCannotWriteReport = "Cannot write the report to standard output";
 
 void ShowMessage(const std::string& message) {
-    std::cerr << kProgramName << ": " << ErrorDisplayText(message) << '\n' << std::flush;
+    platform::StandardError() << kProgramName << ": " << ErrorDisplayText(message) << '\n'
+                              << std::flush;
 }
 
 // A failure on a file or folder: its name comes first, as in "x.log: File
@@ -43,7 +44,7 @@ void ShowFailure(const std::string& name, const std::string& message) {
 
 int UsageError(const std::string& message) {
     ShowMessage(message);
-    std::cerr << kUsageHint << std::flush;
+    platform::StandardError() << kUsageHint << std::flush;
     return kExitUsage;
 }
 
@@ -53,7 +54,7 @@ int UsageError(const std::string& message) {
 void StopAtFailure(ProgressBar& bar, const std::string& folder, const std::string& current,
                    const std::exception& failure) {
     bar.Clear();
-    std::cout << std::flush;
+    platform::StandardOutput() << std::flush;
     ShowFailure(current.empty() ? folder : current, FailureText(failure));
 }
 
@@ -102,7 +103,7 @@ int ConvertFolders(const CommandLine& commandLine) {
 
     const bool check = commandLine.check;
     const bool report = !commandLine.quiet;
-    ProgressBar bar(std::cerr, report && platform::StandardErrorIsTerminal(),
+    ProgressBar bar(platform::StandardError(), report && platform::StandardErrorIsTerminal(),
                     platform::StandardErrorColumns());
     bool anyFound = false; // check mode: a file would change or would fail
     for (ListedFolder& listed : folders) {
@@ -111,7 +112,7 @@ int ConvertFolders(const CommandLine& commandLine) {
         try {
             ThrowIfInterrupted();
             counts = RunFolder(listed.folder, std::move(listed.names), check, bar,
-                               report ? &std::cout : nullptr, current);
+                               report ? &platform::StandardOutput() : nullptr, current);
         } catch (const Interrupted& interrupted) {
             StopAtFailure(bar, listed.folder, current, interrupted);
             return kExitInterruptedBase + interrupted.Signal();
@@ -121,14 +122,14 @@ int ConvertFolders(const CommandLine& commandLine) {
         }
         bar.Clear();
         if (report) {
-            std::cout << FolderSummaryLine(listed.folder, check, counts.m_changed,
-                                           counts.m_unchanged, counts.m_failed)
-                      << '\n'
-                      << std::flush;
+            platform::StandardOutput() << FolderSummaryLine(listed.folder, check, counts.m_changed,
+                                                            counts.m_unchanged, counts.m_failed)
+                                       << '\n'
+                                       << std::flush;
         }
         anyFound = anyFound || counts.m_changed > 0 || counts.m_failed > 0;
     }
-    if (!std::cout) {
+    if (!platform::StandardOutput()) {
         ShowMessage(kCannotWriteReport);
         return kExitFailure;
     }
@@ -140,17 +141,17 @@ int ConvertFolders(const CommandLine& commandLine) {
 int RunConvertTool(const CommandLine& commandLine) {
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        std::cout << kHelpText << std::flush;
+        platform::StandardOutput() << kHelpText << std::flush;
         break;
     case CommandLine::Action::Version:
-        std::cout << kProgramName << ' ' << GetVersionText() << '\n' << std::flush;
+        platform::StandardOutput() << kProgramName << ' ' << GetVersionText() << '\n' << std::flush;
         break;
     case CommandLine::Action::Usage:
         return UsageError(commandLine.usageError);
     case CommandLine::Action::Convert:
         return ConvertFolders(commandLine);
     }
-    if (!std::cout) {
+    if (!platform::StandardOutput()) {
         ShowMessage(kCannotWriteReport);
         return kExitFailure;
     }

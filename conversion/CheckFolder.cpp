@@ -29,11 +29,18 @@ public:
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
-        // A file that another program holds open for writing is refused.
-        TakeReadLease(m_files, reading.Handle(), file);
         FileReport report;
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
                                    m_files.ProbeSetAttributes(target) == 0;
+        // The write test, where the run makes it: on the file as the run
+        // leaves it and before the read lease, which shares no writing on
+        // Windows and would refuse this process's own test (32). Once its
+        // owner may write it again, only a read-only mount refuses, and that
+        // refuses the clearing too. Its refusal counts once the bytes are to
+        // change.
+        const int writeRefusal = report.m_readOnlyCleared ? 0 : m_files.ProbeWrite(target);
+        // A file that another program holds open for writing is refused.
+        TakeReadLease(m_files, reading.Handle(), file);
         report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
         pumpEvents();
 
@@ -53,12 +60,7 @@ public:
             return report;
         }
 
-        // The write test, on the file as the run leaves it: once its owner
-        // may write it again, only a read-only mount refuses, and that
-        // refuses the clearing too.
-        if (!report.m_readOnlyCleared) {
-            ThrowIfFailed(m_files.ProbeWrite(target));
-        }
+        ThrowIfFailed(writeRefusal);
         // The converted copy is made in the target's folder, or where that
         // may not be written, beside the scratch file (and the file is then
         // rewritten in place).

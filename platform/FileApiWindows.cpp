@@ -180,17 +180,33 @@ public:
         return status;
     }
 
-    // Attributes take the right to write attributes, which a read-only
-    // file keeps, on a volume that takes writes at all.
+    // The opens of SetAttributesOf, each with a setting that changes
+    // nothing (no attribute, no time given): refused exactly where setting
+    // them would be. The right to write attributes is not judged from the
+    // file's ACL, which Wine derives from the owner's write permission and
+    // so refuses for every read-only file, while its opens grant it.
     int ProbeSetAttributes(const std::string& path) override {
         std::wstring longPath;
         if (const int status = LongPathOf(path, longPath)) {
             return status;
         }
-        if (GetFileAttributesW(longPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            return LastStatus();
+        FileHandle handle = 0;
+        int status = Open(path, FILE_WRITE_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, handle);
+        if (status == ERROR_ACCESS_DENIED) {
+            status = Open(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, handle);
         }
-        if (const int status = CheckAccess(longPath, FILE_WRITE_ATTRIBUTES)) {
+        if (status != 0) {
+            return status;
+        }
+        FILE_BASIC_INFO unchanged{};
+        if (SetFileInformationByHandle(ToHandle(handle), FileBasicInfo, &unchanged,
+                                       sizeof unchanged) == 0) {
+            status = LastStatus();
+        }
+        CloseHandle(ToHandle(handle));
+        if (status != 0) {
             return status;
         }
         wchar_t volume[MAX_PATH + 1] = {};

@@ -16,10 +16,11 @@ case "$purpose" in
   package) packages+=(help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils
                       appstream man-db bash-completion binutils) ;;
   # The cross-build for Windows and its tests under Wine.
-  # The Win32 front end: its icon (rsvg-convert, icotool), its tests on a
-  # virtual display (Xvfb, xdotool) with Wine's fonts and a metric twin of
-  # Arial, the MSI (wixl) and the portable zip.
-  windows) packages=(cmake ninja-build mingw-w64 googletest wine wine64 libcli11-dev
+  # The Polish locale is one of the cross-check's two. The Win32 front end:
+  # its icon (rsvg-convert, icotool), its tests on a virtual display (Xvfb,
+  # xdotool) with Wine's fonts and a metric twin of Arial, the MSI (wixl)
+  # and the portable zip.
+  windows) packages=(cmake ninja-build mingw-w64 googletest wine wine64 libcli11-dev locales
                      librsvg2-bin icoutils xvfb xauth xdotool imagemagick msitools wixl zip unzip
                      fonts-wine fonts-liberation2) ;;
   *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, screenshots, package or windows)" >&2; exit 2 ;;
@@ -31,14 +32,26 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "Missing packages (${missing[*]}) and no sudo: install them as root." >&2; exit 1; }
   as_root=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Missing packages (${missing[*]}) and no sudo: install them as root." >&2; exit 1; }
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$purpose" = windows ] && ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+    echo "The locale pl_PL.UTF-8 is missing and there is no sudo: generate it as root." >&2
+    exit 1
+  fi
+  echo "Generating the locale pl_PL.UTF-8"
+  "${as_root[@]}" localedef -i pl_PL -f UTF-8 pl_PL.UTF-8
+fi
