@@ -2,6 +2,8 @@
 // windows as designed, its boxes, a conversion and its end.
 
 #include "ProgramWindows.h"
+#include "conversion/IoError.h"
+#include "platform/ErrorStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,15 @@ std::wstring NewFolder(const std::wstring& name) {
 void WriteFile(const std::wstring& path, const std::string& bytes) {
     std::ofstream out(std::filesystem::path(path), std::ios::binary);
     out << bytes;
+}
+
+std::string Utf8Of(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
 }
 
 std::string ReadFile(const std::wstring& path) {
@@ -294,9 +305,9 @@ TEST_F(WindowsTest, AFailedRunShowsTheErrorBoxWithItsMessage) {
     const Box box = Program().WaitForBox(kApplicationTitle);
     ASSERT_NE(box.handle, nullptr);
     EXPECT_TRUE(ShowsIcon(box));
-    // The message of the refusal, with the error display's full stop.
-    EXPECT_FALSE(box.text.empty());
-    EXPECT_EQ(box.text.back(), L'.');
+    // The refusal's message from the table of file errors, with the error
+    // display's full stop.
+    EXPECT_EQ(Utf8Of(box.text), IoError::MessageFor(platform::kStatusAccessDenied) + ".");
     ASSERT_TRUE(AnswerOk(box));
     EXPECT_EQ(ReadFile(folder + L"\\locked.cbr"), before);
     // The bar stays as the failure left it, and the program goes on.
