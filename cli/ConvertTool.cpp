@@ -21,7 +21,8 @@
 namespace {
 
 constexpr int kExitDone = 0;
-constexpr int kExitFailure = 1; // also: check mode found a file that would change or fail
+constexpr int kExitFailure = 1; // also: check mode found a file that would change or fail,
+                                // or the validation a finding
 constexpr int kExitUsage = 2;
 // An interrupted run exits with this plus the signal's number, as a shell
 // reports a program that the signal ended.
@@ -30,6 +31,13 @@ constexpr int kExitInterruptedBase = 128;
 constexpr const char* kNoSuchFolder = "No such folder: ";
 constexpr const char* kNotAFolder = "Not a folder: ";
 constexpr const char* kCannotWriteReport = "Cannot write the report to standard output";
+
+// Whether the report could not be written. A reader that went away (the end
+// of "| head -1") took what it wanted: that ends the report, not the run,
+// whose status stands.
+bool ReportFailed() {
+    return !platform::StandardOutput() && !platform::StandardOutputReaderGone();
+}
 
 void ShowMessage(const std::string& message) {
     platform::StandardError() << kProgramName << ": " << ErrorDisplayText(message) << '\n'
@@ -101,17 +109,17 @@ int ConvertFolders(const CommandLine& commandLine) {
         return status;
     }
 
-    const bool check = commandLine.check;
+    const FolderMode mode{commandLine.check, commandLine.validate};
     const bool report = !commandLine.quiet;
     ProgressBar bar(platform::StandardError(), report && platform::StandardErrorIsTerminal(),
                     platform::StandardErrorColumns());
-    bool anyFound = false; // check mode: a file would change or would fail
+    bool anyFound = false; // a file would change or would fail, or a finding
     for (ListedFolder& listed : folders) {
         FolderCounts counts;
         std::string current;
         try {
             ThrowIfInterrupted();
-            counts = RunFolder(listed.folder, std::move(listed.names), check, bar,
+            counts = RunFolder(listed.folder, std::move(listed.names), mode, bar,
                                report ? &platform::StandardOutput() : nullptr, current);
         } catch (const Interrupted& interrupted) {
             StopAtFailure(bar, listed.folder, current, interrupted);
@@ -121,19 +129,28 @@ int ConvertFolders(const CommandLine& commandLine) {
             return kExitFailure;
         }
         bar.Clear();
-        if (report) {
-            platform::StandardOutput() << FolderSummaryLine(listed.folder, check, counts.m_changed,
-                                                            counts.m_unchanged, counts.m_failed)
-                                       << '\n'
-                                       << std::flush;
+        if (report && (mode.m_check || !mode.m_validate)) {
+            platform::StandardOutput()
+                << FolderSummaryLine(listed.folder, mode.m_check, counts.m_changed,
+                                     counts.m_unchanged, counts.m_failed, counts.m_skipped)
+                << '\n'
+                << std::flush;
         }
-        anyFound = anyFound || counts.m_changed > 0 || counts.m_failed > 0;
+        if (report && mode.m_validate) {
+            platform::StandardOutput()
+                << ValidationSummaryLine(listed.folder, counts.m_validated, counts.m_withFindings,
+                                         counts.m_findings, counts.m_notValidated)
+                << '\n'
+                << std::flush;
+        }
+        anyFound = anyFound || (mode.m_check && (counts.m_changed > 0 || counts.m_failed > 0)) ||
+                   counts.m_findings > 0 || counts.m_notValidated > 0;
     }
-    if (!platform::StandardOutput()) {
+    if (ReportFailed()) {
         ShowMessage(kCannotWriteReport);
         return kExitFailure;
     }
-    return check && anyFound ? kExitFailure : kExitDone;
+    return anyFound ? kExitFailure : kExitDone;
 }
 
 } // namespace
@@ -151,7 +168,7 @@ int RunConvertTool(const CommandLine& commandLine) {
     case CommandLine::Action::Convert:
         return ConvertFolders(commandLine);
     }
-    if (!platform::StandardOutput()) {
+    if (ReportFailed()) {
         ShowMessage(kCannotWriteReport);
         return kExitFailure;
     }

@@ -4,11 +4,12 @@
 inline constexpr const char* kProgramName = "razidediz-convert";
 
 // The short hint after a usage error.
-inline constexpr const char* kUsageHint = "Usage: razidediz-convert [--check] [--quiet] FOLDER...\n"
-                                          "Try 'razidediz-convert --help' for more information.\n";
+inline constexpr const char* kUsageHint =
+    "Usage: razidediz-convert [--check] [--validate] [--quiet] FOLDER...\n"
+    "Try 'razidediz-convert --help' for more information.\n";
 
 inline constexpr const char* kHelpText =
-    R"(Usage: razidediz-convert [--check] [--quiet] FOLDER...
+    R"(Usage: razidediz-convert [--check] [--validate] [--quiet] FOLDER...
   or:  razidediz-convert --help | --version
 
 Converts contest logs in place, as the Razidediz window does. For each FOLDER,
@@ -22,7 +23,9 @@ and log.txt do not), so that
      four bytes, upper case).
 Every other byte stays as it is. End markers (0x1A) at the very end of a file
 are dropped; a file with data after an end marker is refused and left as it
-is. A read-only file is converted and stays writable.
+is. A read-only file is converted and stays writable. A file that is not text
+(it holds a zero byte, or begins with a UTF-16 byte-order mark: a zipped or
+gzipped log, a UTF-16 export) is skipped and left exactly as it is.
 A folder's files are listed as the window lists them: its regular files whose
 names do not start with ".", in the same order. A relative FOLDER is taken
 from the current folder; one that starts with "-" goes after "--".
@@ -30,6 +33,11 @@ from the current folder; one that starts with "-" goes after "--".
 Options:
   -c, --check    Change nothing (no byte, attribute or modification time; no new file)
                  and list the files that a conversion would change or refuse.
+      --validate
+                 Change nothing and list, line by line, what a contest robot
+                 following Cabrillo 3.0 would refuse in each log as the
+                 conversion would leave it (see below); with --check, both in
+                 one pass.
   -q, --quiet    No progress bar and no report: only failures and the status.
   -h, --help     Show this help.
       --version  Show the version.
@@ -37,31 +45,62 @@ Options:
 Report, on standard output after each folder, one line per file, then the
 folder's summary:
   a.cbr: unchanged
-  b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 QSO; lines repaired
+  b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 "QSO;" lines repaired
   c.log: read-only flag cleared
-  /home/op/logs: 3 files converted, 2 changed, 1 unchanged
-The line ends counted are those that the file had. A changed file's line may
-end with "; CR LF added at the end", "; end marker dropped" and "; read-only
-flag cleared". "unchanged": no byte, mode or owner changed. With --check only
-the files that would change or fail are listed ("b.log: would change: ...",
-"d.log: would fail: MESSAGE"), the check goes on after a file that would fail,
+  d.cbr.zip: skipped: not text (NUL byte at offset 4)
+  /home/op/logs: 4 files converted, 2 changed, 1 unchanged, 1 skipped
+The line ends counted are those that the file had; the repaired lines are
+left out when there are none ("1 "QSO;" line repaired" for one). A changed
+file's line may end with "; CR LF added at the end", "; end marker dropped"
+and "; read-only flag cleared". "unchanged": no byte, mode or owner changed.
+A file that is not text reads "skipped: not text" and why, in brackets:
+(NUL byte at offset N) or (UTF-16 byte-order mark); ", N skipped" then ends
+the summary. With --check only the files that would change, fail or be
+skipped are listed ("b.log: would change: ...", "d.log: would fail: MESSAGE",
+"e.log: would skip: ..."), the check goes on after a file that would fail,
 and the summary reads "/home/op/logs: 2 files checked, 1 would change,
 1 unchanged" (and ", 1 would fail" when one would). When every file is done,
-every converted file and its rename are on disk. When a failure
-ends the run, the files finished before it are listed, without a summary,
-and the failure, after the name of its file, goes to standard error:
+every converted file and its rename are on disk. When a failure ends the
+run, the files finished before it are listed, without a summary, and the
+failure, after the name of its file, goes to standard error:
   razidediz-convert: x.log: File access denied.
 A name that a shell would not take as it is (spaces, quotes, control
 characters, bytes that are not UTF-8) is printed quoted as
 ls --quoting-style=shell-escape prints it: 'a b.log', 'a'$'\n''b.log'.
 When standard error is a terminal, a progress bar shows the file being
-converted and its place in the folder's list.
+converted and its place in the folder's list. A reader of the report that
+goes away early (| head -1) ends the report, not the run: the run goes on to
+its end and its status stands. A second run (or check) in a folder where one
+is going on fails at once with "FOLDER is being converted by another run;
+nothing was changed".
+
+With --validate, every listed file that the conversion would take and whose
+first line starts with "START-OF-LOG:" is read as a Cabrillo log (another is
+named once, "notes.log: not a Cabrillo log"). Each fault goes on a line of
+its own, as NAME:LINE: message, then the folder's summary:
+  b.log:7: unknown tag QS0:; did you mean QSO:?
+  b.log:9: mode "SSB" is not one of CW, PH, FM, RY, DG
+  b.log:12: the QSO is earlier than the one on line 11; QSOs go in time order
+  /home/op/logs: 3 logs validated, 1 with 3 findings
+Checked: START-OF-LOG: (3.0 or 2.0) first and END-OF-LOG: last, each once;
+every line a tag and a colon, the tag one of Cabrillo's or X-..., in capitals
+as Cabrillo writes them; no empty line; the values that Cabrillo lists for
+CATEGORY-* and CERTIFICATE; CALLSIGN: and CONTEST: once; QSO: lines with
+frequency (kHz or band), mode (CW, PH, FM, RY, DG), a real date yyyy-mm-dd
+and UTC time hhmm, own call, exchange, the other call and exchange (as many
+fields as sent, and a transmitter id 0 or 1 at the end if any) in time
+order; no byte outside printable ASCII. Line numbers and lines are those of
+the converted log: LF alone ends a line, and "QSO;" counts as "QSO:". A file
+that cannot be read is listed as "d.log: not validated: MESSAGE", and the
+validation goes on.
 
 Exit status:
-  0  every file converted; with --check: no file would change
+  0  every file converted (files skipped as not text too); with --check: no
+     file would change; with --validate: no finding, every file read
   1  a failure, its message on standard error: the run stops there, the files
      before it stay converted, those after it are untouched; with --check:
-     also when some file would change or would fail
+     also when some file would change or would fail; with --validate: also
+     when a log has a finding or a file could not be read
   2  bad usage (no folder, an unknown option, a folder that does not exist or
      is not a folder): nothing is converted
   128 + N  stopped by signal N (INT 2: Ctrl-C, TERM 15, HUP 1): the files

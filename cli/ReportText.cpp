@@ -10,6 +10,12 @@ constexpr const char* kUnchanged = "unchanged";
 constexpr const char* kWouldChange = "would change: ";
 constexpr const char* kWouldFail = "would fail: ";
 constexpr const char* kReadOnlyCleared = "read-only flag cleared";
+constexpr const char* kTagLineRepaired = " \"QSO;\" line repaired";
+constexpr const char* kTagLinesRepaired = " \"QSO;\" lines repaired";
+constexpr const char* kSkipped = "skipped: ";
+constexpr const char* kWouldSkip = "would skip: ";
+constexpr const char* kNotCabrillo = "not a Cabrillo log";
+constexpr const char* kNotValidated = "not validated: ";
 
 std::string Files(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
@@ -22,8 +28,11 @@ std::string Changes(const FileReport& report) {
     // Appended piece by piece: GCC 12 misreports chains of operator+ at -O3.
     std::string text = std::to_string(report.m_lfLineEnds);
     text.append(" LF, ").append(std::to_string(report.m_crLineEnds)).append(" CR, ");
-    text.append(std::to_string(report.m_crLfLineEnds)).append(" CR LF line ends; ");
-    text.append(std::to_string(report.m_repairedTags)).append(" QSO; lines repaired");
+    text.append(std::to_string(report.m_crLfLineEnds)).append(" CR LF line ends");
+    if (report.m_repairedTags > 0) {
+        text.append("; ").append(std::to_string(report.m_repairedTags));
+        text.append(report.m_repairedTags == 1 ? kTagLineRepaired : kTagLinesRepaired);
+    }
     if (report.m_lineEndAdded) {
         text.append("; CR LF added at the end");
     }
@@ -49,6 +58,16 @@ std::string FileReportLine(const std::string& name, const FileReport& report, bo
     return line + Changes(report);
 }
 
+std::string SkippedLine(const std::string& name, const NotText& reason, bool check) {
+    std::string line = ShellQuoted(name) + ": " + (check ? kWouldSkip : kSkipped) + "not text (";
+    if (reason.m_reason == NotText::Reason::Utf16Mark) {
+        line += "UTF-16 byte-order mark";
+    } else {
+        line += "NUL byte at offset " + std::to_string(reason.m_offset);
+    }
+    return line + ")";
+}
+
 std::string WouldFailLine(const std::string& name, const std::exception& failure) {
     return ShellQuoted(name) + ": " + kWouldFail + ErrorDisplayText(FailureText(failure));
 }
@@ -60,13 +79,46 @@ std::string FailureText(const std::exception& failure) {
 }
 
 std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t changed,
-                              std::size_t unchanged, std::size_t failed) {
-    std::string line = ShellQuoted(folder) + ": " + Files(changed + unchanged + failed);
+                              std::size_t unchanged, std::size_t failed, std::size_t skipped) {
+    std::string line = ShellQuoted(folder) + ": " + Files(changed + unchanged + failed + skipped);
     line += check ? " checked, " : " converted, ";
     line += std::to_string(changed) + (check ? " would change, " : " changed, ");
     line += std::to_string(unchanged) + " " + kUnchanged;
     if (failed > 0) {
         line += ", " + std::to_string(failed) + " would fail";
+    }
+    if (skipped > 0) {
+        line += ", " + std::to_string(skipped) + " skipped";
+    }
+    return line;
+}
+
+std::string FindingLine(const std::string& name, std::uint64_t line, const std::string& message) {
+    std::string text = ShellQuoted(name);
+    text.append(":").append(std::to_string(line)).append(": ").append(message);
+    return text;
+}
+
+std::string NotCabrilloLine(const std::string& name) {
+    return ShellQuoted(name) + ": " + kNotCabrillo;
+}
+
+std::string NotValidatedLine(const std::string& name, const std::exception& failure) {
+    return ShellQuoted(name) + ": " + kNotValidated + ErrorDisplayText(FailureText(failure));
+}
+
+std::string ValidationSummaryLine(const std::string& folder, std::size_t validated,
+                                  std::size_t withFindings, std::uint64_t findings,
+                                  std::size_t notValidated) {
+    std::string line = ShellQuoted(folder) + ": ";
+    line.append(std::to_string(validated)).append(validated == 1 ? " log" : " logs");
+    line.append(" validated, ").append(std::to_string(withFindings)).append(" with ");
+    if (withFindings > 0) {
+        line.append(std::to_string(findings)).append(" ");
+    }
+    line.append(findings == 1 ? "finding" : "findings");
+    if (notValidated > 0) {
+        line.append(", ").append(std::to_string(notValidated)).append(" not validated");
     }
     return line;
 }

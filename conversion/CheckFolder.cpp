@@ -1,8 +1,10 @@
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
+#include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
+#include "conversion/LogValidator.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
 #include "platform/ErrorStatus.h"
@@ -18,18 +20,20 @@ namespace {
 
 class Check {
 public:
-    Check(platform::FileApi& files, const std::string& folder)
-        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files) {
+    Check(platform::FileApi& files, const std::string& folder, LogValidator* validator)
+        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files),
+          m_validator(validator) {
         m_part.reserve(kPartSize);
     }
 
-    // What ConvertFile of the run would do to the file, step by step.
-    FileReport CheckFile(const std::string& name, const EventPump& pumpEvents) {
+    // What ConvertFile of the run would do to the file, step by step, into
+    // `report`; or why it would skip the file.
+    std::optional<NotText> CheckFile(const std::string& name, const EventPump& pumpEvents,
+                                     FileReport& report) {
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
-        FileReport report;
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
                                    m_files.ProbeSetAttributes(target) == 0;
         // The write test, where the run makes it: on the file as the run
@@ -41,7 +45,12 @@ public:
         const int writeRefusal = report.m_readOnlyCleared ? 0 : m_files.ProbeWrite(target);
         // A file that another program holds open for writing is refused.
         TakeReadLease(m_files, reading.Handle(), file);
-        report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
+        const Readability readability = CheckReadable(m_files, reading.Handle(), file.m_path);
+        if (readability.m_notText) {
+            report = FileReport{}; // nothing of it would change
+            return readability.m_notText;
+        }
+        report.m_endMarkerDropped = readability.m_endMarkerDropped;
         pumpEvents();
 
         // The run creates its scratch file here, for the first file.
@@ -51,13 +60,16 @@ public:
         ThrowIfFailed(*m_scratchStatus);
         ThrowIfInterrupted();
         ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
-        LineFile original(m_files);
+        LineFile original(m_files, LineFile::kRunBufferSize);
         original.AttachForReading(reading.Handle(), file.m_path);
-        ConvertedLines lines(nullptr, report);
+        ConvertedLines lines(nullptr, report, m_validator);
         SplitLines(original, lines, report, m_part);
         original.Close();
+        if (m_validator != nullptr) {
+            m_validator->EndFile();
+        }
         if (!report.BytesChange()) {
-            return report;
+            return std::nullopt;
         }
 
         ThrowIfFailed(writeRefusal);
@@ -69,7 +81,7 @@ public:
             m_folders.Prefix(file.m_folder) == m_prefix) {
             ThrowIfFailed(copyStatus);
         }
-        return report;
+        return std::nullopt;
     }
 
 private:
@@ -78,23 +90,32 @@ private:
     RunFolders m_folders;
     std::optional<int> m_scratchStatus;
     std::string m_part;
+    LogValidator* m_validator;
 };
 
 } // namespace
 
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                 const EventPump& pumpEvents, RunObserver& observer) {
+                 const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator) {
     RunningFlag running;
     const MatchingNames matching(names);
-    Check check(platform::Files(), folder);
+    platform::FolderLock lock;
+    if (matching.Count() > 0) {
+        LockFolder(lock, folder, false);
+    }
+    Check check(platform::Files(), folder, validator);
     for (std::size_t at = 0; at < matching.Count(); ++at) {
         const std::size_t index = matching.IndexAt(at);
         const std::string name = matching.NameAt(at);
         progress.SetPosition(static_cast<int>(index));
         pumpEvents();
         FileReport report;
+        std::optional<NotText> notText;
+        if (validator != nullptr) {
+            validator->StartFile();
+        }
         try {
-            report = check.CheckFile(name, pumpEvents);
+            notText = check.CheckFile(name, pumpEvents, report);
         } catch (const Interrupted&) {
             throw; // ends the check: nothing to predict
         } catch (const std::exception& failure) {
@@ -102,6 +123,10 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
             observer.FileWouldFail(index, name, failure);
             continue;
         }
-        observer.FileDone(index, name, report);
+        if (notText) {
+            observer.FileSkipped(index, name, *notText);
+        } else {
+            observer.FileDone(index, name, report);
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "conversion/ConvertFolder.h"
 
 #include "conversion/ConversionPasses.h"
+#include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
@@ -11,8 +12,11 @@
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
+#include "platform/ProcessLimits.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -25,41 +29,45 @@ namespace {
 // bytes bound how much scratch space the unrenamed copies take.
 constexpr std::size_t kGroupFiles = 256;
 constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
+// Descriptors that the run keeps beside its group's: its folders, the scratch
+// file, the file in hand with its write test and its copy, the two of an
+// in-place rewrite, and room for what a window system opens meanwhile.
+constexpr std::size_t kRunDescriptors = 16;
 
-// Which of the run's folders hold replacements not yet on disk, and which
-// have had renames since their last flush.
+// Each file of a group holds its read handle (and lease) up to its
+// replacement, so a group holds no more files than the process may open.
+std::size_t GroupFiles() {
+    const std::size_t room = platform::OpenFileRoom();
+    return room > kRunDescriptors + 1 ? std::min(kGroupFiles, room - kRunDescriptors) : 1;
+}
+
+// Which of the run's folders have had renames (and deletions) since their
+// last flush.
 class FolderFlushes {
 public:
     FolderFlushes(platform::FileApi& files, const RunFolders& folders)
         : m_files(files), m_folders(folders) {}
 
-    void Written(std::size_t folder) { Mark(m_unsynced, folder); }
-    void Renamed(std::size_t folder) { Mark(m_renamed, folder); }
-
-    // Puts every replacement written so far on disk.
-    void SyncWritten() { Sync(m_unsynced, &platform::FileApi::SyncFileSystem); }
-    // Puts the renames (and deletions) done so far on disk.
-    void SyncRenamed() { Sync(m_renamed, &platform::FileApi::SyncFolder); }
-
-private:
-    static void Mark(std::vector<bool>& marks, std::size_t folder) {
-        if (marks.size() <= folder) {
-            marks.resize(folder + 1);
+    void Renamed(std::size_t folder) {
+        if (m_renamed.size() <= folder) {
+            m_renamed.resize(folder + 1);
         }
-        marks[folder] = true;
+        m_renamed[folder] = true;
     }
-    void Sync(std::vector<bool>& marks, int (platform::FileApi::*sync)(platform::FileHandle)) {
-        for (std::size_t folder = 0; folder < marks.size(); ++folder) {
-            if (marks[folder]) {
-                ThrowIfFailed((m_files.*sync)(m_folders.Handle(folder)));
-                marks[folder] = false;
+
+    // Puts the renames (and deletions) done so far on disk.
+    void SyncRenamed() {
+        for (std::size_t folder = 0; folder < m_renamed.size(); ++folder) {
+            if (m_renamed[folder]) {
+                ThrowIfFailed(m_files.SyncFolder(m_folders.Handle(folder)));
+                m_renamed[folder] = false;
             }
         }
     }
 
+private:
     platform::FileApi& m_files;
     const RunFolders& m_folders;
-    std::vector<bool> m_unsynced;
     std::vector<bool> m_renamed;
 };
 
@@ -71,11 +79,13 @@ struct PendingFile {
     FileReport m_report;
     ResolvedFile m_file;
     std::string m_replacement;     // the converted copy; empty: nothing to replace
+    platform::OwnedFile m_copy;    // the copy, held open for the group's flush
     platform::OwnedFile m_reading; // holds the read lease, if any, up to the rename
     bool m_leased = false;
     std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
                                   // may not be written
     bool m_inPlace = false;       // a rename would lose something: rewrite in place
+    std::optional<NotText> m_notText = std::nullopt; // set: skipped, left as it was
 };
 
 // Copies in blocks of this size when a file is rewritten in place.
@@ -90,8 +100,9 @@ class ReplacementGroup {
 public:
     ReplacementGroup(platform::FileApi& files, const RunFolders& folders, FolderFlushes& flushes,
                      RunObserver* observer)
-        : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer) {
-        m_pending.reserve(kGroupFiles);
+        : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer),
+          m_groupFiles(GroupFiles()) {
+        m_pending.reserve(m_groupFiles);
     }
     ~ReplacementGroup() { Abandon(); }
     ReplacementGroup(const ReplacementGroup&) = delete;
@@ -107,7 +118,7 @@ public:
         m_bytes += bytes;
     }
 
-    bool Full() const { return m_pending.size() >= kGroupFiles || m_bytes >= kGroupBytes; }
+    bool Full() const { return m_pending.size() >= m_groupFiles || m_bytes >= kGroupBytes; }
 
     // Whether the file of `identity` (another name of it, or a link to it)
     // waits here for its replacement, with its lease held.
@@ -121,7 +132,7 @@ public:
     }
 
     void Finish() {
-        m_flushes.SyncWritten();
+        FlushCopies();
         for (PendingFile& pending : m_pending) {
             if (!pending.m_replacement.empty()) {
                 try {
@@ -137,7 +148,9 @@ public:
                     throw;
                 }
             }
-            if (m_observer != nullptr) {
+            if (m_observer != nullptr && pending.m_notText) {
+                m_observer->FileSkipped(pending.m_index, pending.m_name, *pending.m_notText);
+            } else if (m_observer != nullptr) {
                 m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
             }
         }
@@ -145,9 +158,39 @@ public:
     }
 
 private:
+    // Puts the group's copies on disk, one flush for them all and only for
+    // them: another program's unwritten data is not this run's to wait for.
+    // Each copy is then released, with its status, before any rename.
+    void FlushCopies() {
+        std::vector<platform::FileHandle> copies;
+        copies.reserve(m_pending.size());
+        for (const PendingFile& pending : m_pending) {
+            if (pending.m_copy.IsOpen()) {
+                copies.push_back(pending.m_copy.Handle());
+            }
+        }
+        try {
+            if (!copies.empty()) {
+                ThrowIfFailed(m_files.FlushFiles(copies));
+            }
+            for (PendingFile& pending : m_pending) {
+                if (pending.m_copy.IsOpen()) {
+                    ThrowIfFailed(pending.m_copy.Close());
+                }
+            }
+        } catch (...) {
+            // A write-back error is told once: a second flush could find
+            // nothing to report about a copy that never reached the disk.
+            // No file of the group is replaced.
+            Abandon();
+            throw;
+        }
+    }
+
     // Deletes the replacements still waiting and empties the group.
     void Abandon() noexcept {
-        for (const PendingFile& file : m_pending) {
+        for (PendingFile& file : m_pending) {
+            static_cast<void>(file.m_copy.Close()); // dropped with the copy
             if (!file.m_replacement.empty()) {
                 // Nobody's but this run's.
                 m_files.DeleteAt(m_folders.Handle(file.m_copyFolder), file.m_replacement);
@@ -230,6 +273,7 @@ private:
     const RunFolders& m_folders;
     FolderFlushes& m_flushes;
     RunObserver* m_observer;
+    const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
     int m_nextAttempt = 0;
@@ -333,19 +377,11 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     }
     platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
     FileReport report;
-    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
-        // A file that stays read-only fails the write test, with the
-        // system's reason.
-        report.m_readOnlyCleared =
-            m_files.SetAttributesOf(
-                reading.Handle(),
-                static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
-    }
     // The write test comes before the read lease, which this process's own
     // open for writing would break too: it fails exactly where writing the
-    // file would fail (still read-only, another user's file) and changes
-    // nothing. Its refusal counts once the bytes are to change; its status is
-    // what the replacement must keep.
+    // file would fail (read-only, another user's file) and changes nothing.
+    // Its refusal counts once the bytes are to change; its status is what the
+    // replacement must keep.
     platform::FileStatus kept;
     int writeRefusal = 0;
     try {
@@ -356,14 +392,37 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         writeRefusal = refusal.Status(); // raised below, where it matters
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
-    report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
+    const Readability readability = CheckReadable(m_files, reading.Handle(), file.m_path);
+    if (readability.m_notText) {
+        // Not text: nothing of it changes, not even its read-only flag.
+        PendingFile skipped{index, name, report, std::move(file), {}, {}, {}, false, 0, false};
+        skipped.m_notText = readability.m_notText;
+        AddToGroup(std::move(skipped), 0);
+        return;
+    }
+    report.m_endMarkerDropped = readability.m_endMarkerDropped;
+    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
+        // Cleared only now that the file is known to be text, through the
+        // read handle (which keeps its lease). Once the owner may write the
+        // file again, the write test's refusal was the flag's, and the status
+        // to keep is the writable one; a file that stays read-only keeps the
+        // system's reason.
+        report.m_readOnlyCleared =
+            m_files.SetAttributesOf(
+                reading.Handle(),
+                static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
+        if (report.m_readOnlyCleared) {
+            ThrowIfFailed(m_files.StatusOf(reading.Handle(), kept));
+            writeRefusal = 0;
+        }
+    }
     pumpEvents();
     ThrowIfInterrupted();
 
     // Pass 1 reads through the handle of the check, so it reads the very
     // file that the check read.
-    LineFile original(m_files);
-    LineFile scratch(m_files);
+    LineFile original(m_files, LineFile::kRunBufferSize);
+    LineFile scratch(m_files, LineFile::kRunBufferSize);
     const platform::FileHandle scratchHandle =
         m_scratch.Empty(m_folders.Handle(m_folders.Open(m_prefix)));
     ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
@@ -374,7 +433,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
-        AddToGroup({index, name, report, std::move(file), {}, {}, false, 0, false}, 0);
+        AddToGroup({index, name, report, std::move(file), {}, {}, {}, false, 0, false}, 0);
         return;
     }
 
@@ -404,7 +463,6 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     }
     const platform::FileHandle folder = m_folders.Handle(copyFolder);
     removal.Arm(folder, replacementName);
-    m_flushes.Written(copyFolder);
     bool inPlace = copyFolder != file.m_folder || kept.linkCount > 1;
     if (!inPlace) {
         // A rename must lose nothing: not the other names of the file, not
@@ -418,18 +476,24 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
         inPlace = given.owner != kept.owner || given.group != kept.group || !same;
     }
-    LineFile replacement(m_files);
+    LineFile replacement(m_files, LineFile::kRunBufferSize);
     replacement.AttachForWriting(created.Handle(), replacementName);
     CopyRepairingTags(scratch, replacement, m_part);
     scratch.Close();
     replacement.Close();
-    ThrowIfFailed(created.Close());
 
     // The read handle goes with the file into its group: its lease must hold
-    // up to the rename.
-    PendingFile pending{
-        index,  name,       report, std::move(file), std::move(replacementName), std::move(reading),
-        leased, copyFolder, inPlace};
+    // up to the rename. So does the copy's, for the group's flush.
+    PendingFile pending{index,
+                        name,
+                        report,
+                        std::move(file),
+                        std::move(replacementName),
+                        std::move(created),
+                        std::move(reading),
+                        leased,
+                        copyFolder,
+                        inPlace};
     removal.Disarm();
     AddToGroup(std::move(pending), lines.Bytes());
 }
@@ -440,6 +504,10 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
                    const EventPump& pumpEvents, RunObserver* observer) {
     RunningFlag running;
     const MatchingNames matching(names);
+    platform::FolderLock lock;
+    if (matching.Count() > 0) {
+        LockFolder(lock, folder, true);
+    }
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.
     Run run(platform::Files(), folder, observer);

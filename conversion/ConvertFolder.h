@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class LogValidator;
+
 // The names of a folder's files, read by position (0 first). The caller
 // passes its own list; the run reads the count once, when it starts.
 class FileNameList {
@@ -52,7 +54,11 @@ using EventPump = std::function<void()>;
 // the start of a file, between its passes or within a few hundred lines of
 // one. A call made while a run
 // is going on (through the event pump) fails with
-// "A conversion is already running" and changes nothing.
+// "A conversion is already running" and changes nothing; a run while another
+// process runs (or checks) in the folder fails at once with kFolderInUse
+// (conversion/FolderInUse.h) and changes nothing. A file that is not text
+// (conversion/TextCheck.h) is skipped: nothing of it changes, `observer`
+// hears of it (FileSkipped) and the run goes on.
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                    const EventPump& pumpEvents, RunObserver* observer = nullptr);
 
@@ -61,5 +67,12 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
 // `observer` for each file what converting it would do, or with which message
 // the conversion would fail on it (FileWouldFail); it goes on after such a
 // file. The write tests of the run become probes of the permissions.
+// `validator`, when given, reads each file's lines in the same pass
+// (conversion/LogValidator.h): it starts on every file before the file's
+// first step, so that it has ended (LogValidator::Ended) when the observer
+// hears of a file only if that file was read to its end.
+// It fails at once with kFolderInUse while another process runs in the
+// folder.
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                 const EventPump& pumpEvents, RunObserver& observer);
+                 const EventPump& pumpEvents, RunObserver& observer,
+                 LogValidator* validator = nullptr);

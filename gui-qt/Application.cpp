@@ -1,5 +1,7 @@
 #include "gui-qt/Application.h"
 
+#include "gui-qt/AccessibleControl.h"
+#include "gui-qt/AccessibleWindow.h"
 #include "gui-qt/ButtonKeyFilter.h"
 #include "gui-qt/InterruptionNotifier.h"
 #include "gui-qt/SystemMessageBox.h"
@@ -8,6 +10,7 @@
 #include "platform/Interruption.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QEvent>
 #include <QWidget>
 #include <string>
@@ -45,6 +48,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
     // Enter presses the focused button in every window.
     installEventFilter(new ButtonKeyFilter(this));
+    QAccessible::installFactory(&AccessibleWindowFactory);
+    QAccessible::installFactory(&AccessibleControlFactory);
 }
 
 TApplication::~TApplication() {

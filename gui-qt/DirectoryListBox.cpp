@@ -1,9 +1,11 @@
 #include "gui-qt/DirectoryListBox.h"
 
 #include "gui-qt/Application.h"
+#include "gui-qt/Contrast.h"
 #include "gui-qt/PathText.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -13,6 +15,11 @@ namespace {
 constexpr int kItemHeight = 16;
 constexpr int kIndent = 8;
 constexpr int kLevelRole = Qt::UserRole;
+// WCAG's least contrast for text.
+constexpr double kMinimumTextContrast = 4.5;
+// A flat list shows depth by indentation only; a screen reader says it from
+// each item's description ("level 2 of 3"), counted from the root as 1.
+constexpr const char* kLevelDescription = "level %1 of %2";
 
 // Draws each item indented by its depth below the root, at the list's fixed
 // item height.
@@ -45,6 +52,17 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setItemDelegate(new FolderItemDelegate(this));
     setIconSize(QSize(kItemHeight - 2, kItemHeight - 2));
+    // The current folder is always highlighted, so its name must read on the
+    // highlight: a highlight too light for its text darkens, one too dark
+    // lightens, keeping its hue.
+    QPalette highlight = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        highlight.setColor(group, QPalette::Highlight,
+                           ReadableOn(highlight.color(group, QPalette::Highlight),
+                                      highlight.color(group, QPalette::HighlightedText),
+                                      kMinimumTextContrast));
+    }
+    setPalette(highlight);
     m_model.SetView(this);
     // Only the user moves the highlight while signals are on: a rebuild
     // highlights the current folder with them blocked.
@@ -57,6 +75,10 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 void DirectoryListBox::ShowFolders(const std::vector<gui::FolderItem>& items, int currentRow) {
     const QSignalBlocker quiet(this);
     clear();
+    int levels = 0;
+    for (const gui::FolderItem& folder : items) {
+        levels = std::max(levels, folder.level + 1);
+    }
     for (const gui::FolderItem& folder : items) {
         auto* entry = new QListWidgetItem(
             style()->standardIcon(folder.open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
@@ -64,6 +86,8 @@ void DirectoryListBox::ShowFolders(const std::vector<gui::FolderItem>& items, in
         // The list cuts a long name short; the tool tip shows it whole.
         entry->setToolTip(PathText(folder.name));
         entry->setData(kLevelRole, folder.level);
+        entry->setData(Qt::AccessibleDescriptionRole,
+                       QString::fromLatin1(kLevelDescription).arg(folder.level + 1).arg(levels));
     }
     if (currentRow >= 0) {
         setCurrentRow(currentRow);

@@ -1,6 +1,7 @@
 #include "gui-qt/FileListBox.h"
 
 #include "gui-qt/Application.h"
+#include "gui-qt/Contrast.h"
 #include "gui-qt/PathText.h"
 
 #include <QKeyEvent>
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr int kItemHeight = 13;
+// WCAG's least contrast for text.
+constexpr double kMinimumTextContrast = 4.5;
 
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
@@ -30,12 +33,15 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setItemDelegate(new FixedHeightDelegate(this));
     // Greyed text, halfway between text and background (black on white gives
-    // the classic grey text colour): the list is for viewing only.
+    // the classic grey text colour): the list is for viewing only. Halfway
+    // reads at about 4:1 only, so the grey moves towards the text's side
+    // until it reads.
     QPalette greyed = palette();
     const QColor text = greyed.color(QPalette::Active, QPalette::Text);
     const QColor base = greyed.color(QPalette::Active, QPalette::Base);
-    const QColor grey((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
-                      (text.blue() + base.blue()) / 2);
+    const QColor halfway((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                         (text.blue() + base.blue()) / 2);
+    const QColor grey = ReadableOn(halfway, base, kMinimumTextContrast);
     greyed.setColor(QPalette::Active, QPalette::Text, grey);
     greyed.setColor(QPalette::Inactive, QPalette::Text, grey);
     setPalette(greyed);

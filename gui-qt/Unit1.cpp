@@ -3,6 +3,7 @@
 #include "gui-qt/Application.h"
 #include "gui-qt/CentreOnScreen.h"
 #include "gui-qt/Contrast.h"
+#include "gui-qt/FocusRing.h"
 #include "gui-qt/PathText.h"
 #include "gui-qt/TProgressBar.h"
 #include "gui/WindowTexts.h"
@@ -97,11 +98,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kWindowFlags) {
                   ReadableOn(kNavy, background.color(QPalette::Window), kMinimumTextContrast));
     Label3->setPalette(navy);
     Edit1->setReadOnly(true);
+    // The label's words name the field for assistive technology; the label's
+    // name and description say what its bare number is.
+    Label1->setBuddy(Edit1);
+    Edit1->setAccessibleName(Text(gui::kSourceFilesCaption));
+    Label3->setAccessibleDescription(Text(gui::kVersionDescription));
+    ProgressBar1->setAccessibleName(Text(gui::kProgressName));
 
     setTabOrder(Button1, Button3);
     setTabOrder(Button3, Button4);
     setTabOrder(Button4, Edit1);
     Button1->setFocus();
+    new FocusRing(*this);
 
     gui::MainWindowView& view = *this;
     m_logic = std::make_unique<gui::MainWindow>(view, ProgressBar1->Model(),
@@ -138,6 +146,7 @@ void TForm1::SetPathHint(const std::string& hint) {
 
 void TForm1::SetVersionText(const std::string& text) {
     Label3->setText(QString::fromStdString(text));
+    Label3->setAccessibleName(Text(gui::kVersionNamePrefix) + Label3->text());
     Label3->adjustSize();
 }
 

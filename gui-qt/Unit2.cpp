@@ -2,6 +2,7 @@
 
 #include "gui-qt/Application.h"
 #include "gui-qt/CentreOnScreen.h"
+#include "gui-qt/FocusRing.h"
 #include "gui-qt/PathText.h"
 #include "gui/WindowTexts.h"
 
@@ -53,6 +54,17 @@ QPushButton* PlaceButton(QWidget* parent, const char* name, const char* text, in
     return button;
 }
 
+// The label's words, without their colon, name the control for assistive
+// technology, and the label points at it (its labelled-by relation).
+void NameByLabel(QLabel* label, QWidget* control) {
+    label->setBuddy(control);
+    QString name = label->text();
+    if (name.endsWith(u':')) {
+        name.chop(1);
+    }
+    control->setAccessibleName(name);
+}
+
 } // namespace
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -97,6 +109,12 @@ void TForm2::CreateControls() {
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, FileListBox1);
     setTabOrder(FileListBox1, Edit1);
+
+    NameByLabel(Label1, Edit1);
+    NameByLabel(Label2, DirectoryListBox1);
+    NameByLabel(Label3, FileListBox1);
+    NameByLabel(Label4, DriveComboBox2);
+    new FocusRing(*this);
 }
 
 // Input reaches the lists' handlers through the guarded entries of their

@@ -27,6 +27,13 @@ inline constexpr const char* kFoldersCaption = "Folders:";
 inline constexpr const char* kFilesCaption = "Files:";
 inline constexpr const char* kDriveCaption = "Drive:";
 
+// What assistive technology says for the main window's controls that show
+// no words of their own: the progress bar, and the version label with its
+// bare number ("Wersja 1.00", with the description).
+inline constexpr const char* kProgressName = "Postęp konwersji";
+inline constexpr const char* kVersionNamePrefix = "Wersja ";
+inline constexpr const char* kVersionDescription = "Numer wersji programu";
+
 // The one button of every message box.
 inline constexpr const char* kOkCaption = "OK";
 

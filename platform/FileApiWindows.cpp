@@ -319,6 +319,10 @@ public:
     // cover is on disk already.
     int SyncFileSystem(FileHandle) override { return 0; }
 
+    // The same holds for these files: each goes to disk at its Close, which
+    // the caller makes before any rename.
+    int FlushFiles(std::span<const FileHandle>) override { return 0; }
+
     // Each rename went to disk before it returned (MOVEFILE_WRITE_THROUGH).
     int SyncFolder(FileHandle) override { return 0; }
 

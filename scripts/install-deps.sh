@@ -8,7 +8,9 @@ purpose=${1:-test}
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libicu-dev libcli11-dev)
 case "$purpose" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev binutils acl) ;;
+  # The accessibility test reads the windows through AT-SPI on a virtual display.
+  test) packages+=(libgtest-dev libgmock-dev binutils acl
+                   xvfb xauth dbus-daemon at-spi2-core python3-pyatspi) ;;
   bench) packages+=(dos2unix strace time python3) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick qt6-gtk-platformtheme) ;;
   # Building the Debian package (help2man, rsvg-convert, dpkg-shlibdeps and

@@ -92,15 +92,23 @@ TEST_F(ConversionTest, VanishedFileEndsTheRunNamingItsPath) {
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"a.log", "c.log"}));
 }
 
-TEST_F(ConversionTest, LongLinesAndZeroBytesPassUnchanged) {
+TEST_F(ConversionTest, LongLinesAndControlBytesPassUnchanged) {
     std::string line(5000, 'x');
     for (std::size_t i = 0; i < line.size(); i += 97) {
-        line[i] = '\0';
+        line[i] = '\1';
     }
-    const std::string bytes = line + kCrLf + std::string(256, 'y') + kCrLf + std::string(1, '\0');
+    const std::string bytes = line + kCrLf + std::string(256, 'y') + kCrLf + std::string(1, '\1');
     m_folder.Write("x.log", bytes);
     Run({"x.log"});
     EXPECT_EQ(m_folder.Read("x.log"), bytes + kCrLf);
+}
+
+// A zero byte makes the file one that is not text: it is left as it is.
+TEST_F(ConversionTest, ZeroBytesLeaveTheFileAsItIs) {
+    const std::string bytes = std::string(5000, 'x') + kCrLf + "QSO;\n" + std::string(1, '\0');
+    m_folder.Write("x.log", bytes);
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), bytes);
 }
 
 TEST_F(ConversionTest, SecondRunChangesNoByte) {
@@ -149,7 +157,8 @@ TEST_F(ConversionTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
         }
         EXPECT_EQ(files.CountOf("CreateNewAt"), c.m_files + 1) << "one scratch file in all";
         EXPECT_EQ(files.CountOf("SyncToDisk"), 0);
-        EXPECT_EQ(files.CountOf("SyncFileSystem"), c.m_flushes);
+        EXPECT_EQ(files.CountOf("SyncFileSystem"), 0) << "no other program's files flushed";
+        EXPECT_EQ(files.CountOf("FlushFiles"), c.m_flushes);
         EXPECT_EQ(files.CountOf("SyncFolder"), 1);
         const auto last = std::find_if(files.Calls().rbegin(), files.Calls().rend(),
                                        [](const auto& call) { return call.operation != "Close"; });
@@ -159,7 +168,7 @@ TEST_F(ConversionTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
         for (const FaultyFileApi::Call& call : files.Calls()) {
             if (call.operation == "CreateNewAt") {
                 unflushed.push_back(call.path);
-            } else if (call.operation == "SyncFileSystem") {
+            } else if (call.operation == "FlushFiles") {
                 unflushed.clear();
             } else if (call.operation == "RenameAt") {
                 const std::string from = call.path.substr(0, call.path.find(" -> "));
