@@ -170,3 +170,4 @@ bool ShowsIcon(const Box& box) {
     EnumChildWindows(box.handle, &FindIcon, reinterpret_cast<LPARAM>(&picture));
     return picture != nullptr && SendMessageW(picture, STM_GETICON, 0, 0) != 0;
 }
+

@@ -200,6 +200,34 @@ TEST_F(WindowsTest, BothWindowsHaveTheirDesignedClientAreasAndControls) {
     ExpectPlaces(folder, folderControls, std::size(folderControls));
 }
 
+// A screen reader (MSAA) names a field by the label just before it among
+// its window's controls. Wine's accessibility proxies give no names across
+// processes, so the order itself is checked.
+TEST_F(WindowsTest, EachFieldComesRightAfterTheLabelThatNamesIt) {
+    HWND main = Start(NewFolder(L"names"));
+    ASSERT_NE(main, nullptr);
+    HWND folder = ShowFolderWindow(main);
+    ASSERT_NE(folder, nullptr);
+    const struct {
+        HWND form;
+        int id;
+        const wchar_t* name;
+    } fields[] = {
+        {main, kMainEdit1, L"Pliki \u017Ar\u00F3d\u0142owe"},
+        {folder, kDirectoryListBox1, L"Folders:"},
+        {folder, kDriveComboBox2, L"Drive:"},
+        {folder, kFileListBox1, L"Files:"},
+        {folder, kFolderEdit1, L"Selected Folder"},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.id);
+        HWND label = GetWindow(GetDlgItem(field.form, field.id), GW_HWNDPREV);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(ClassOf(label), L"Static");
+        EXPECT_EQ(TextOf(label), field.name);
+    }
+}
+
 TEST_F(WindowsTest, TabOrderEnterAndSpaceAsDesigned) {
     HWND main = Start(NewFolder(L"keys"));
     ASSERT_NE(main, nullptr);
