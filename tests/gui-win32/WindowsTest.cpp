@@ -113,6 +113,48 @@ std::string ReadFile(const std::wstring& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The system's DPI for the programs started while it lives (Wine reads it
+// at each program's start), the former setting back afterwards.
+class DpiSetting {
+public:
+    explicit DpiSetting(DWORD dpi) : m_dpi(dpi) {}
+    ~DpiSetting() {
+        if (m_key == nullptr) {
+            return;
+        }
+        if (m_hadValue) {
+            RegSetValueExW(m_key, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&m_former),
+                           sizeof m_former);
+        } else {
+            RegDeleteValueW(m_key, kValue);
+        }
+        RegCloseKey(m_key);
+    }
+    DpiSetting(const DpiSetting&) = delete;
+    DpiSetting& operator=(const DpiSetting&) = delete;
+
+    bool Set() {
+        // Only Wine keeps the DPI where a program may set it for the next.
+        if (std::getenv("WINELOADER") == nullptr ||
+            RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                            KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr) != ERROR_SUCCESS) {
+            return false;
+        }
+        DWORD size = sizeof m_former;
+        m_hadValue = RegQueryValueExW(m_key, kValue, nullptr, nullptr,
+                                      reinterpret_cast<BYTE*>(&m_former), &size) == ERROR_SUCCESS;
+        return RegSetValueExW(m_key, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&m_dpi),
+                              sizeof m_dpi) == ERROR_SUCCESS;
+    }
+
+private:
+    static constexpr const wchar_t* kValue = L"LogPixels";
+    DWORD m_dpi;
+    DWORD m_former = 0;
+    bool m_hadValue = false;
+    HKEY m_key = nullptr;
+};
+
 class WindowsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -198,6 +240,30 @@ TEST_F(WindowsTest, BothWindowsHaveTheirDesignedClientAreasAndControls) {
         {kFolderLabel4, L"Drive:", {8, 288, 36, 301}, true},
     };
     ExpectPlaces(folder, folderControls, std::size(folderControls));
+}
+
+// At 144 dots per inch the whole layout is half as large again: client
+// areas, places and sizes alike, so that nothing is cut.
+TEST_F(WindowsTest, LayoutScalesWithTheSystemDpi) {
+    DpiSetting dpi(144);
+    if (!dpi.Set()) {
+        GTEST_SKIP() << "the system's DPI cannot be set here";
+    }
+    HWND main = Start(NewFolder(L"dpi"));
+    ASSERT_NE(main, nullptr);
+    const auto scaled = [](int pixels) { return MulDiv(pixels, 144, 96); };
+    EXPECT_EQ(ClientSize(main).cx, scaled(459));
+    EXPECT_EQ(ClientSize(main).cy, scaled(102));
+    const RECT button = PlaceIn(main, GetDlgItem(main, kMainButton1));
+    EXPECT_EQ(button.left, scaled(248));
+    EXPECT_EQ(button.top, scaled(64));
+    EXPECT_EQ(button.right - button.left, scaled(105));
+    HWND folder = ShowFolderWindow(main);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(ClientSize(folder).cx, scaled(447));
+    EXPECT_EQ(ClientSize(folder).cy, scaled(332));
+    const RECT combo = PlaceIn(folder, GetDlgItem(folder, kDriveComboBox2));
+    EXPECT_EQ(combo.bottom - combo.top, scaled(19));
 }
 
 // A screen reader (MSAA) names a field by the label just before it among
