@@ -53,9 +53,16 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (focus != nullptr && IsChild(m_handle, focus)) {
                 m_focus = focus;
             }
-        } else if (m_focus != nullptr && IsWindow(m_focus) && IsWindowEnabled(m_focus)) {
-            SetFocus(m_focus);
-            return 0;
+        } else if (!IsIconic(m_handle)) {
+            // Back to the control that had the focus, or at first to the
+            // first control in tab order.
+            HWND focus = m_focus != nullptr && IsWindow(m_focus) && IsWindowEnabled(m_focus)
+                             ? m_focus
+                             : GetNextDlgTabItem(m_handle, nullptr, FALSE);
+            if (focus != nullptr) {
+                SetFocus(focus);
+                return 0;
+            }
         }
         break;
     case WM_CTLCOLORSTATIC: {
