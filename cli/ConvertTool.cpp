@@ -120,7 +120,8 @@ int ConvertFolders(const CommandLine& commandLine) {
         try {
             ThrowIfInterrupted();
             counts = RunFolder(listed.folder, std::move(listed.names), mode, bar,
-                               report ? &platform::StandardOutput() : nullptr, current);
+                               report ? &platform::StandardOutput() : nullptr,
+                               platform::StandardError(), current);
         } catch (const Interrupted& interrupted) {
             StopAtFailure(bar, listed.folder, current, interrupted);
             return kExitInterruptedBase + interrupted.Signal();
@@ -158,7 +159,7 @@ int ConvertFolders(const CommandLine& commandLine) {
 int RunConvertTool(const CommandLine& commandLine) {
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        platform::StandardOutput() << kHelpText << std::flush;
+        platform::StandardOutput() << HelpText() << std::flush;
         break;
     case CommandLine::Action::Version:
         platform::StandardOutput() << kProgramName << ' ' << GetVersionText() << '\n' << std::flush;

@@ -7,6 +7,7 @@
 #include "conversion/LogValidator.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
+#include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
@@ -28,7 +29,7 @@ public:
 
     // What ConvertFile of the run would do to the file, step by step, into
     // `report`; or why it would skip the file.
-    std::optional<NotText> CheckFile(const std::string& name, const EventPump& pumpEvents,
+    std::optional<NotText> CheckFile(const std::string& name, WorkPump& pump,
                                      FileReport& report) {
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
@@ -45,13 +46,14 @@ public:
         const int writeRefusal = report.m_readOnlyCleared ? 0 : m_files.ProbeWrite(target);
         // A file that another program holds open for writing is refused.
         TakeReadLease(m_files, reading.Handle(), file);
-        const Readability readability = CheckReadable(m_files, reading.Handle(), file.m_path);
+        const Readability readability =
+            CheckReadable(m_files, reading.Handle(), file.m_path, &pump);
         if (readability.m_notText) {
             report = FileReport{}; // nothing of it would change
             return readability.m_notText;
         }
         report.m_endMarkerDropped = readability.m_endMarkerDropped;
-        pumpEvents();
+        pump.Pump();
 
         // The run creates its scratch file here, for the first file.
         if (!m_scratchStatus) {
@@ -60,10 +62,10 @@ public:
         ThrowIfFailed(*m_scratchStatus);
         ThrowIfInterrupted();
         ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
-        LineFile original(m_files, LineFile::kRunBufferSize);
+        LineFile& original = m_originalLines;
         original.AttachForReading(reading.Handle(), file.m_path);
         ConvertedLines lines(nullptr, report, m_validator);
-        SplitLines(original, lines, report, m_part);
+        SplitLines(original, lines, report, m_part, &pump);
         original.Close();
         if (m_validator != nullptr) {
             m_validator->EndFile();
@@ -90,6 +92,7 @@ private:
     RunFolders m_folders;
     std::optional<int> m_scratchStatus;
     std::string m_part;
+    LineFile m_originalLines{m_files, LineFile::kRunBufferSize}; // attached to each file in turn
     LogValidator* m_validator;
 };
 
@@ -98,24 +101,25 @@ private:
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator) {
     RunningFlag running;
-    const MatchingNames matching(names);
+    MatchingNames matching(names);
     platform::FolderLock lock;
-    if (matching.Count() > 0) {
+    if (!matching.Empty()) {
         LockFolder(lock, folder, false);
     }
     Check check(platform::Files(), folder, validator);
-    for (std::size_t at = 0; at < matching.Count(); ++at) {
-        const std::size_t index = matching.IndexAt(at);
-        const std::string name = matching.NameAt(at);
+    WorkPump pump(pumpEvents);
+    while (matching.Next()) {
+        const std::size_t index = matching.Index();
+        const std::string name = matching.Name();
         progress.SetPosition(static_cast<int>(index));
-        pumpEvents();
+        pump.Pump();
         FileReport report;
         std::optional<NotText> notText;
         if (validator != nullptr) {
             validator->StartFile();
         }
         try {
-            notText = check.CheckFile(name, pumpEvents, report);
+            notText = check.CheckFile(name, pump, report);
         } catch (const Interrupted&) {
             throw; // ends the check: nothing to predict
         } catch (const std::exception& failure) {

@@ -8,6 +8,7 @@
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
 #include "conversion/ScopedRemoval.h"
+#include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
@@ -99,9 +100,9 @@ constexpr std::size_t kCopyBlock = 64 * 1024;
 class ReplacementGroup {
 public:
     ReplacementGroup(platform::FileApi& files, const RunFolders& folders, FolderFlushes& flushes,
-                     RunObserver* observer)
-        : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer),
-          m_groupFiles(GroupFiles()) {
+                     WorkPump& pump, RunObserver* observer)
+        : m_files(files), m_folders(folders), m_flushes(flushes), m_pump(pump),
+          m_observer(observer), m_groupFiles(GroupFiles()) {
         m_pending.reserve(m_groupFiles);
     }
     ~ReplacementGroup() { Abandon(); }
@@ -153,6 +154,7 @@ public:
             } else if (m_observer != nullptr) {
                 m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
             }
+            m_pump.PumpIfDue();
         }
         Clear();
     }
@@ -171,7 +173,11 @@ private:
         }
         try {
             if (!copies.empty()) {
-                ThrowIfFailed(m_files.FlushFiles(copies));
+                // A flush may take a while: the window is drawn and answers
+                // right up to it, while it waits, and right after it.
+                m_pump.Pump();
+                ThrowIfFailed(m_files.FlushFiles(copies, [this] { m_pump.PumpIfDue(); }));
+                m_pump.Pump();
             }
             for (PendingFile& pending : m_pending) {
                 if (pending.m_copy.IsOpen()) {
@@ -272,6 +278,7 @@ private:
     platform::FileApi& m_files;
     const RunFolders& m_folders;
     FolderFlushes& m_flushes;
+    WorkPump& m_pump;
     RunObserver* m_observer;
     const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
@@ -316,14 +323,15 @@ private:
 
 class Run {
 public:
-    Run(platform::FileApi& files, const std::string& folder, RunObserver* observer)
+    Run(platform::FileApi& files, const std::string& folder, WorkPump& pump,
+        RunObserver* observer)
         : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files),
-          m_flushes(files, m_folders), m_scratch(files),
-          m_group(files, m_folders, m_flushes, observer) {
+          m_flushes(files, m_folders), m_scratch(files), m_pump(pump),
+          m_group(files, m_folders, m_flushes, pump, observer) {
         m_part.reserve(kPartSize);
     }
 
-    void ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents);
+    void ConvertFile(std::size_t index, const std::string& name);
 
     // After the last file, or after a failure: the files converted so far
     // go into place and on disk.
@@ -346,6 +354,12 @@ private:
     RunFolders m_folders; // outlives everything that deletes through it
     FolderFlushes m_flushes;
     ScratchFile m_scratch;
+    // The channels of every file, attached to its handles in turn: their
+    // buffers are taken once for the run.
+    LineFile m_originalLines{m_files, LineFile::kRunBufferSize};
+    LineFile m_scratchLines{m_files, LineFile::kRunBufferSize};
+    LineFile m_replacementLines{m_files, LineFile::kRunBufferSize};
+    WorkPump& m_pump;
     ReplacementGroup m_group;
     std::string m_part;
 };
@@ -363,7 +377,7 @@ private:
 // names, owner and ACLs. A failure anywhere before that leaves the original
 // as it was. A file whose bytes are already right is left alone: no byte,
 // owner or time of it changes.
-void Run::ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents) {
+void Run::ConvertFile(std::size_t index, const std::string& name) {
     ThrowIfInterrupted();
     ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
     if (m_group.Replaces(file.m_identity)) {
@@ -392,7 +406,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         writeRefusal = refusal.Status(); // raised below, where it matters
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
-    const Readability readability = CheckReadable(m_files, reading.Handle(), file.m_path);
+    const Readability readability =
+        CheckReadable(m_files, reading.Handle(), file.m_path, &m_pump);
     if (readability.m_notText) {
         // Not text: nothing of it changes, not even its read-only flag.
         PendingFile skipped{index, name, report, std::move(file), {}, {}, {}, false, 0, false};
@@ -416,20 +431,20 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
             writeRefusal = 0;
         }
     }
-    pumpEvents();
+    m_pump.Pump();
     ThrowIfInterrupted();
 
     // Pass 1 reads through the handle of the check, so it reads the very
     // file that the check read.
-    LineFile original(m_files, LineFile::kRunBufferSize);
-    LineFile scratch(m_files, LineFile::kRunBufferSize);
+    LineFile& original = m_originalLines;
+    LineFile& scratch = m_scratchLines;
     const platform::FileHandle scratchHandle =
         m_scratch.Empty(m_folders.Handle(m_folders.Open(m_prefix)));
     ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
     original.AttachForReading(reading.Handle(), file.m_path);
     scratch.AttachForWriting(scratchHandle, m_scratch.Name());
     ConvertedLines lines(&scratch, report);
-    SplitLines(original, lines, report, m_part);
+    SplitLines(original, lines, report, m_part, &m_pump);
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
@@ -444,8 +459,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     // The converted copy goes beside the file; where its folder may not be
     // written (a link's target elsewhere), beside the scratch file, and the
     // file is then rewritten in place from it.
-    // Declared before the channel, so that the channel is done with the file
-    // before the removal deletes it.
+    // The channel on the copy writes nothing more once a failure leaves it:
+    // its next attachment drops what it still buffers.
     ScopedRemoval removal(m_files);
     platform::OwnedFile created;
     std::size_t copyFolder = file.m_folder;
@@ -476,9 +491,9 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
         inPlace = given.owner != kept.owner || given.group != kept.group || !same;
     }
-    LineFile replacement(m_files, LineFile::kRunBufferSize);
+    LineFile& replacement = m_replacementLines;
     replacement.AttachForWriting(created.Handle(), replacementName);
-    CopyRepairingTags(scratch, replacement, m_part);
+    CopyRepairingTags(scratch, replacement, m_part, &m_pump);
     scratch.Close();
     replacement.Close();
 
@@ -503,20 +518,21 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                    const EventPump& pumpEvents, RunObserver* observer) {
     RunningFlag running;
-    const MatchingNames matching(names);
+    MatchingNames matching(names);
     platform::FolderLock lock;
-    if (matching.Count() > 0) {
+    if (!matching.Empty()) {
         LockFolder(lock, folder, true);
     }
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.
-    Run run(platform::Files(), folder, observer);
+    WorkPump pump(pumpEvents);
+    Run run(platform::Files(), folder, pump, observer);
     try {
-        for (std::size_t at = 0; at < matching.Count(); ++at) {
-            const std::size_t index = matching.IndexAt(at);
+        while (matching.Next()) {
+            const std::size_t index = matching.Index();
             progress.SetPosition(static_cast<int>(index));
-            pumpEvents();
-            run.ConvertFile(index, matching.NameAt(at), pumpEvents);
+            pump.Pump();
+            run.ConvertFile(index, matching.Name());
         }
     } catch (...) {
         // The files before the failing (or interrupted) one go into place all

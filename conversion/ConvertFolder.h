@@ -15,6 +15,10 @@ public:
     virtual ~FileNameList() = default;
     virtual std::size_t Count() const = 0;
     virtual std::string Name(std::size_t index) const = 0;
+    // True when nothing can change the names while a run reads them (nothing
+    // that the run's event pump runs, either): the run then reads them in
+    // place instead of taking its own copy.
+    virtual bool StaysUnchanged() const { return false; }
 };
 
 // A progress position that the run sets to the list index of each file it

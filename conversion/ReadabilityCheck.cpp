@@ -17,13 +17,18 @@ constexpr std::size_t kCheckBlock = LineFile::kRunBufferSize;
 } // namespace
 
 Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
-                          const std::string& path) {
+                          const std::string& path, WorkPump* pump) {
     std::vector<char> block(kCheckBlock);
     TextCheck text;
     Readability found;
     bool dataAfterMarker = false; // refused once the whole file proves to be text
-    for (;;) {
+    for (bool first = true;; first = false) {
         ThrowIfInterrupted();
+        // The run pumps right after the check; inside it, from its second
+        // block on.
+        if (pump != nullptr && !first) {
+            pump->PumpIfDue();
+        }
         std::size_t done = 0;
         ThrowIfFailed(files.Read(handle, block.data(), block.size(), done));
         if (done == 0) {

@@ -2,6 +2,7 @@
 
 #include "conversion/FileFailure.h"
 #include "conversion/TextCheck.h"
+#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 
 #include <optional>
@@ -26,6 +27,8 @@ struct Readability {
 // (conversion/TextCheck.h) as it goes; it stops at the first sign of a file
 // that is not text. Fails with IoError for a refused read and, for a text
 // only, (FileFailure) with kDataAfterEndMarker, naming `path`, when any byte
-// other than 0x1A follows its first 0x1A.
+// other than 0x1A follows its first 0x1A. Looks for a request to stop before
+// every block, and there lets `pump` (if given) handle pending events when
+// they are due.
 Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
-                          const std::string& path);
+                          const std::string& path, WorkPump* pump = nullptr);

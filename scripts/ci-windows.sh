@@ -51,6 +51,27 @@ if ! grep -q 'result="completed"' "$streams_report" || grep -q '<failure' "$stre
 fi
 rm -f "$streams_report"
 
+# The program a user takes: optimised, stripped, with its version record's
+# texts and its manifest.
+cmake --preset windows-release
+cmake --build --preset windows-release
+release_tool=build/windows-release/cli/razidediz-convert.exe
+for field in CompanyName FileDescription FileVersion InternalName LegalCopyright \
+  OriginalFilename ProductName ProductVersion; do
+  x86_64-w64-mingw32-strings -el "$release_tool" | grep -qx "$field" ||
+    { echo "ci-windows: $release_tool has no $field in its version record" >&2; exit 1; }
+done
+for setting in supportedOS longPathAware activeCodePage; do
+  grep -q "<$setting" "$release_tool" ||
+    { echo "ci-windows: $release_tool has no $setting in its manifest" >&2; exit 1; }
+done
+if x86_64-w64-mingw32-objdump -h "$release_tool" | grep -q '\.debug'; then
+  echo "ci-windows: $release_tool is not stripped" >&2
+  exit 1
+fi
+wine "$release_tool" --version | grep -q '^razidediz-convert [0-9]' ||
+  { echo "ci-windows: $release_tool does not run" >&2; exit 1; }
+
 # The Windows tool and the Linux tool give the same bytes on identical folders.
 if [ ! -x build/default/cli/razidediz-convert ]; then
   cmake --preset default

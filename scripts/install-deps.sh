@@ -11,7 +11,7 @@ case "$purpose" in
   # The accessibility test reads the windows through AT-SPI on a virtual display.
   test) packages+=(libgtest-dev libgmock-dev binutils acl
                    xvfb xauth dbus-daemon at-spi2-core python3-pyatspi) ;;
-  bench) packages+=(dos2unix strace time python3) ;;
+  bench) packages+=(dos2unix strace time python3 exfat-fuse exfatprogs) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick qt6-gtk-platformtheme) ;;
   # Building the Debian package (help2man, rsvg-convert, dpkg-shlibdeps and
   # the file tool that CPack uses) and checking it (scripts/ci-package.sh).
