@@ -1,6 +1,7 @@
 #include "conversion/ConvertFolder.h"
 
 #include "conversion/ConversionPasses.h"
+#include "conversion/FileFailure.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
@@ -12,8 +13,10 @@
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +76,8 @@ struct PendingFile {
     std::string m_replacement;     // the converted copy; empty: nothing to replace
     platform::OwnedFile m_reading; // holds the read lease, if any, up to the rename
     bool m_leased = false;
+    platform::FileStatus m_read;   // the read handle's status when the reading began
+    platform::FileStatus m_copy;   // the converted copy's, as written
     std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
                                   // may not be written
     bool m_inPlace = false;       // a rename would lose something: rewrite in place
@@ -80,6 +85,60 @@ struct PendingFile {
 
 // Copies in blocks of this size when a file is rewritten in place.
 constexpr std::size_t kCopyBlock = 64 * 1024;
+
+// How long a writer that opened a replaced file is given to finish, in steps
+// of 10 ms, before the file as it left it is saved.
+constexpr int kWriterWaits = 300;
+
+// The name stem of a replaced file saved with a write that reached it.
+constexpr std::string_view kSavedStem = "temp-written";
+
+// The steps of an in-place rewrite under a write lease: each runs only while
+// the lease is held, with its break deferred, so that the step is never cut
+// short by a writer and the writer waits for one step at most; a break found
+// after a step gives the lease up at once.
+class LeaseSteps {
+public:
+    LeaseSteps(platform::FileApi& files, platform::FileHandle handle, bool leased)
+        : m_files(files), m_handle(handle), m_leased(leased) {}
+    ~LeaseSteps() { m_files.DeferLeaseBreak(0); }
+    LeaseSteps(const LeaseSteps&) = delete;
+    LeaseSteps& operator=(const LeaseSteps&) = delete;
+
+    // Runs `step` (a call returning its status); false, with the step not
+    // run, when the lease has been broken.
+    template <typename Step> bool Run(Step step) {
+        if (!m_leased) {
+            ThrowIfFailed(step());
+            return true;
+        }
+        m_files.DeferLeaseBreak(m_handle);
+        bool held = false;
+        ThrowIfFailed(m_files.WriteLeaseHeld(m_handle, held));
+        const int status = held ? step() : 0;
+        m_files.DeferLeaseBreak(0);
+        if (!held) {
+            ThrowIfFailed(m_files.ReleaseLease(m_handle));
+            return false;
+        }
+        ThrowIfFailed(status);
+        return true;
+    }
+
+private:
+    platform::FileApi& m_files;
+    platform::FileHandle m_handle;
+    bool m_leased;
+};
+
+void VerifyWrittenSize(platform::FileApi& files, platform::FileHandle handle,
+                       const ResolvedFile& file, std::uint64_t size) {
+    platform::FileStatus now;
+    ThrowIfFailed(files.StatusOf(handle, now));
+    if (now.size != size) {
+        throw FileFailure(kChangedDuringConversion, file.m_path);
+    }
+}
 
 // The files converted since the last flush, in list order. Finish() puts them
 // on disk together and then renames them in order, each only while its name
@@ -97,10 +156,6 @@ public:
     ReplacementGroup(const ReplacementGroup&) = delete;
     ReplacementGroup& operator=(const ReplacementGroup&) = delete;
 
-    // Where the next replacement's name search starts: each name of the
-    // series is taken once per group.
-    int& NextAttempt() { return m_nextAttempt; }
-
     // Never fails: room for a whole group is reserved.
     void Add(PendingFile&& file, std::uint64_t bytes) noexcept {
         m_pending.push_back(std::move(file));
@@ -108,6 +163,20 @@ public:
     }
 
     bool Full() const { return m_pending.size() >= kGroupFiles || m_bytes >= kGroupBytes; }
+
+    // Whether a file of the group has had its lease broken (and given up):
+    // the group then ends at once, so that the file is reported as left as
+    // it is and its copy goes.
+    bool LeaseBroken() {
+        for (const PendingFile& pending : m_pending) {
+            bool held = true;
+            if (pending.m_leased && !pending.m_replacement.empty() &&
+                (m_files.ReadLeaseHeld(pending.m_reading.Handle(), held) != 0 || !held)) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // Whether the file of `identity` (another name of it, or a link to it)
     // waits here for its replacement, with its lease held.
@@ -158,29 +227,23 @@ private:
     void Clear() noexcept {
         m_pending.clear();
         m_bytes = 0;
-        m_nextAttempt = 0;
     }
 
     // Puts the converted copy in the file's place: by a rename where that
     // loses nothing, otherwise (and where the folder refuses the rename) by
     // rewriting the file itself from the copy, which keeps its inode, its
-    // other names, its owner and its ACLs.
+    // other names, its owner and its ACLs. Right before, the file must be the
+    // one read, unwritten since (its lease held, its size and times the
+    // same), and the copy's name must still name the copy.
     void Replace(PendingFile& pending) {
         const ResolvedFile& file = pending.m_file;
         if (pending.m_leased) {
             VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
         }
+        VerifyUnchanged(m_files, pending.m_reading.Handle(), file, pending.m_read, true);
         VerifyStillNamed(m_files, m_folders, file);
-        bool inPlace = pending.m_inPlace;
-        if (!inPlace) {
-            const int refusal = m_files.RenameAt(m_folders.Handle(file.m_folder),
-                                                 pending.m_replacement, file.m_name);
-            // A sticky folder refuses to replace another user's file.
-            inPlace = refusal == platform::kStatusAccessDenied;
-            if (!inPlace) {
-                ThrowIfFailed(refusal);
-            }
-        }
+        VerifyCopyNamed(pending);
+        const bool inPlace = pending.m_inPlace || !Swap(pending);
         if (inPlace) {
             RewriteInPlace(pending);
         }
@@ -189,20 +252,160 @@ private:
         m_flushes.Renamed(pending.m_copyFolder);
     }
 
+    void VerifyCopyNamed(const PendingFile& pending) {
+        platform::FileStatus now;
+        const int status =
+            m_files.StatusAt(m_folders.Handle(pending.m_copyFolder), pending.m_replacement, now);
+        if (status != 0 || now.isSymbolicLink || !SameFile(now, pending.m_copy) ||
+            now.size != pending.m_copy.size) {
+            throw FileFailure(kChangedDuringConversion, pending.m_file.m_path);
+        }
+    }
+
+    // Renames the copy over the file; false where the folder refuses that (a
+    // sticky folder refuses to replace another user's file). Where the file
+    // system can, the two are exchanged: the file then stays whole under the
+    // copy's name until it is known that nobody opened it for writing up to
+    // the swap (its lease still held, its size and time the same), and
+    // otherwise is swapped back. Where it cannot, a write that reached the
+    // replaced file after all is saved into a file of its own, which the
+    // failure names.
+    bool Swap(PendingFile& pending) {
+        const ResolvedFile& file = pending.m_file;
+        const platform::FileHandle folder = m_folders.Handle(file.m_folder);
+        int status = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name);
+        const bool exchanged = status == 0;
+        if (platform::IsUnsupportedStatus(status)) {
+            status = m_files.RenameAt(folder, pending.m_replacement, file.m_name);
+        }
+        if (status == platform::kStatusAccessDenied) {
+            return false;
+        }
+        ThrowIfFailed(status);
+        if (!ReplacedFileUntouched(pending)) {
+            if (exchanged) {
+                SwapBack(pending);
+            }
+            SaveReplacedFile(pending);
+        }
+        if (exchanged) {
+            // The replaced file, nobody's now; as a scratch file's.
+            m_files.DeleteAt(folder, pending.m_replacement);
+        }
+        return true;
+    }
+
+    bool ReplacedFileUntouched(const PendingFile& pending) {
+        bool held = true;
+        if (pending.m_leased &&
+            (m_files.ReadLeaseHeld(pending.m_reading.Handle(), held) != 0 || !held)) {
+            return false;
+        }
+        platform::FileStatus now;
+        return m_files.StatusOf(pending.m_reading.Handle(), now) == 0 &&
+               now.size == pending.m_read.size && now.modified == pending.m_read.modified;
+    }
+
+    // The file is in its place again, with what was written to it, and the
+    // copy under its own name (deleted with the group's).
+    [[noreturn]] void SwapBack(PendingFile& pending) {
+        const ResolvedFile& file = pending.m_file;
+        const platform::FileHandle folder = m_folders.Handle(file.m_folder);
+        if (const int status = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name)) {
+            const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replacement;
+            pending.m_replacement.clear();
+            throw std::runtime_error(IoError(status).what() + std::string("; ") + file.m_path +
+                                     " was opened for writing by another program while it was "
+                                     "replaced: the file as that program wrote it is " +
+                                     kept);
+        }
+        throw FileFailure(kOpenedForWriting, file.m_path);
+    }
+
+    // After a plain rename, a writer's open of the replaced file went on: its
+    // lease is given up, the writer is given time to finish (until a read
+    // lease can be had again, so nobody holds the file open for writing), and
+    // the file as it left it is copied to a file beside the converted one.
+    [[noreturn]] void SaveReplacedFile(PendingFile& pending) {
+        const ResolvedFile& file = pending.m_file;
+        const platform::FileHandle reading = pending.m_reading.Handle();
+        static_cast<void>(m_files.ReleaseLease(reading));
+        for (int wait = 0; pending.m_leased && wait < kWriterWaits; ++wait) {
+            bool taken = false;
+            if (m_files.TakeReadLease(reading, taken) == 0) {
+                static_cast<void>(m_files.ReleaseLease(reading));
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const platform::FileHandle folder = m_folders.Handle(file.m_folder);
+        platform::OwnedFile saved;
+        const std::string name = CreateUnforeseeable(m_files, folder, kSavedStem, saved);
+        ThrowIfFailed(m_files.Seek(reading, 0));
+        std::vector<char> block(kCopyBlock);
+        for (;;) {
+            std::size_t done = 0;
+            ThrowIfFailed(m_files.Read(reading, block.data(), block.size(), done));
+            if (done == 0) {
+                break;
+            }
+            ThrowIfFailed(m_files.Write(saved.Handle(), block.data(), done));
+        }
+        ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
+        ThrowIfFailed(saved.Close());
+        throw std::runtime_error(file.m_path +
+                                 " was written by another program while it was replaced: the "
+                                 "file as that program wrote it is " +
+                                 m_folders.Prefix(file.m_folder) + name);
+    }
+
     // The copy is on disk (the group's flush) and stays there until the file
     // rewritten from it is on disk too: a crash meanwhile leaves it complete
-    // beside the log, and a failure says where it is.
+    // beside the log, under a name that ties it to the log, and a failure
+    // says where it is. The copy is read through a handle that is checked to
+    // be the copy written. The file is written under a write lease where it
+    // can be had: granted only while nobody else has the file open, and
+    // broken (then given up at once) by anyone's open; each step of the
+    // rewrite runs with the break deferred and the lease looked at first.
     void RewriteInPlace(PendingFile& pending) {
         const ResolvedFile& file = pending.m_file;
-        // This process's own open for writing would break its read lease.
-        static_cast<void>(pending.m_reading.Close());
-        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
         const platform::FileHandle copyFolder = m_folders.Handle(pending.m_copyFolder);
+        const std::string tied = RewriteCopyName(file.m_identity);
+        RefuseUnfinishedRewrite(m_files, m_folders, pending.m_copyFolder, file);
+        ThrowIfFailed(m_files.RenameAt(copyFolder, pending.m_replacement, tied));
+        pending.m_replacement = tied;
         platform::FileHandle handle = 0;
-        ThrowIfFailed(m_files.OpenReadAt(copyFolder, pending.m_replacement, handle));
+        ThrowIfFailed(m_files.OpenReadAt(copyFolder, tied, handle));
         platform::OwnedFile copy(m_files, handle);
+        platform::FileStatus copyNow;
+        ThrowIfFailed(m_files.StatusOf(copy.Handle(), copyNow));
+        if (copyNow.kind != platform::FileKind::Regular || !SameFile(copyNow, pending.m_copy) ||
+            copyNow.size != pending.m_copy.size) {
+            throw FileFailure(kChangedDuringConversion, file.m_path);
+        }
+        // This process's own open for writing would break its read lease.
+        if (pending.m_leased) {
+            ThrowIfFailed(m_files.ReleaseLease(pending.m_reading.Handle()));
+        }
+        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
+        static_cast<void>(pending.m_reading.Close());
+        bool leased = false;
+        if (const int status = m_files.TakeWriteLease(writing.Handle(), leased)) {
+            if (platform::IsInUseStatus(status)) {
+                throw FileFailure(kOpenElsewhere, file.m_path);
+            }
+            throw IoError(status);
+        }
+        if (pending.m_leased && !leased) {
+            // The read lease was given up for this: a writer may be in.
+            throw FileFailure(kOpenElsewhere, file.m_path);
+        }
+        VerifyUnchanged(m_files, writing.Handle(), file, pending.m_read, true);
+        LeaseSteps steps(m_files, writing.Handle(), leased);
+        if (!steps.Run([&] { return m_files.Truncate(writing.Handle(), 0); })) {
+            throw FileFailure(kOpenedForWriting, file.m_path);
+        }
         try {
-            ThrowIfFailed(m_files.Truncate(writing.Handle(), 0));
             std::vector<char> block(kCopyBlock);
             for (;;) {
                 std::size_t done = 0;
@@ -210,20 +413,24 @@ private:
                 if (done == 0) {
                     break;
                 }
-                ThrowIfFailed(m_files.Write(writing.Handle(), block.data(), done));
+                if (!steps.Run([&] { return m_files.Write(writing.Handle(), block.data(), done); })) {
+                    throw FileFailure(kOpenedDuringRewrite, file.m_path);
+                }
             }
             ThrowIfFailed(m_files.SyncToDisk(writing.Handle()));
+            // A writer without a lease that appended meanwhile left more.
+            VerifyWrittenSize(m_files, writing.Handle(), file, pending.m_copy.size);
+            static_cast<void>(m_files.ReleaseLease(writing.Handle()));
             ThrowIfFailed(writing.Close());
         } catch (const std::exception& failure) {
             // The copy is the whole converted text: it stays.
-            const std::string copyPath =
-                m_folders.Prefix(pending.m_copyFolder) + pending.m_replacement;
+            const std::string copyPath = m_folders.Prefix(pending.m_copyFolder) + tied;
             pending.m_replacement.clear();
             throw std::runtime_error(std::string(failure.what()) + "; " + file.m_path +
                                      " may be cut short: its converted copy is " + copyPath);
         }
         static_cast<void>(copy.Close());
-        m_files.DeleteAt(copyFolder, pending.m_replacement); // as a scratch file's
+        m_files.DeleteAt(copyFolder, tied); // as a scratch file's
     }
 
     platform::FileApi& m_files;
@@ -232,7 +439,6 @@ private:
     RunObserver* m_observer;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
-    int m_nextAttempt = 0;
 };
 
 // The run's one scratch file, created in the chosen folder when the first
@@ -245,8 +451,16 @@ public:
     // The handle, emptied and at its start; the file is created on first use.
     platform::FileHandle Empty(platform::FileHandle folder) {
         if (!m_handle.IsOpen()) {
+            // temp.txt where it can be had, otherwise a name nobody can block.
             int attempt = 0;
-            m_name = CreateInSeries(m_files, folder, kScratchStem, attempt, m_handle);
+            try {
+                m_name = CreateInSeries(m_files, folder, kScratchStem, attempt, m_handle, 1);
+            } catch (const IoError& refusal) {
+                if (!platform::IsFileExistsStatus(refusal.Status())) {
+                    throw;
+                }
+                m_name = CreateUnforeseeable(m_files, folder, kScratchStem, m_handle);
+            }
             m_removal.Arm(folder, m_name);
             return m_handle.Handle();
         }
@@ -284,12 +498,26 @@ public:
     // After the last file, or after a failure: the files converted so far
     // go into place and on disk.
     void Finish() {
+        LookAtLeases();
         m_group.Finish();
         m_scratch.Remove();
         m_flushes.SyncRenamed();
     }
 
 private:
+    // A lease broken since the last look ends the group there: the files
+    // before the file go into place, and the file is reported as left as it
+    // is, its copy deleted.
+    void LookAtLeases() {
+        const std::uint64_t breaks = m_files.LeaseBreaks();
+        if (breaks != m_leaseBreaks) {
+            m_leaseBreaks = breaks;
+            if (m_group.LeaseBroken()) {
+                m_group.Finish();
+            }
+        }
+    }
+
     void AddToGroup(PendingFile&& file, std::uint64_t bytes) {
         m_group.Add(std::move(file), bytes);
         if (m_group.Full()) {
@@ -304,6 +532,7 @@ private:
     ScratchFile m_scratch;
     ReplacementGroup m_group;
     std::string m_part;
+    std::uint64_t m_leaseBreaks = 0;
 };
 
 // Converts one file, and only the file that was listed: it is resolved once,
@@ -321,7 +550,9 @@ private:
 // owner or time of it changes.
 void Run::ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents) {
     ThrowIfInterrupted();
+    LookAtLeases();
     ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
+    RefuseUnfinishedRewrite(m_files, m_folders, file.m_folder, file);
     if (m_group.Replaces(file.m_identity)) {
         // Another name of a file that waits for its replacement: the write
         // test below would break that file's lease, and converting it twice
@@ -356,6 +587,10 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         writeRefusal = refusal.Status(); // raised below, where it matters
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
+    // What was read, for the looks at the file right before and right after
+    // its replacement: a writer without a lease changes it.
+    platform::FileStatus read;
+    ThrowIfFailed(m_files.StatusOf(reading.Handle(), read));
     report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
     pumpEvents();
     ThrowIfInterrupted();
@@ -374,7 +609,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
-        AddToGroup({index, name, report, std::move(file), {}, {}, false, 0, false}, 0);
+        AddToGroup({index, name, report, std::move(file), {}, {}, false, read, {}, 0, false}, 0);
         return;
     }
 
@@ -392,24 +627,31 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     std::size_t copyFolder = file.m_folder;
     std::string replacementName;
     try {
-        replacementName = CreateInSeries(m_files, m_folders.Handle(copyFolder), kReplacementStem,
-                                         m_group.NextAttempt(), created);
+        replacementName =
+            CreateUnforeseeable(m_files, m_folders.Handle(copyFolder), kReplacementStem, created);
     } catch (const IoError& refusal) {
         copyFolder = m_folders.Open(m_prefix);
         if (refusal.Status() != platform::kStatusAccessDenied || copyFolder == file.m_folder) {
             throw;
         }
-        replacementName = CreateInSeries(m_files, m_folders.Handle(copyFolder), kReplacementStem,
-                                         m_group.NextAttempt(), created);
+        RefuseUnfinishedRewrite(m_files, m_folders, copyFolder, file);
+        replacementName =
+            CreateUnforeseeable(m_files, m_folders.Handle(copyFolder), kReplacementStem, created);
     }
     const platform::FileHandle folder = m_folders.Handle(copyFolder);
     removal.Arm(folder, replacementName);
     m_flushes.Written(copyFolder);
+    // The copy is written while it is private (this user's alone, no ACL),
+    // and only then given the file's owner, permissions and ACLs.
+    LineFile replacement(m_files);
+    replacement.AttachForWriting(created.Handle(), replacementName);
+    CopyRepairingTags(scratch, replacement, m_part);
+    scratch.Close();
+    replacement.Close();
     bool inPlace = copyFolder != file.m_folder || kept.linkCount > 1;
     if (!inPlace) {
         // A rename must lose nothing: not the other names of the file, not
-        // its owner or group, not an attribute or ACL (nor gain the folder's
-        // default ACL).
+        // its owner or group, not an attribute or ACL.
         ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created.Handle(), kept));
         ThrowIfFailed(m_files.CopyExtendedAttributesOf(reading.Handle(), created.Handle()));
         platform::FileStatus given;
@@ -418,18 +660,14 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
         inPlace = given.owner != kept.owner || given.group != kept.group || !same;
     }
-    LineFile replacement(m_files);
-    replacement.AttachForWriting(created.Handle(), replacementName);
-    CopyRepairingTags(scratch, replacement, m_part);
-    scratch.Close();
-    replacement.Close();
+    platform::FileStatus copy;
+    ThrowIfFailed(m_files.StatusOf(created.Handle(), copy));
     ThrowIfFailed(created.Close());
 
     // The read handle goes with the file into its group: its lease must hold
     // up to the rename.
-    PendingFile pending{
-        index,  name,       report, std::move(file), std::move(replacementName), std::move(reading),
-        leased, copyFolder, inPlace};
+    PendingFile pending{index,  name, report,     std::move(file), std::move(replacementName),
+                        std::move(reading), leased, read, copy, copyFolder, inPlace};
     removal.Disarm();
     AddToGroup(std::move(pending), lines.Bytes());
 }

@@ -56,4 +56,10 @@ bool IsInUseStatus(int status) {
     return status == StatusFromSystemError(EAGAIN);
 }
 
+bool IsUnsupportedStatus(int status) {
+    return status == StatusFromSystemError(ENOSYS) || status == StatusFromSystemError(EOPNOTSUPP) ||
+           status == StatusFromSystemError(ENOTSUP) || status == StatusFromSystemError(EINVAL) ||
+           status == StatusFromSystemError(ENOTTY);
+}
+
 } // namespace platform

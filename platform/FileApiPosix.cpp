@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <atomic>
 #include <map>
+#include <pthread.h>
+#include <thread>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -58,20 +61,84 @@ int OpenBlocking(const std::string& path, int flags, FileHandle& handle) {
     return 0;
 }
 
-void NoteLeaseBreak(int) {}
+// Lease breaks. The kernel names the broken lease's descriptor (F_SETSIG
+// with a real-time signal, which queues one signal per break); the handler
+// gives the lease up at once, so that the program whose open broke it goes on
+// within microseconds whatever the run is doing, and the run finds the lease
+// gone at its next look. The signal is blocked in the thread that takes the
+// leases and taken by a thread of its own that does nothing else, so that it
+// waits for no call of the run (a flush of a slow stick) and cuts none short.
+// Should the signal queue overflow, the kernel sends SIGIO instead, without
+// the descriptor: the count of breaks still moves, and the run's look gives
+// the broken leases up.
+std::atomic<int> g_deferredLease{-1};
+std::atomic<std::uint64_t> g_leaseBreaks{0};
 
-// A broken lease is announced with SIGIO, whose default action ends the
-// process: an empty handler takes it instead (SA_RESTART, so that it cuts no
-// call short). The break itself is found with F_GETLEASE.
-void IgnoreLeaseBreakSignal() {
+int LeaseSignal() {
+    return SIGRTMIN + 3;
+}
+
+void OnLeaseBreak(int signal, siginfo_t* info, void*) {
+    const int saved = errno;
+    g_leaseBreaks.fetch_add(1);
+    if (signal != SIGIO && info != nullptr && info->si_fd != g_deferredLease.load()) {
+        ::fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
+    }
+    errno = saved;
+}
+
+void WatchLeaseBreaks() {
     static const bool installed = [] {
         struct sigaction action {};
-        action.sa_handler = NoteLeaseBreak;
-        action.sa_flags = SA_RESTART;
+        action.sa_sigaction = OnLeaseBreak;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&action.sa_mask);
-        return ::sigaction(SIGIO, &action, nullptr) == 0;
+        if (::sigaction(LeaseSignal(), &action, nullptr) != 0 ||
+            ::sigaction(SIGIO, &action, nullptr) != 0) {
+            return false;
+        }
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, LeaseSignal());
+        sigaddset(&signals, SIGIO);
+        ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        std::thread([signals] {
+            ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+            for (;;) {
+                ::pause();
+            }
+        }).detach();
+        return true;
     }();
     static_cast<void>(installed);
+}
+
+// Takes a lease of `type` on the descriptor, its break announced by the
+// lease signal.
+int TakeLease(int fd, int type, bool& taken) {
+    taken = false;
+    WatchLeaseBreaks();
+    if (::fcntl(fd, F_SETSIG, LeaseSignal()) != 0) {
+        return LastStatus();
+    }
+    if (::fcntl(fd, F_SETLEASE, type) == 0) {
+        taken = true;
+        return 0;
+    }
+    // EACCES: another user's file without CAP_LEASE; EINVAL, ENOLCK: no
+    // leases on this file system. The file is converted without one.
+    return errno == EAGAIN ? LastStatus() : 0;
+}
+
+int LeaseIs(int fd, int type, bool& held) {
+    // While a break is pending this gives the type the lease is being
+    // broken to.
+    const int lease = ::fcntl(fd, F_GETLEASE);
+    if (lease < 0) {
+        return LastStatus();
+    }
+    held = lease == type;
+    return 0;
 }
 
 // Retries a call that the system interrupted; the status of its outcome.
@@ -103,6 +170,9 @@ void Fill(const struct stat& info, FileStatus& status) {
     status.device = info.st_dev;
     status.inode = info.st_ino;
     status.linkCount = info.st_nlink;
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    status.modified = std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    status.changed = std::int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
 }
 
 // Refusals by which an extended attribute is left out rather than failing the
@@ -208,6 +278,21 @@ int OpenAt(FileHandle folder, const std::string& name, int flags, FileHandle& ha
     return 0;
 }
 
+// A new file takes the folder's default access control list, which may name
+// other users: it goes, so that nobody else may read the file. On failure the
+// file is released and deleted.
+int MadePrivate(FileHandle handle, int folder, const char* name) {
+    const int fd = ToFd(handle);
+    if (::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA &&
+        !AttributeLeftOut(errno) && errno != ENOSYS) {
+        const int status = LastStatus();
+        ::close(fd);
+        ::unlinkat(folder, name, 0);
+        return status;
+    }
+    return 0;
+}
+
 std::uint16_t AttributesOf(const struct stat& info) {
     return (info.st_mode & S_IWUSR) != 0 ? 0 : kAttributeReadOnly;
 }
@@ -237,7 +322,7 @@ public:
             return LastStatus();
         }
         handle = fd;
-        return 0;
+        return MadePrivate(handle, AT_FDCWD, path.c_str());
     }
 
     int ProbeWrite(const std::string& path) override {
@@ -404,27 +489,35 @@ public:
     std::uint64_t ProcessUser() override { return ::geteuid(); }
 
     int TakeReadLease(FileHandle handle, bool& taken) override {
-        taken = false;
-        IgnoreLeaseBreakSignal();
-        if (::fcntl(ToFd(handle), F_SETLEASE, F_RDLCK) == 0) {
-            taken = true;
-            return 0;
-        }
-        // EACCES: another user's file without CAP_LEASE; EINVAL, ENOLCK: no
-        // leases on this file system. The file is converted without one.
-        return errno == EAGAIN ? LastStatus() : 0;
+        return TakeLease(ToFd(handle), F_RDLCK, taken);
     }
 
     int ReadLeaseHeld(FileHandle handle, bool& held) override {
-        // While a break is pending this gives the type the lease is being
-        // broken to (F_UNLCK for an open for writing).
-        const int lease = ::fcntl(ToFd(handle), F_GETLEASE);
-        if (lease < 0) {
+        return LeaseIs(ToFd(handle), F_RDLCK, held);
+    }
+
+    int TakeWriteLease(FileHandle handle, bool& taken) override {
+        return TakeLease(ToFd(handle), F_WRLCK, taken);
+    }
+
+    int WriteLeaseHeld(FileHandle handle, bool& held) override {
+        return LeaseIs(ToFd(handle), F_WRLCK, held);
+    }
+
+    int ReleaseLease(FileHandle handle) override {
+        // Without a lease there is nothing to give up: no failure.
+        if (::fcntl(ToFd(handle), F_SETLEASE, F_UNLCK) != 0 && errno != EAGAIN &&
+            errno != EINVAL && errno != EACCES) {
             return LastStatus();
         }
-        held = lease == F_RDLCK;
         return 0;
     }
+
+    void DeferLeaseBreak(FileHandle handle) override {
+        g_deferredLease.store(handle == 0 ? -1 : ToFd(handle));
+    }
+
+    std::uint64_t LeaseBreaks() override { return g_leaseBreaks.load(); }
 
     int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) override {
         struct stat info {};
@@ -447,12 +540,21 @@ public:
     int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
         // A file that O_EXCL creates is a regular file, which O_NONBLOCK
         // leaves blocking: nothing to restore.
-        return OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, handle, 0600);
+        if (const int status = OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, handle, 0600)) {
+            return status;
+        }
+        return MadePrivate(handle, ToFd(folder), name.c_str());
     }
 
     int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {
         return ::renameat(ToFd(folder), from.c_str(), ToFd(folder), to.c_str()) == 0 ? 0
                                                                                      : LastStatus();
+    }
+
+    int ExchangeAt(FileHandle folder, const std::string& a, const std::string& b) override {
+        return ::renameat2(ToFd(folder), a.c_str(), ToFd(folder), b.c_str(), RENAME_EXCHANGE) == 0
+                   ? 0
+                   : LastStatus();
     }
 
     int DeleteAt(FileHandle folder, const std::string& name) override {

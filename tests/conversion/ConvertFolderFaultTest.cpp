@@ -120,7 +120,7 @@ TEST(ConvertFolderFaultTest, FailedReplacementIsToldAsThatFilesFailure) {
     FaultyFileApi files;
     // No refusal of access, which sends the file to the rewrite in place
     // (errno's EIO is 5, access denied, as a Windows code).
-    files.FailOperation("RenameAt", platform::kStatusDiskFull);
+    files.FailOperations({"RenameAt", "ExchangeAt"}, platform::kStatusDiskFull);
     RecordingObserver observer;
     {
         ScopedFileApi installed(files);
@@ -164,7 +164,8 @@ TEST(ConvertFolderFaultTest, FailedEarlyGroupIsNeitherRetriedNorReportedTwice) {
         ConvertFolder(folder.Path(), names, progress, [] {});
         const auto& calls = counting.Calls();
         for (std::size_t at = 0; at < calls.size() && renameOfB == 0; ++at) {
-            if (calls[at].operation == "RenameAt" && calls[at].path.ends_with("-> b.log")) {
+            if ((calls[at].operation == "RenameAt" || calls[at].operation == "ExchangeAt") &&
+                calls[at].path.ends_with(" b.log")) {
                 renameOfB = static_cast<int>(at) + 1;
             }
         }

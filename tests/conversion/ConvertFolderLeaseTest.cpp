@@ -4,8 +4,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -26,13 +24,6 @@ template <typename Done> bool WaitFor(Done done) {
         std::this_thread::sleep_for(10ms);
     }
     return false;
-}
-
-bool ALeaseIsBreaking() {
-    std::ifstream locks("/proc/locks");
-    std::stringstream text;
-    text << locks.rdbuf();
-    return text.str().find("BREAKING") != std::string::npos;
 }
 
 // A contest logger, played by the shell: another process that holds the log
@@ -87,11 +78,13 @@ TEST_F(LeaseTest, LogHeldOpenForWritingIsRefusedAsTheDesignDoes) {
 
 TEST_F(LeaseTest, LogOpenedForWritingDuringTheConversionIsLeftAsItIsAndLosesNothing) {
     // After the readability check, with the lease taken: the logger's open
-    // waits for the lease, which the run must give up without replacing.
+    // breaks the lease, which the run gives up at once, while the run goes
+    // on, and then leaves the file without replacing it.
     m_onPump = [this] {
         if (m_pumps == 2) {
             Background("printf 'QSO: 2\\n' >> x.log");
-            EXPECT_TRUE(WaitFor(ALeaseIsBreaking));
+            EXPECT_TRUE(WaitFor([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 2\n"; }))
+                << "the logger's open went on during the conversion";
         }
     };
     RunFails({"x.log"}, m_folder.PathOf("x.log") +
