@@ -78,6 +78,8 @@ struct PendingFile {
     bool m_leased = false;
     platform::FileStatus m_read;   // the read handle's status when the reading began
     platform::FileStatus m_copy;   // the converted copy's, as written
+    std::string m_replaced;       // after an exchange: the replaced file, kept up to
+                                  // the group's end
     std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
                                   // may not be written
     bool m_inPlace = false;       // a rename would lose something: rewrite in place
@@ -90,39 +92,51 @@ constexpr std::size_t kCopyBlock = 64 * 1024;
 // of 10 ms, before the file as it left it is saved.
 constexpr int kWriterWaits = 300;
 
+// How long a writer without a lease is given to write to a file whose open
+// came right before the file was replaced.
+constexpr auto kLeaselessGrace = std::chrono::milliseconds(50);
+
 // The name stem of a replaced file saved with a write that reached it.
 constexpr std::string_view kSavedStem = "temp-written";
 
-// The steps of an in-place rewrite under a write lease: each runs only while
-// the lease is held, with its break deferred, so that the step is never cut
-// short by a writer and the writer waits for one step at most; a break found
-// after a step gives the lease up at once.
-class LeaseSteps {
-public:
-    LeaseSteps(platform::FileApi& files, platform::FileHandle handle, bool leased)
-        : m_files(files), m_handle(handle), m_leased(leased) {}
-    ~LeaseSteps() { m_files.DeferLeaseBreak(0); }
-    LeaseSteps(const LeaseSteps&) = delete;
-    LeaseSteps& operator=(const LeaseSteps&) = delete;
+// The first part of the message of a file that another program wrote while
+// it was rewritten in place without a lease: its writes are in the file,
+// among the converted lines; the rest of the message names the copy.
+constexpr const char* kWrittenDuringRewrite =
+    "%s was written by another program while it was rewritten in place: what it wrote is in "
+    "the file, among the converted lines";
 
-    // Runs `step` (a call returning its status); false, with the step not
-    // run, when the lease has been broken.
-    template <typename Step> bool Run(Step step) {
+// The in-place rewrite of a file under its write lease: from the last look
+// at the lease before the truncation to the file's end, a break waits (the
+// rewrite is never cut short, so the file holds all of its old bytes or all
+// of its new ones when the program that broke the lease goes on), and the
+// lease is given up right after.
+class DeferredBreak {
+public:
+    DeferredBreak(platform::FileApi& files, platform::FileHandle handle, bool leased)
+        : m_files(files), m_handle(handle), m_leased(leased) {}
+    ~DeferredBreak() { End(); }
+    DeferredBreak(const DeferredBreak&) = delete;
+    DeferredBreak& operator=(const DeferredBreak&) = delete;
+
+    // Gives the lease up: whatever waits for it goes on.
+    void End() {
+        if (m_leased) {
+            m_leased = false;
+            m_files.DeferLeaseBreak(0);
+            static_cast<void>(m_files.ReleaseLease(m_handle)); // nothing to lose now
+        }
+    }
+
+    // Whether the lease is still held; from here on its break waits.
+    bool Held() {
         if (!m_leased) {
-            ThrowIfFailed(step());
             return true;
         }
         m_files.DeferLeaseBreak(m_handle);
         bool held = false;
         ThrowIfFailed(m_files.WriteLeaseHeld(m_handle, held));
-        const int status = held ? step() : 0;
-        m_files.DeferLeaseBreak(0);
-        if (!held) {
-            ThrowIfFailed(m_files.ReleaseLease(m_handle));
-            return false;
-        }
-        ThrowIfFailed(status);
-        return true;
+        return held;
     }
 
 private:
@@ -136,7 +150,7 @@ void VerifyWrittenSize(platform::FileApi& files, platform::FileHandle handle,
     platform::FileStatus now;
     ThrowIfFailed(files.StatusOf(handle, now));
     if (now.size != size) {
-        throw FileFailure(kChangedDuringConversion, file.m_path);
+        throw FileFailure(kWrittenDuringRewrite, file.m_path);
     }
 }
 
@@ -202,7 +216,11 @@ public:
                     // This file and those after it keep their bytes: the
                     // run's closing Finish() must neither retry them nor
                     // report the files before it again.
+                    const std::string written = SettleReplaced();
                     Abandon();
+                    if (!written.empty()) {
+                        throw std::runtime_error(written);
+                    }
                     throw;
                 }
             }
@@ -210,10 +228,49 @@ public:
                 m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
             }
         }
+        const std::string written = SettleReplaced();
         Clear();
+        if (!written.empty()) {
+            throw std::runtime_error(written);
+        }
     }
 
 private:
+    // The replaced files, kept since their exchange, are deleted now unless
+    // a writer that had opened one before the exchange (without a lease,
+    // which would have said so) wrote to it since: such a file stays, and
+    // the message naming it is returned (the first, if several).
+    std::string SettleReplaced() noexcept {
+        // A writer whose open found the replaced file right before the swap
+        // writes within moments; without a lease nothing else tells that it
+        // holds the file, so it is given that long, once for the group.
+        for (const PendingFile& pending : m_pending) {
+            if (!pending.m_replaced.empty() && !pending.m_leased) {
+                std::this_thread::sleep_for(kLeaselessGrace);
+                break;
+            }
+        }
+        std::string written;
+        for (PendingFile& pending : m_pending) {
+            if (pending.m_replaced.empty()) {
+                continue;
+            }
+            const ResolvedFile& file = pending.m_file;
+            if (ReplacedFileUntouched(pending)) {
+                // Nobody's now; as a scratch file's.
+                m_files.DeleteAt(m_folders.Handle(file.m_folder), pending.m_replaced);
+            } else if (written.empty()) {
+                written = file.m_path +
+                          " was written by another program while it was replaced: the file as "
+                          "that program wrote it is " +
+                          m_folders.Prefix(file.m_folder) + pending.m_replaced;
+            }
+            pending.m_replaced.clear();
+            static_cast<void>(pending.m_reading.Close()); // a read handle
+        }
+        return written;
+    }
+
     // Deletes the replacements still waiting and empties the group.
     void Abandon() noexcept {
         for (const PendingFile& file : m_pending) {
@@ -248,7 +305,9 @@ private:
             RewriteInPlace(pending);
         }
         pending.m_replacement.clear();
-        static_cast<void>(pending.m_reading.Close()); // a read handle
+        if (pending.m_replaced.empty()) {
+            static_cast<void>(pending.m_reading.Close()); // a read handle
+        }
         m_flushes.Renamed(pending.m_copyFolder);
     }
 
@@ -289,8 +348,9 @@ private:
             SaveReplacedFile(pending);
         }
         if (exchanged) {
-            // The replaced file, nobody's now; as a scratch file's.
-            m_files.DeleteAt(folder, pending.m_replacement);
+            // The replaced file, looked at again and deleted at the group's
+            // end.
+            pending.m_replaced = pending.m_replacement;
         }
         return true;
     }
@@ -365,8 +425,8 @@ private:
     // says where it is. The copy is read through a handle that is checked to
     // be the copy written. The file is written under a write lease where it
     // can be had: granted only while nobody else has the file open, and
-    // broken (then given up at once) by anyone's open; each step of the
-    // rewrite runs with the break deferred and the lease looked at first.
+    // broken by anyone's open; a break before the truncation leaves the file
+    // as it is, one after it waits for the end of the rewrite.
     void RewriteInPlace(PendingFile& pending) {
         const ResolvedFile& file = pending.m_file;
         const platform::FileHandle copyFolder = m_folders.Handle(pending.m_copyFolder);
@@ -401,11 +461,15 @@ private:
             throw FileFailure(kOpenElsewhere, file.m_path);
         }
         VerifyUnchanged(m_files, writing.Handle(), file, pending.m_read, true);
-        LeaseSteps steps(m_files, writing.Handle(), leased);
-        if (!steps.Run([&] { return m_files.Truncate(writing.Handle(), 0); })) {
+        DeferredBreak deferred(m_files, writing.Handle(), leased);
+        if (!deferred.Held()) {
             throw FileFailure(kOpenedForWriting, file.m_path);
         }
+        // Without a lease another program may write meanwhile: its writes
+        // land between the blocks and none is written over.
+        ThrowIfFailed(m_files.AppendOnly(writing.Handle()));
         try {
+            ThrowIfFailed(m_files.Truncate(writing.Handle(), 0));
             std::vector<char> block(kCopyBlock);
             for (;;) {
                 std::size_t done = 0;
@@ -413,22 +477,25 @@ private:
                 if (done == 0) {
                     break;
                 }
-                if (!steps.Run([&] { return m_files.Write(writing.Handle(), block.data(), done); })) {
-                    throw FileFailure(kOpenedDuringRewrite, file.m_path);
-                }
+                ThrowIfFailed(m_files.Write(writing.Handle(), block.data(), done));
             }
             ThrowIfFailed(m_files.SyncToDisk(writing.Handle()));
-            // A writer without a lease that appended meanwhile left more.
+            // A writer without a lease that wrote meanwhile left more.
             VerifyWrittenSize(m_files, writing.Handle(), file, pending.m_copy.size);
-            static_cast<void>(m_files.ReleaseLease(writing.Handle()));
-            ThrowIfFailed(writing.Close());
-        } catch (const std::exception& failure) {
+        } catch (const FileFailure& failure) {
             // The copy is the whole converted text: it stays.
+            const std::string copyPath = m_folders.Prefix(pending.m_copyFolder) + tied;
+            pending.m_replacement.clear();
+            throw std::runtime_error(std::string(failure.what()) + "; its converted copy is " +
+                                     copyPath);
+        } catch (const std::exception& failure) {
             const std::string copyPath = m_folders.Prefix(pending.m_copyFolder) + tied;
             pending.m_replacement.clear();
             throw std::runtime_error(std::string(failure.what()) + "; " + file.m_path +
                                      " may be cut short: its converted copy is " + copyPath);
         }
+        deferred.End();
+        ThrowIfFailed(writing.Close());
         static_cast<void>(copy.Close());
         m_files.DeleteAt(copyFolder, tied); // as a scratch file's
     }
@@ -609,7 +676,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
-        AddToGroup({index, name, report, std::move(file), {}, {}, false, read, {}, 0, false}, 0);
+        AddToGroup({index, name, report, std::move(file), {}, {}, false, read, {}, {}, 0, false}, 0);
         return;
     }
 
@@ -667,7 +734,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     // The read handle goes with the file into its group: its lease must hold
     // up to the rename.
     PendingFile pending{index,  name, report,     std::move(file), std::move(replacementName),
-                        std::move(reading), leased, read, copy, copyFolder, inPlace};
+                        std::move(reading), leased, read, copy, {}, copyFolder, inPlace};
     removal.Disarm();
     AddToGroup(std::move(pending), lines.Bytes());
 }

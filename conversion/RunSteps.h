@@ -151,11 +151,6 @@ std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
 inline constexpr const char* kOpenElsewhere =
     "%s was open in another program when it was to be rewritten and was left as it is";
 
-// The message of a file that another program opened while it was rewritten
-// in place; the rest of the message names its complete converted copy.
-inline constexpr const char* kOpenedDuringRewrite =
-    "%s was opened by another program while it was rewritten in place";
-
 // Fails with kChangedDuringConversion unless the file open on `handle` has
 // the size and modification time of `read` (what the conversion read) and,
 // with `statusToo`, its change time as well: a writer without a lease leaves

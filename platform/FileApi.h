@@ -154,9 +154,9 @@ public:
     // whatever the process is doing, so that the program that broke it waits
     // for nothing; ReadLeaseHeld and WriteLeaseHeld then say it is gone. Only
     // the lease of `handle` (0: none) is kept until DeferLeaseBreak names
-    // another: a step that must not be cut short (a truncation, one block
-    // of an in-place rewrite) runs with its lease deferred, and the break is
-    // found and the lease given up right after it.
+    // another: work that must not be cut short (an in-place rewrite, from its
+    // truncation to its end) runs with its lease deferred, and the lease is
+    // given up right after it.
     virtual void DeferLeaseBreak(FileHandle handle) = 0;
     // How many lease breaks the backend has seen so far: a change says that
     // the leases held are worth a look.
@@ -180,6 +180,11 @@ public:
     // FIFO there is opened or refused, then found out by its status).
     virtual int OpenWriteExistingAt(FileHandle folder, const std::string& name,
                                     FileHandle& handle) = 0;
+    // From now on every write through the handle goes to the file's end,
+    // wherever another program's writes have left it, so that none of theirs
+    // is written over. On Windows nothing changes: a write handle there
+    // shares no writing.
+    virtual int AppendOnly(FileHandle handle) = 0;
     // As CreateNew, in the folder.
     virtual int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) = 0;
     // Replaces `to` by `from` atomically, both names in the folder.

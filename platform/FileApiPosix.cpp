@@ -537,6 +537,12 @@ public:
         return OpenAt(folder, name, O_WRONLY, handle);
     }
 
+    int AppendOnly(FileHandle handle) override {
+        const int fd = ToFd(handle);
+        const int flags = ::fcntl(fd, F_GETFL);
+        return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0 ? 0 : LastStatus();
+    }
+
     int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
         // A file that O_EXCL creates is a regular file, which O_NONBLOCK
         // leaves blocking: nothing to restore.

@@ -433,6 +433,8 @@ public:
         return OpenNoLink(folder, name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, handle);
     }
 
+    int AppendOnly(FileHandle) override { return 0; }
+
     int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
         const auto found = m_folders.find(ToHandle(folder));
         if (found == m_folders.end()) {

@@ -196,6 +196,13 @@ int FaultyFileApi::RenameAt(platform::FileHandle folder, const std::string& from
     return m_system.RenameAt(folder, from, to);
 }
 
+int FaultyFileApi::AppendOnly(platform::FileHandle handle) {
+    if (const int status = Enter("AppendOnly")) {
+        return status;
+    }
+    return m_system.AppendOnly(handle);
+}
+
 int FaultyFileApi::ExchangeAt(platform::FileHandle folder, const std::string& a,
                               const std::string& b) {
     if (const int status = Enter("ExchangeAt", a + " <-> " + b)) {

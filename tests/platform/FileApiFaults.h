@@ -77,6 +77,7 @@ public:
                    platform::FileHandle& handle) override;
     int OpenWriteExistingAt(platform::FileHandle folder, const std::string& name,
                             platform::FileHandle& handle) override;
+    int AppendOnly(platform::FileHandle handle) override;
     int CreateNewAt(platform::FileHandle folder, const std::string& name,
                     platform::FileHandle& handle) override;
     int RenameAt(platform::FileHandle folder, const std::string& from,
