@@ -256,14 +256,20 @@ private:
                 continue;
             }
             const ResolvedFile& file = pending.m_file;
-            if (ReplacedFileUntouched(pending)) {
+            const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replaced;
+            int refusal = 0;
+            if (ReplacedFileUntouched(pending, refusal)) {
                 // Nobody's now; as a scratch file's.
                 m_files.DeleteAt(m_folders.Handle(file.m_folder), pending.m_replaced);
+            } else if (written.empty() && refusal != 0) {
+                // Whether it was written cannot be told: it stays.
+                written = IoError(refusal).what() + std::string("; ") + file.m_path +
+                          " was replaced, and the file it replaced is kept as " + kept;
             } else if (written.empty()) {
                 written = file.m_path +
                           " was written by another program while it was replaced: the file as "
                           "that program wrote it is " +
-                          m_folders.Prefix(file.m_folder) + pending.m_replaced;
+                          kept;
             }
             pending.m_replaced.clear();
             static_cast<void>(pending.m_reading.Close()); // a read handle
@@ -341,7 +347,8 @@ private:
             return false;
         }
         ThrowIfFailed(status);
-        if (!ReplacedFileUntouched(pending)) {
+        int refusal = 0;
+        if (!ReplacedFileUntouched(pending, refusal)) {
             if (exchanged) {
                 SwapBack(pending);
             }
@@ -355,15 +362,20 @@ private:
         return true;
     }
 
-    bool ReplacedFileUntouched(const PendingFile& pending) {
+    // Whether the replaced file is as it was read, its lease held; false,
+    // with `refusal` set, where that cannot be told.
+    bool ReplacedFileUntouched(const PendingFile& pending, int& refusal) {
         bool held = true;
-        if (pending.m_leased &&
-            (m_files.ReadLeaseHeld(pending.m_reading.Handle(), held) != 0 || !held)) {
-            return false;
+        if (pending.m_leased) {
+            refusal = m_files.ReadLeaseHeld(pending.m_reading.Handle(), held);
+            if (refusal != 0 || !held) {
+                return false;
+            }
         }
         platform::FileStatus now;
-        return m_files.StatusOf(pending.m_reading.Handle(), now) == 0 &&
-               now.size == pending.m_read.size && now.modified == pending.m_read.modified;
+        refusal = m_files.StatusOf(pending.m_reading.Handle(), now);
+        return refusal == 0 && now.size == pending.m_read.size &&
+               now.modified == pending.m_read.modified;
     }
 
     // The file is in its place again, with what was written to it, and the

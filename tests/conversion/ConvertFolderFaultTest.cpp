@@ -65,13 +65,19 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
         FaultyFileApi files;
         files.FailCall(n, statuses[n % std::size(statuses)]);
         bool failed = false;
+        bool replacedKept = false;
         {
             ScopedFileApi installed(files);
             RecordedProgress progress;
             try {
                 ConvertFolder(folder.Path(), NameList(SweepNames()), progress, [] {});
-            } catch (const std::exception&) {
+            } catch (const std::exception& failure) {
                 failed = true;
+                // A replaced file that could not be looked at again stays,
+                // named, lest a write to it be lost.
+                replacedKept = std::string(failure.what()).find(
+                                   " was replaced, and the file it replaced is kept as ") !=
+                               std::string::npos;
             }
         }
         const FaultyFileApi::Call* call = files.FailedCall();
@@ -99,10 +105,10 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
         }
         // The one failure after every file is in place: the renames could not
         // be made durable, which the run must not pass over.
-        EXPECT_EQ(failed, reachedOriginal || call->operation == "SyncFolder");
+        EXPECT_EQ(failed, reachedOriginal || call->operation == "SyncFolder" || replacedKept);
         // A failed deletion of a scratch file may leave it; nothing else stays.
         std::vector<std::string> names = folder.Names();
-        if (call->operation == "DeleteAt") {
+        if (call->operation == "DeleteAt" || replacedKept) {
             std::erase_if(names,
                           [](const std::string& name) { return name.rfind("temp", 0) == 0; });
         }
