@@ -2,7 +2,7 @@
 // measure the engine and the command-line tool against. Every matching file
 // of the folder is copied into temp.txt splitting its lines (pass 1) and
 // copied back over itself, truncated in place, repairing the tag (pass 2),
-// through the 128-byte channels and the engine's own passes, but with no
+// through channels with the run's buffer size and the engine's own passes, but with no
 // readability check, no attribute handling, no replacement and no flush to
 // disk: a failure here can cut a file short, so it is for benchmarks only.
 //
@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     try {
         const std::string folder = AbsoluteFolder(argv[1]);
         const std::string scratchPath = folder + "/temp.txt";
-        LineFile file;
-        LineFile scratch;
+        LineFile file(platform::Files(), LineFile::kRunBufferSize);
+        LineFile scratch(platform::Files(), LineFile::kRunBufferSize);
         std::string part;
         part.reserve(kPartSize);
         const std::vector<std::string> names = ConvertedNames(folder);

@@ -6,6 +6,9 @@
 #   floor     razidediz-bench-floor: the design's two passes alone, in place,
 #             no check and no flush to disk
 #   unix2dos  the peer
+#   check, validate, checkval
+#             razidediz-convert --check, --validate and both at once, on the
+#             1000 logs: the validation against the check pass (<= 1.50)
 # Prints wall, user and system time and the peak resident memory per set and
 # tool; the command-line tool's wall time against the floor (target <= 1.10)
 # and the engine (<= 1.05) on the 1000 logs; its peak memory on 100,000 small
@@ -51,7 +54,7 @@ mkdir -p "$work" "$results"
 
 # The tools measured on each set.
 declare -A tools=(
-  [logs]="engine cli floor unix2dos"
+  [logs]="engine cli floor unix2dos check validate checkval"
   [big]="engine cli floor unix2dos"
   [nocr]="engine cli unix2dos"
   [lf200]="engine cli"
@@ -84,6 +87,10 @@ in_set() {
     engine) "$@" "$driver" "$dir" >/dev/null ;;
     floor) "$@" "$floor" "$dir" >/dev/null ;;
     cli) "$@" "$tool" --quiet -- "$dir" ;;
+    # These exit 1 when a file would change or a log has a finding.
+    check) "$@" "$tool" --check --quiet -- "$dir" || [ $? -eq 1 ] ;;
+    validate) "$@" "$tool" --validate --quiet -- "$dir" || [ $? -eq 1 ] ;;
+    checkval) "$@" "$tool" --check --validate --quiet -- "$dir" || [ $? -eq 1 ] ;;
     unix2dos)
       mapfile -t names < <(log_names "$dir")
       (cd "$dir" && "$@" unix2dos -q -- "${names[@]}") ;;
@@ -102,7 +109,10 @@ measure() {
     sync
     in_set "$dir" "$2" /usr/bin/time -a -f '%e %U %S %M' -o "$out"
   done
-  awk 'NR == 1 { w = $1; u = $2; s = $3; m = $4 }
+  # time writes "Command exited with non-zero status 1" before the figures
+  # of a tool that exits 1.
+  awk '$1 !~ /^[0-9.]+$/ { next }
+       !seen { w = $1; u = $2; s = $3; m = $4; seen = 1 }
        { if ($1 < w) w = $1; if ($2 < u) u = $2; if ($3 < s) s = $3; if ($4 > m) m = $4 }
        END { print w, u, s, m }' "$out"
 }
@@ -164,6 +174,8 @@ echo
 echo "== Ratios"
 ratio "logs  wall cli/floor " "${wall[logs.cli]}" "${wall[logs.floor]}" 1.10
 ratio "logs  wall cli/engine" "${wall[logs.cli]}" "${wall[logs.engine]}" 1.05
+ratio "logs  wall validate/check" "${wall[logs.validate]}" "${wall[logs.check]}" 1.50
+ratio "logs  wall check+validate/check" "${wall[logs.checkval]}" "${wall[logs.check]}" 1.50
 ratio "logs  user engine/unix2dos" "${user[logs.engine]}" "${user[logs.unix2dos]}" 0.50
 ratio "big   user engine/unix2dos" "${user[big.engine]}" "${user[big.unix2dos]}" 0.50
 awk -v a="${wall[small1k.cli]}" -v b="${wall[small100k.cli]}" 'BEGIN {
@@ -178,9 +190,9 @@ for set in small100k lf200 nocr; do
 done
 
 # The design's read and write calls: per file, the readability check reads
-# 64 KiB blocks up to an empty read; pass 1 reads the original in 128-byte
+# 64 KiB blocks up to an empty read; pass 1 reads the original in 64 KiB
 # fills (one empty read at the end) and writes the converted text to the
-# scratch file in 128-byte drains; pass 2 reads the scratch file and writes
+# scratch file in 64 KiB drains; pass 2 reads the scratch file and writes
 # the file the same way, for the files whose bytes change (a file whose bytes
 # are already right is not rewritten).
 expected_calls() {
@@ -191,13 +203,13 @@ reads = writes = 0
 for name in os.listdir(src):
     s = os.path.getsize(os.path.join(src, name))
     o = os.path.getsize(os.path.join(out, name))
-    reads += (math.ceil(s / 65536) + 1) + (math.ceil(s / 128) + 1)
-    writes += math.ceil(o / 128)
+    reads += (math.ceil(s / 65536) + 1) + (math.ceil(s / 65536) + 1)
+    writes += math.ceil(o / 65536)
     with open(os.path.join(src, name), "rb") as a, open(os.path.join(out, name), "rb") as b:
         changed = a.read() != b.read()
     if changed:
-        reads += math.ceil(o / 128) + 1
-        writes += math.ceil(o / 128)
+        reads += math.ceil(o / 65536) + 1
+        writes += math.ceil(o / 65536)
 print(reads, writes)
 EOF
 }

@@ -24,7 +24,8 @@ const std::string* FlagWithValue(const std::vector<std::string>& arguments) {
         if (argument == "--") {
             break;
         }
-        for (const char* flag : {"--check=", "--quiet=", "--help=", "--version="}) {
+        for (const char* flag :
+             {"--check=", "--validate=", "--quiet=", "--help=", "--version="}) {
             if (argument.rfind(flag, 0) == 0) {
                 return &argument;
             }
@@ -43,12 +44,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     parser.set_help_flag();
     parser.allow_extras();
     bool check = false;
+    bool validate = false;
     bool quiet = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> folders;
     // Plain flags: "--check=yes" is refused above, before the parser.
     parser.add_flag("-c,--check", check)->disable_flag_override();
+    parser.add_flag("--validate", validate)->disable_flag_override();
     parser.add_flag("-q,--quiet", quiet)->disable_flag_override();
     parser.add_flag("-h,--help", help)->disable_flag_override();
     parser.add_flag("--version", version)->disable_flag_override();
@@ -93,6 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     result.folders = std::move(folders);
     result.check = check;
+    result.validate = validate;
     result.quiet = quiet;
     result.action = CommandLine::Action::Convert;
     return result;

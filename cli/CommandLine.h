@@ -10,6 +10,7 @@ struct CommandLine {
 
     Action action = Action::Usage;
     bool check = false;
+    bool validate = false; // may come with check: both in one pass
     bool quiet = false;
     std::vector<std::string> folders;
     std::string usageError; // why the command line was refused (Action::Usage)

@@ -21,7 +21,8 @@
 namespace {
 
 constexpr int kExitDone = 0;
-constexpr int kExitFailure = 1; // also: check mode found a file that would change or fail
+constexpr int kExitFailure = 1; // also: check mode found a file that would change or fail,
+                                // or the validation a finding
 constexpr int kExitUsage = 2;
 // An interrupted run exits with this plus the signal's number, as a shell
 // reports a program that the signal ended.
@@ -100,17 +101,17 @@ int ConvertFolders(const CommandLine& commandLine) {
         return status;
     }
 
-    const bool check = commandLine.check;
+    const FolderMode mode{commandLine.check, commandLine.validate};
     const bool report = !commandLine.quiet;
     ProgressBar bar(std::cerr, report && platform::StandardErrorIsTerminal(),
                     platform::StandardErrorColumns());
-    bool anyFound = false; // check mode: a file would change or would fail
+    bool anyFound = false; // a file would change or would fail, or a finding
     for (ListedFolder& listed : folders) {
         FolderCounts counts;
         std::string current;
         try {
             ThrowIfInterrupted();
-            counts = RunFolder(listed.folder, std::move(listed.names), check, bar,
+            counts = RunFolder(listed.folder, std::move(listed.names), mode, bar,
                                report ? &std::cout : nullptr, current);
         } catch (const Interrupted& interrupted) {
             StopAtFailure(bar, listed.folder, current, interrupted);
@@ -120,19 +121,27 @@ int ConvertFolders(const CommandLine& commandLine) {
             return kExitFailure;
         }
         bar.Clear();
-        if (report) {
-            std::cout << FolderSummaryLine(listed.folder, check, counts.m_changed,
+        if (report && (mode.m_check || !mode.m_validate)) {
+            std::cout << FolderSummaryLine(listed.folder, mode.m_check, counts.m_changed,
                                            counts.m_unchanged, counts.m_failed)
                       << '\n'
                       << std::flush;
         }
-        anyFound = anyFound || counts.m_changed > 0 || counts.m_failed > 0;
+        if (report && mode.m_validate) {
+            std::cout << ValidationSummaryLine(listed.folder, counts.m_validated,
+                                               counts.m_withFindings, counts.m_findings,
+                                               counts.m_notValidated)
+                      << '\n'
+                      << std::flush;
+        }
+        anyFound = anyFound || (mode.m_check && (counts.m_changed > 0 || counts.m_failed > 0)) ||
+                   counts.m_findings > 0 || counts.m_notValidated > 0;
     }
     if (!std::cout) {
         ShowMessage(kCannotWriteReport);
         return kExitFailure;
     }
-    return check && anyFound ? kExitFailure : kExitDone;
+    return anyFound ? kExitFailure : kExitDone;
 }
 
 } // namespace

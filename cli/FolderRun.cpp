@@ -2,17 +2,22 @@
 
 #include "cli/ReportText.h"
 #include "conversion/ConvertFolder.h"
+#include "conversion/LogValidator.h"
 #include "conversion/PackedNameList.h"
+#include "conversion/ValidateFolder.h"
 
 namespace {
 
 // The run's own account of each file, as report lines, and its progress as
 // the bar.
-class Reporter : public ProgressPosition, public RunObserver {
+class Reporter : public ProgressPosition,
+                 public RunObserver,
+                 public FindingObserver,
+                 public ValidationObserver {
 public:
-    Reporter(const FileNameList& names, bool check, ProgressBar& bar, std::ostream* report,
+    Reporter(const FileNameList& names, FolderMode mode, ProgressBar& bar, std::ostream* report,
              std::string& current)
-        : m_names(names), m_check(check), m_bar(bar), m_report(report), m_current(current) {}
+        : m_names(names), m_mode(mode), m_bar(bar), m_report(report), m_current(current) {}
 
     void SetPosition(int position) override {
         const auto index = static_cast<std::size_t>(position);
@@ -20,26 +25,64 @@ public:
         m_bar.Show(index, m_names.Count(), m_current);
     }
 
-    void FileDone(std::size_t, const std::string& name, const FileReport& report) override {
+    void FileDone(std::size_t index, const std::string& name, const FileReport& report) override {
         if (report.Changes()) {
             ++m_counts.m_changed;
         } else {
             ++m_counts.m_unchanged;
         }
         // Check mode lists only what would change.
-        if (!m_check || report.Changes()) {
-            Print(FileReportLine(name, report, m_check));
+        if (!m_mode.m_check || report.Changes()) {
+            Print(FileReportLine(name, report, m_mode.m_check));
+        }
+        if (m_validator != nullptr) {
+            FileValidated(index, name, m_validator->IsCabrillo());
         }
     }
 
-    void FileWouldFail(std::size_t, const std::string& name,
+    void FileWouldFail(std::size_t index, const std::string& name,
                        const std::exception& failure) override {
         ++m_counts.m_failed;
         Print(WouldFailLine(name, failure));
+        // A failure after the file's pass 1 leaves its validation whole.
+        if (m_validator != nullptr && m_validator->Ended()) {
+            FileValidated(index, name, m_validator->IsCabrillo());
+        } else if (m_validator != nullptr) {
+            ++m_counts.m_notValidated;
+            m_counts.m_findings += m_fileFindings;
+            m_fileFindings = 0;
+        }
     }
 
     // The run's failure is that file's, not the one it was on.
     void ReplacementFailed(std::size_t, const std::string& name) override { m_current = name; }
+
+    void Found(std::uint64_t line, const std::string& message) override {
+        ++m_fileFindings;
+        Print(FindingLine(m_current, line, message));
+    }
+
+    void FileValidated(std::size_t, const std::string& name, bool cabrillo) override {
+        if (!cabrillo) {
+            Print(NotCabrilloLine(name));
+        } else {
+            ++m_counts.m_validated;
+            m_counts.m_withFindings += m_fileFindings > 0 ? 1 : 0;
+            m_counts.m_findings += m_fileFindings;
+        }
+        m_fileFindings = 0;
+    }
+
+    void FileNotValidated(std::size_t, const std::string& name,
+                          const std::exception& failure) override {
+        ++m_counts.m_notValidated;
+        m_counts.m_findings += m_fileFindings;
+        m_fileFindings = 0;
+        Print(NotValidatedLine(name, failure));
+    }
+
+    // With check mode: the validator that reads the check's pass.
+    void Validating(const LogValidator& validator) { m_validator = &validator; }
 
     const FolderCounts& Counts() const { return m_counts; }
 
@@ -52,23 +95,32 @@ private:
     }
 
     const FileNameList& m_names;
-    bool m_check;
+    FolderMode m_mode;
     ProgressBar& m_bar;
     std::ostream* m_report;
     std::string& m_current;
+    const LogValidator* m_validator = nullptr;
+    std::uint64_t m_fileFindings = 0; // of the file in hand
     FolderCounts m_counts;
 };
 
 } // namespace
 
-FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, bool check,
+FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, FolderMode mode,
                        ProgressBar& bar, std::ostream* report, std::string& current) {
     const PackedNameList list(std::move(names));
-    Reporter reporter(list, check, bar, report, current);
+    Reporter reporter(list, mode, bar, report, current);
+    LogValidator validator(reporter);
     // No window events to handle here.
-    if (check) {
+    if (mode.m_check) {
+        if (mode.m_validate) {
+            reporter.Validating(validator);
+        }
         CheckFolder(
-            folder, list, reporter, [] {}, reporter);
+            folder, list, reporter, [] {}, reporter, mode.m_validate ? &validator : nullptr);
+    } else if (mode.m_validate) {
+        ValidateFolder(
+            folder, list, reporter, [] {}, validator, reporter);
     } else {
         ConvertFolder(
             folder, list, reporter, [] {}, &reporter);

@@ -4,6 +4,7 @@
 #include "platform/PackedNames.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -12,16 +13,30 @@ struct FolderCounts {
     std::size_t m_changed = 0;
     std::size_t m_unchanged = 0;
     std::size_t m_failed = 0; // check mode: files that the conversion would refuse
+    // Validation: Cabrillo logs read to their end, those of them with
+    // findings, the findings, and files that could not be read.
+    std::size_t m_validated = 0;
+    std::size_t m_withFindings = 0;
+    std::uint64_t m_findings = 0;
+    std::size_t m_notValidated = 0;
+};
+
+// What a folder's run does: convert, check, validate, or check and validate
+// in one pass.
+struct FolderMode {
+    bool m_check = false;
+    bool m_validate = false;
 };
 
 // Converts the listed files of `folder` with ConvertFolder, exactly as the
-// windows do (with `check`: runs its check mode, which changes nothing), and
-// writes each file's report line to `report` (unless null) as the run
+// windows do (with `check`: runs its check mode, which changes nothing; with
+// `validate` alone: ValidateFolder, which changes nothing either), and
+// writes each file's report lines to `report` (unless null) as the run
 // finishes the file. The run's first failure ends it and propagates, the
-// files reported so far being converted; check mode reports a file that the
-// conversion would refuse and goes on.
+// files reported so far being converted; check mode and validation report a
+// file that they cannot handle and go on.
 // `current` is the name of the file that a failure ending the run is about:
 // the file that the run is on (empty before the first), or an earlier one
 // whose replacement failed.
-FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, bool check,
+FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, FolderMode mode,
                        ProgressBar& bar, std::ostream* report, std::string& current);

@@ -4,11 +4,12 @@
 inline constexpr const char* kProgramName = "razidediz-convert";
 
 // The short hint after a usage error.
-inline constexpr const char* kUsageHint = "Usage: razidediz-convert [--check] [--quiet] FOLDER...\n"
-                                          "Try 'razidediz-convert --help' for more information.\n";
+inline constexpr const char* kUsageHint =
+    "Usage: razidediz-convert [--check] [--validate] [--quiet] FOLDER...\n"
+    "Try 'razidediz-convert --help' for more information.\n";
 
 inline constexpr const char* kHelpText =
-    R"(Usage: razidediz-convert [--check] [--quiet] FOLDER...
+    R"(Usage: razidediz-convert [--check] [--validate] [--quiet] FOLDER...
   or:  razidediz-convert --help | --version
 
 Converts contest logs in place, as the Razidediz window does. For each FOLDER,
@@ -30,6 +31,11 @@ from the current folder; one that starts with "-" goes after "--".
 Options:
   -c, --check    Change nothing (no byte, attribute or modification time; no new file)
                  and list the files that a conversion would change or refuse.
+      --validate
+                 Change nothing and list, line by line, what a contest robot
+                 following Cabrillo 3.0 would refuse in each log as the
+                 conversion would leave it (see below); with --check, both in
+                 one pass.
   -q, --quiet    No progress bar and no report: only failures and the status.
   -h, --help     Show this help.
       --version  Show the version.
@@ -57,11 +63,33 @@ ls --quoting-style=shell-escape prints it: 'a b.log', 'a'$'\n''b.log'.
 When standard error is a terminal, a progress bar shows the file being
 converted and its place in the folder's list.
 
+With --validate, every listed file that the conversion would take and whose
+first line starts with "START-OF-LOG:" is read as a Cabrillo log (another is
+named once, "notes.log: not a Cabrillo log"). Each fault goes on a line of
+its own, as NAME:LINE: message, then the folder's summary:
+  b.log:7: unknown tag QS0:; did you mean QSO:?
+  b.log:9: mode "SSB" is not one of CW, PH, FM, RY, DG
+  b.log:12: the QSO is earlier than the one on line 11; QSOs go in time order
+  /home/op/logs: 3 logs validated, 1 with 3 findings
+Checked: START-OF-LOG: (3.0 or 2.0) first and END-OF-LOG: last, each once;
+every line a tag and a colon, the tag one of Cabrillo's or X-..., in capitals
+as Cabrillo writes them; no empty line; the values that Cabrillo lists for
+CATEGORY-* and CERTIFICATE; CALLSIGN: and CONTEST: once; QSO: lines with
+frequency (kHz or band), mode (CW, PH, FM, RY, DG), a real date yyyy-mm-dd
+and UTC time hhmm, own call, exchange, the other call and exchange (as many
+fields as sent, and a transmitter id 0 or 1 at the end if any) in time
+order; no byte outside printable ASCII. Line numbers and lines are those of
+the converted log: LF alone ends a line, and "QSO;" counts as "QSO:". A file
+that cannot be read is listed as "d.log: not validated: MESSAGE", and the
+validation goes on.
+
 Exit status:
-  0  every file converted; with --check: no file would change
+  0  every file converted; with --check: no file would change; with
+     --validate: no finding, every file read
   1  a failure, its message on standard error: the run stops there, the files
      before it stay converted, those after it are untouched; with --check:
-     also when some file would change or would fail
+     also when some file would change or would fail; with --validate: also
+     when a log has a finding or a file could not be read
   2  bad usage (no folder, an unknown option, a folder that does not exist or
      is not a folder): nothing is converted
   128 + N  stopped by signal N (INT 2: Ctrl-C, TERM 15, HUP 1): the files

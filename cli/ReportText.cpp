@@ -10,6 +10,8 @@ constexpr const char* kUnchanged = "unchanged";
 constexpr const char* kWouldChange = "would change: ";
 constexpr const char* kWouldFail = "would fail: ";
 constexpr const char* kReadOnlyCleared = "read-only flag cleared";
+constexpr const char* kNotCabrillo = "not a Cabrillo log";
+constexpr const char* kNotValidated = "not validated: ";
 
 std::string Files(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
@@ -67,6 +69,36 @@ std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t
     line += std::to_string(unchanged) + " " + kUnchanged;
     if (failed > 0) {
         line += ", " + std::to_string(failed) + " would fail";
+    }
+    return line;
+}
+
+std::string FindingLine(const std::string& name, std::uint64_t line, const std::string& message) {
+    std::string text = ShellQuoted(name);
+    text.append(":").append(std::to_string(line)).append(": ").append(message);
+    return text;
+}
+
+std::string NotCabrilloLine(const std::string& name) {
+    return ShellQuoted(name) + ": " + kNotCabrillo;
+}
+
+std::string NotValidatedLine(const std::string& name, const std::exception& failure) {
+    return ShellQuoted(name) + ": " + kNotValidated + ErrorDisplayText(FailureText(failure));
+}
+
+std::string ValidationSummaryLine(const std::string& folder, std::size_t validated,
+                                  std::size_t withFindings, std::uint64_t findings,
+                                  std::size_t notValidated) {
+    std::string line = ShellQuoted(folder) + ": ";
+    line.append(std::to_string(validated)).append(validated == 1 ? " log" : " logs");
+    line.append(" validated, ").append(std::to_string(withFindings)).append(" with ");
+    if (withFindings > 0) {
+        line.append(std::to_string(findings)).append(" ");
+    }
+    line.append(findings == 1 ? "finding" : "findings");
+    if (notValidated > 0) {
+        line.append(", ").append(std::to_string(notValidated)).append(" not validated");
     }
     return line;
 }

@@ -3,6 +3,7 @@
 #include "conversion/FileReport.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -31,3 +32,18 @@ std::string FailureText(const std::exception& failure);
 //   /home/op/logs: 5 files checked, 3 would change, 1 unchanged, 1 would fail
 std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t changed,
                               std::size_t unchanged, std::size_t failed);
+
+// The validation's lines (--validate), in the form that editors and terminals
+// take as a place in a file:
+//   b.log:17: mode "SSB" is not one of CW, PH, FM, RY, DG
+//   notes.log: not a Cabrillo log
+//   d.log: not validated: Cannot open file /home/op/logs/d.log.
+//   /home/op/logs: 3 logs validated, 1 with 4 findings
+// The summary counts the Cabrillo logs read to their end; it ends with
+// ", 1 not validated" when a file could not be read.
+std::string FindingLine(const std::string& name, std::uint64_t line, const std::string& message);
+std::string NotCabrilloLine(const std::string& name);
+std::string NotValidatedLine(const std::string& name, const std::exception& failure);
+std::string ValidationSummaryLine(const std::string& folder, std::size_t validated,
+                                  std::size_t withFindings, std::uint64_t findings,
+                                  std::size_t notValidated);

@@ -1,8 +1,14 @@
-# razidediz_attach_version(<target>)
+# razidediz_attach_version(<target> [DESCRIPTION <text>] [FILE_NAME <name>])
 #
 # Attaches the program's version record to <target> (an executable or a shared
 # library), so that standard tools and the program itself (GetVersionText) can
-# read its fixed file version. The numbers come from the top-level project()
+# read its fixed file version.
+# On Windows the record also carries the texts that Explorer's Details page
+# shows: DESCRIPTION is the file's description ("FileDescription"; the
+# product's name when left out), FILE_NAME the name the file is shipped under
+# ("OriginalFilename", and without its extension "InternalName"; the target's
+# own output name when left out). Company, copyright and product version are
+# the product's and the same for every program file. The numbers come from the top-level project()
 # call alone: major.minor.patch.tweak, a missing one counting as 0, each at most
 # 65535. The record holds the two 32-bit words of a fixed file version:
 #   file version MS = major << 16 | minor,  file version LS = patch << 16 | tweak.
@@ -22,7 +28,28 @@
 
 set(RAZIDEDIZ_VERSION_TEMPLATE_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "")
 
+set(RAZIDEDIZ_PRODUCT_NAME "Razidediz" CACHE INTERNAL "")
+set(RAZIDEDIZ_COMPANY_NAME "The Razidediz developers" CACHE INTERNAL "")
+set(RAZIDEDIZ_COPYRIGHT "Copyright (C) 2026 The Razidediz developers" CACHE INTERNAL "")
+
+# A text for a quoted string of a resource script: quotes doubled, and no
+# line break or backslash, which the script would read as its own syntax.
+function(razidediz_rc_string out text)
+  foreach(bad "\\" "\n" "\r")
+    string(FIND "${text}" "${bad}" at)
+    if(at GREATER -1)
+      message(FATAL_ERROR "razidediz_attach_version: '${text}' holds a line break or a backslash, which a version text cannot carry")
+    endif()
+  endforeach()
+  string(REPLACE "\"" "\"\"" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 function(razidediz_attach_version target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESCRIPTION;FILE_NAME" "")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "razidediz_attach_version: unknown arguments '${arg_UNPARSED_ARGUMENTS}' for '${target}'")
+  endif()
   if(NOT TARGET "${target}")
     message(FATAL_ERROR "razidediz_attach_version: no target named '${target}'")
   endif()
@@ -62,10 +89,39 @@ function(razidediz_attach_version target)
   math(EXPR RAZIDEDIZ_V_MS "(${RAZIDEDIZ_V_MAJOR} << 16) | ${RAZIDEDIZ_V_MINOR}" OUTPUT_FORMAT HEXADECIMAL)
   math(EXPR RAZIDEDIZ_V_LS "(${RAZIDEDIZ_V_PATCH} << 16) | ${RAZIDEDIZ_V_TWEAK}" OUTPUT_FORMAT HEXADECIMAL)
 
-  set(out_dir "${CMAKE_BINARY_DIR}/razidediz_version")
+  # One generated file per target: the texts differ from program to program.
+  set(out_dir "${CMAKE_BINARY_DIR}/razidediz_version/${target}")
   if(WIN32)
-    # Untested here: the usual version resource, compiled by the RC compiler
-    # that CMake enables for Windows toolchains.
+    # The usual version resource, compiled by the RC compiler that CMake
+    # enables for Windows toolchains.
+    set(description "${arg_DESCRIPTION}")
+    if(description STREQUAL "")
+      set(description "${RAZIDEDIZ_PRODUCT_NAME}")
+    endif()
+    set(file_name "${arg_FILE_NAME}")
+    if(file_name STREQUAL "")
+      get_target_property(output_name "${target}" OUTPUT_NAME)
+      if(NOT output_name)
+        set(output_name "${target}")
+      endif()
+      if(type STREQUAL "EXECUTABLE")
+        set(file_name "${output_name}${CMAKE_EXECUTABLE_SUFFIX}")
+      else()
+        set(file_name "${CMAKE_SHARED_LIBRARY_PREFIX}${output_name}${CMAKE_SHARED_LIBRARY_SUFFIX}")
+      endif()
+    endif()
+    get_filename_component(internal_name "${file_name}" NAME_WLE)
+    if(type STREQUAL "EXECUTABLE")
+      set(RAZIDEDIZ_V_FILETYPE VFT_APP)
+    else()
+      set(RAZIDEDIZ_V_FILETYPE VFT_DLL)
+    endif()
+    razidediz_rc_string(RAZIDEDIZ_V_DESCRIPTION "${description}")
+    razidediz_rc_string(RAZIDEDIZ_V_ORIGINAL_FILENAME "${file_name}")
+    razidediz_rc_string(RAZIDEDIZ_V_INTERNAL_NAME "${internal_name}")
+    razidediz_rc_string(RAZIDEDIZ_V_PRODUCT_NAME "${RAZIDEDIZ_PRODUCT_NAME}")
+    razidediz_rc_string(RAZIDEDIZ_V_COMPANY_NAME "${RAZIDEDIZ_COMPANY_NAME}")
+    razidediz_rc_string(RAZIDEDIZ_V_COPYRIGHT "${RAZIDEDIZ_COPYRIGHT}")
     set(source "${out_dir}/VersionResource.rc")
     configure_file("${RAZIDEDIZ_VERSION_TEMPLATE_DIR}/VersionResource.rc.in" "${source}" @ONLY)
   elseif(APPLE)

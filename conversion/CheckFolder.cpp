@@ -3,6 +3,7 @@
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
+#include "conversion/LogValidator.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
 #include "platform/ErrorStatus.h"
@@ -18,8 +19,9 @@ namespace {
 
 class Check {
 public:
-    Check(platform::FileApi& files, const std::string& folder)
-        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files) {
+    Check(platform::FileApi& files, const std::string& folder, LogValidator* validator)
+        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files),
+          m_validator(validator) {
         m_part.reserve(kPartSize);
     }
 
@@ -29,11 +31,18 @@ public:
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
-        // A file that another program holds open for writing is refused.
-        TakeReadLease(m_files, reading.Handle(), file);
         FileReport report;
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
                                    m_files.ProbeSetAttributes(target) == 0;
+        // The write test, where the run makes it: on the file as the run
+        // leaves it and before the read lease, which shares no writing on
+        // Windows and would refuse this process's own test (32). Once its
+        // owner may write it again, only a read-only mount refuses, and that
+        // refuses the clearing too. Its refusal counts once the bytes are to
+        // change.
+        const int writeRefusal = report.m_readOnlyCleared ? 0 : m_files.ProbeWrite(target);
+        // A file that another program holds open for writing is refused.
+        TakeReadLease(m_files, reading.Handle(), file);
         report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
         pumpEvents();
 
@@ -44,21 +53,19 @@ public:
         ThrowIfFailed(*m_scratchStatus);
         ThrowIfInterrupted();
         ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
-        LineFile original(m_files);
+        LineFile original(m_files, LineFile::kRunBufferSize);
         original.AttachForReading(reading.Handle(), file.m_path);
-        ConvertedLines lines(nullptr, report);
+        ConvertedLines lines(nullptr, report, m_validator);
         SplitLines(original, lines, report, m_part);
         original.Close();
+        if (m_validator != nullptr) {
+            m_validator->EndFile();
+        }
         if (!report.BytesChange()) {
             return report;
         }
 
-        // The write test, on the file as the run leaves it: once its owner
-        // may write it again, only a read-only mount refuses, and that
-        // refuses the clearing too.
-        if (!report.m_readOnlyCleared) {
-            ThrowIfFailed(m_files.ProbeWrite(target));
-        }
+        ThrowIfFailed(writeRefusal);
         // The converted copy is made in the target's folder, or where that
         // may not be written, beside the scratch file (and the file is then
         // rewritten in place).
@@ -76,21 +83,25 @@ private:
     RunFolders m_folders;
     std::optional<int> m_scratchStatus;
     std::string m_part;
+    LogValidator* m_validator;
 };
 
 } // namespace
 
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                 const EventPump& pumpEvents, RunObserver& observer) {
+                 const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator) {
     RunningFlag running;
     const MatchingNames matching(names);
-    Check check(platform::Files(), folder);
+    Check check(platform::Files(), folder, validator);
     for (std::size_t at = 0; at < matching.Count(); ++at) {
         const std::size_t index = matching.IndexAt(at);
         const std::string name = matching.NameAt(at);
         progress.SetPosition(static_cast<int>(index));
         pumpEvents();
         FileReport report;
+        if (validator != nullptr) {
+            validator->StartFile();
+        }
         try {
             report = check.CheckFile(name, pumpEvents);
         } catch (const Interrupted&) {

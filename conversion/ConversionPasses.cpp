@@ -50,6 +50,9 @@ void ConvertedLines::Text(std::string_view bytes) {
     if (m_scratch != nullptr) {
         m_scratch->WriteText(bytes);
     }
+    if (m_sink != nullptr) {
+        m_sink->Text(bytes);
+    }
 }
 
 void ConvertedLines::EndLine() {
@@ -60,6 +63,9 @@ void ConvertedLines::EndLine() {
     m_bytes += kLineEndBytes;
     if (m_scratch != nullptr) {
         m_scratch->WriteLineEnd();
+    }
+    if (m_sink != nullptr) {
+        m_sink->EndLine();
     }
 }
 

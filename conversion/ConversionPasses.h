@@ -23,12 +23,24 @@ bool StartsWithRecordTag(std::string_view line);
 // Makes the tag's ";" a ":" when `lineStart` starts with the record tag.
 void RepairRecordTag(std::string& lineStart);
 
+// Hears the lines of the converted text as pass 1 cuts them, each as its
+// bytes (in one or more pieces, before the tag repair) and then its end: the
+// validation of logs reads a file this way, as the conversion will leave it.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    virtual void Text(std::string_view bytes) = 0;
+    virtual void EndLine() = 0;
+};
+
 // The lines that pass 1 cuts from a file: counts those that pass 2 will
 // repair and the bytes of the converted text, and writes them with CR LF
-// ends to `scratch` unless it is null (check mode writes nothing).
+// ends to `scratch` unless it is null (check mode writes nothing). `sink`,
+// when given, hears every line too.
 class ConvertedLines {
 public:
-    ConvertedLines(LineFile* scratch, FileReport& report) : m_scratch(scratch), m_report(report) {}
+    ConvertedLines(LineFile* scratch, FileReport& report, LineSink* sink = nullptr)
+        : m_scratch(scratch), m_report(report), m_sink(sink) {}
 
     void Text(std::string_view bytes);
     void EndLine();
@@ -39,6 +51,7 @@ public:
 private:
     LineFile* m_scratch;
     FileReport& m_report;
+    LineSink* m_sink;
     std::uint64_t m_bytes = 0;
     char m_start[4] = {}; // the line's first bytes, as far as the tag goes
     std::size_t m_startLength = 0;

@@ -29,40 +29,33 @@ namespace {
 constexpr std::size_t kGroupFiles = 256;
 constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
 
-// Which of the run's folders hold replacements not yet on disk, and which
-// have had renames since their last flush.
+// Which of the run's folders have had renames (and deletions) since their
+// last flush.
 class FolderFlushes {
 public:
     FolderFlushes(platform::FileApi& files, const RunFolders& folders)
         : m_files(files), m_folders(folders) {}
 
-    void Written(std::size_t folder) { Mark(m_unsynced, folder); }
-    void Renamed(std::size_t folder) { Mark(m_renamed, folder); }
-
-    // Puts every replacement written so far on disk.
-    void SyncWritten() { Sync(m_unsynced, &platform::FileApi::SyncFileSystem); }
-    // Puts the renames (and deletions) done so far on disk.
-    void SyncRenamed() { Sync(m_renamed, &platform::FileApi::SyncFolder); }
-
-private:
-    static void Mark(std::vector<bool>& marks, std::size_t folder) {
-        if (marks.size() <= folder) {
-            marks.resize(folder + 1);
+    void Renamed(std::size_t folder) {
+        if (m_renamed.size() <= folder) {
+            m_renamed.resize(folder + 1);
         }
-        marks[folder] = true;
+        m_renamed[folder] = true;
     }
-    void Sync(std::vector<bool>& marks, int (platform::FileApi::*sync)(platform::FileHandle)) {
-        for (std::size_t folder = 0; folder < marks.size(); ++folder) {
-            if (marks[folder]) {
-                ThrowIfFailed((m_files.*sync)(m_folders.Handle(folder)));
-                marks[folder] = false;
+
+    // Puts the renames (and deletions) done so far on disk.
+    void SyncRenamed() {
+        for (std::size_t folder = 0; folder < m_renamed.size(); ++folder) {
+            if (m_renamed[folder]) {
+                ThrowIfFailed(m_files.SyncFolder(m_folders.Handle(folder)));
+                m_renamed[folder] = false;
             }
         }
     }
 
+private:
     platform::FileApi& m_files;
     const RunFolders& m_folders;
-    std::vector<bool> m_unsynced;
     std::vector<bool> m_renamed;
 };
 
@@ -74,10 +67,11 @@ struct PendingFile {
     FileReport m_report;
     ResolvedFile m_file;
     std::string m_replacement;     // the converted copy; empty: nothing to replace
+    platform::OwnedFile m_copy;    // the copy, held open for the group's flush
     platform::OwnedFile m_reading; // holds the read lease, if any, up to the rename
     bool m_leased = false;
     platform::FileStatus m_read;   // the read handle's status when the reading began
-    platform::FileStatus m_copy;   // the converted copy's, as written
+    platform::FileStatus m_copyStatus; // the converted copy's, as written
     std::string m_replaced;       // after an exchange: the replaced file, kept up to
                                   // the group's end
     std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
@@ -204,7 +198,7 @@ public:
     }
 
     void Finish() {
-        m_flushes.SyncWritten();
+        FlushCopies();
         for (PendingFile& pending : m_pending) {
             if (!pending.m_replacement.empty()) {
                 try {
@@ -277,9 +271,39 @@ private:
         return written;
     }
 
+    // Puts the group's copies on disk, one flush for them all and only for
+    // them: another program's unwritten data is not this run's to wait for.
+    // Each copy is then released, with its status, before any rename.
+    void FlushCopies() {
+        std::vector<platform::FileHandle> copies;
+        copies.reserve(m_pending.size());
+        for (const PendingFile& pending : m_pending) {
+            if (pending.m_copy.IsOpen()) {
+                copies.push_back(pending.m_copy.Handle());
+            }
+        }
+        try {
+            if (!copies.empty()) {
+                ThrowIfFailed(m_files.FlushFiles(copies));
+            }
+            for (PendingFile& pending : m_pending) {
+                if (pending.m_copy.IsOpen()) {
+                    ThrowIfFailed(pending.m_copy.Close());
+                }
+            }
+        } catch (...) {
+            // A write-back error is told once: a second flush could find
+            // nothing to report about a copy that never reached the disk.
+            // No file of the group is replaced.
+            Abandon();
+            throw;
+        }
+    }
+
     // Deletes the replacements still waiting and empties the group.
     void Abandon() noexcept {
-        for (const PendingFile& file : m_pending) {
+        for (PendingFile& file : m_pending) {
+            static_cast<void>(file.m_copy.Close()); // dropped with the copy
             if (!file.m_replacement.empty()) {
                 // Nobody's but this run's.
                 m_files.DeleteAt(m_folders.Handle(file.m_copyFolder), file.m_replacement);
@@ -321,8 +345,8 @@ private:
         platform::FileStatus now;
         const int status =
             m_files.StatusAt(m_folders.Handle(pending.m_copyFolder), pending.m_replacement, now);
-        if (status != 0 || now.isSymbolicLink || !SameFile(now, pending.m_copy) ||
-            now.size != pending.m_copy.size) {
+        if (status != 0 || now.isSymbolicLink || !SameFile(now, pending.m_copyStatus) ||
+            now.size != pending.m_copyStatus.size) {
             throw FileFailure(kChangedDuringConversion, pending.m_file.m_path);
         }
     }
@@ -451,8 +475,8 @@ private:
         platform::OwnedFile copy(m_files, handle);
         platform::FileStatus copyNow;
         ThrowIfFailed(m_files.StatusOf(copy.Handle(), copyNow));
-        if (copyNow.kind != platform::FileKind::Regular || !SameFile(copyNow, pending.m_copy) ||
-            copyNow.size != pending.m_copy.size) {
+        if (copyNow.kind != platform::FileKind::Regular || !SameFile(copyNow, pending.m_copyStatus) ||
+            copyNow.size != pending.m_copyStatus.size) {
             throw FileFailure(kChangedDuringConversion, file.m_path);
         }
         // This process's own open for writing would break its read lease.
@@ -493,7 +517,7 @@ private:
             }
             ThrowIfFailed(m_files.SyncToDisk(writing.Handle()));
             // A writer without a lease that wrote meanwhile left more.
-            VerifyWrittenSize(m_files, writing.Handle(), file, pending.m_copy.size);
+            VerifyWrittenSize(m_files, writing.Handle(), file, pending.m_copyStatus.size);
         } catch (const FileFailure& failure) {
             // The copy is the whole converted text: it stays.
             const std::string copyPath = m_folders.Prefix(pending.m_copyFolder) + tied;
@@ -676,8 +700,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
 
     // Pass 1 reads through the handle of the check, so it reads the very
     // file that the check read.
-    LineFile original(m_files);
-    LineFile scratch(m_files);
+    LineFile original(m_files, LineFile::kRunBufferSize);
+    LineFile scratch(m_files, LineFile::kRunBufferSize);
     const platform::FileHandle scratchHandle =
         m_scratch.Empty(m_folders.Handle(m_folders.Open(m_prefix)));
     ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
@@ -688,7 +712,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
-        AddToGroup({index, name, report, std::move(file), {}, {}, false, read, {}, {}, 0, false}, 0);
+        AddToGroup({index, name, report, std::move(file), {}, {}, {}, false, read, {}, {}, 0, false}, 0);
         return;
     }
 
@@ -719,10 +743,9 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     }
     const platform::FileHandle folder = m_folders.Handle(copyFolder);
     removal.Arm(folder, replacementName);
-    m_flushes.Written(copyFolder);
     // The copy is written while it is private (this user's alone, no ACL),
     // and only then given the file's owner, permissions and ACLs.
-    LineFile replacement(m_files);
+    LineFile replacement(m_files, LineFile::kRunBufferSize);
     replacement.AttachForWriting(created.Handle(), replacementName);
     CopyRepairingTags(scratch, replacement, m_part);
     scratch.Close();
@@ -741,12 +764,22 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     }
     platform::FileStatus copy;
     ThrowIfFailed(m_files.StatusOf(created.Handle(), copy));
-    ThrowIfFailed(created.Close());
 
     // The read handle goes with the file into its group: its lease must hold
-    // up to the rename.
-    PendingFile pending{index,  name, report,     std::move(file), std::move(replacementName),
-                        std::move(reading), leased, read, copy, {}, copyFolder, inPlace};
+    // up to the rename. So does the copy's, for the group's flush.
+    PendingFile pending{index,
+                        name,
+                        report,
+                        std::move(file),
+                        std::move(replacementName),
+                        std::move(created),
+                        std::move(reading),
+                        leased,
+                        read,
+                        copy,
+                        {},
+                        copyFolder,
+                        inPlace};
     removal.Disarm();
     AddToGroup(std::move(pending), lines.Bytes());
 }

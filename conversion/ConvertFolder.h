@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class LogValidator;
+
 // The names of a folder's files, read by position (0 first). The caller
 // passes its own list; the run reads the count once, when it starts.
 class FileNameList {
@@ -61,5 +63,10 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
 // `observer` for each file what converting it would do, or with which message
 // the conversion would fail on it (FileWouldFail); it goes on after such a
 // file. The write tests of the run become probes of the permissions.
+// `validator`, when given, reads each file's lines in the same pass
+// (conversion/LogValidator.h): it starts on every file before the file's
+// first step, so that it has ended (LogValidator::Ended) when the observer
+// hears of a file only if that file was read to its end.
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                 const EventPump& pumpEvents, RunObserver& observer);
+                 const EventPump& pumpEvents, RunObserver& observer,
+                 LogValidator* validator = nullptr);

@@ -23,7 +23,9 @@ constexpr int kStatusNotOpenForWriting = 105;
 
 } // namespace
 
-LineFile::LineFile(platform::FileApi& files) : m_files(files) {}
+LineFile::LineFile(platform::FileApi& files, std::size_t bufferSize)
+    : m_files(files), m_size(std::max<std::size_t>(bufferSize, 1)),
+      m_buffer(std::make_unique_for_overwrite<char[]>(m_size)) {}
 
 LineFile::~LineFile() {
     ReleaseIfOpen();
@@ -124,7 +126,7 @@ bool LineFile::Fill() {
     m_position = 0;
     m_end = 0;
     std::size_t done = 0;
-    ThrowIfFailed(m_files.Read(m_handle, m_buffer, kBufferSize, done));
+    ThrowIfFailed(m_files.Read(m_handle, m_buffer.get(), m_size, done));
     if (done == 0) {
         m_buffer[0] = kEndMarker;
         m_end = 1;
@@ -160,7 +162,7 @@ bool LineFile::ReadRecordPart(std::string& part, std::size_t maxBytes) {
         if (m_position >= m_end) {
             Fill();
         }
-        const char* start = m_buffer + m_position;
+        const char* start = m_buffer.get() + m_position;
         std::size_t available = std::min(m_end - m_position, maxBytes - appended);
         if (const void* cr = std::memchr(start, kCr, available)) {
             available = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
@@ -217,7 +219,7 @@ bool LineFile::DataAfterEndMarker() {
     bool found = false;
     // Whatever this finds, the channel ends at a planted marker afterwards.
     while (!found) {
-        const char* start = m_buffer + m_position;
+        const char* start = m_buffer.get() + m_position;
         const std::size_t count = m_end - m_position;
         found = std::any_of(start, start + count, [](char byte) { return byte != kEndMarker; });
         if (!found && !Fill()) {
@@ -233,14 +235,14 @@ bool LineFile::DataAfterEndMarker() {
 
 void LineFile::WriteText(std::string_view text) {
     RequireWriting();
-    while (text.size() >= kBufferSize - m_position) {
-        const std::size_t room = kBufferSize - m_position;
-        std::memcpy(m_buffer + m_position, text.data(), room);
-        m_position = kBufferSize;
+    while (text.size() >= m_size - m_position) {
+        const std::size_t room = m_size - m_position;
+        std::memcpy(m_buffer.get() + m_position, text.data(), room);
+        m_position = m_size;
         text.remove_prefix(room);
         Drain();
     }
-    std::memcpy(m_buffer + m_position, text.data(), text.size());
+    std::memcpy(m_buffer.get() + m_position, text.data(), text.size());
     m_position += text.size();
 }
 
@@ -255,7 +257,7 @@ void LineFile::Drain() {
     if (m_position > 0) {
         const std::size_t count = m_position;
         m_position = 0;
-        ThrowIfFailed(m_files.Write(m_handle, m_buffer, count));
+        ThrowIfFailed(m_files.Write(m_handle, m_buffer.get(), count));
     }
 }
 

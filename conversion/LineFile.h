@@ -4,6 +4,7 @@
 #include "platform/OwnedFile.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,11 @@
 // - a line end is CR LF or a lone CR; every line end written is CR LF.
 // Bytes are passed through unchanged otherwise (0x00 included).
 //
-// The channel reads and writes through a 128-byte buffer: one Read call per
-// fill, one Write call per drain, nothing per byte or per line. Every failing
+// The channel reads and writes through a buffer of 128 bytes unless its
+// constructor is given another size: one Read call per fill, one Write call
+// per drain, nothing per byte or per line. The size changes only where fills
+// and drains fall, never the bytes read or written; the run's channels on its
+// own handles use kRunBufferSize, since no other program sees those calls. Every failing
 // operation throws IoError at once: the system's status for a refused call,
 // 103 for Close of a closed channel, 104 for a reading operation on a channel
 // not open for reading, 105 for a writing operation on a channel not open for
@@ -48,12 +52,16 @@
 class LineFile {
 public:
     static constexpr std::size_t kBufferSize = 128;
+    // The buffer of the channels that the run, its check mode and the
+    // validation of a log open on regular files.
+    static constexpr std::size_t kRunBufferSize = 64 * 1024;
 
     enum class Mode { Closed, Reading, Writing };
     // The line end that SkipLineEnd consumed.
     enum class LineEnd { None, CrLf, Cr };
 
-    explicit LineFile(platform::FileApi& files = platform::Files());
+    explicit LineFile(platform::FileApi& files = platform::Files(),
+                      std::size_t bufferSize = kBufferSize);
     ~LineFile();
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
@@ -126,5 +134,6 @@ private:
     bool m_drainAtLineEnd = false;
     bool m_planted = false; // the end marker in the buffer was planted, not read
     std::string m_name;
-    char m_buffer[kBufferSize] = {};
+    std::size_t m_size; // of the buffer, > 0
+    std::unique_ptr<char[]> m_buffer;
 };

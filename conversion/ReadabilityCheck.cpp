@@ -2,6 +2,7 @@
 
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
+#include "conversion/LineFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +12,7 @@ namespace {
 
 constexpr char kEndMarker = '\x1A';
 // Large reads: the check is not a line channel, and reads the file once more.
-constexpr std::size_t kCheckBlock = 64 * 1024;
+constexpr std::size_t kCheckBlock = LineFile::kRunBufferSize;
 
 } // namespace
 

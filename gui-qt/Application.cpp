@@ -1,20 +1,21 @@
 #include "gui-qt/Application.h"
 
+#include "gui-qt/AccessibleControl.h"
+#include "gui-qt/AccessibleWindow.h"
 #include "gui-qt/ButtonKeyFilter.h"
 #include "gui-qt/InterruptionNotifier.h"
 #include "gui-qt/SystemMessageBox.h"
-#include "conversion/Interrupted.h"
+#include "gui/ErrorDisplay.h"
 #include "conversion/IoError.h"
-#include "display/ErrorText.h"
 #include "platform/Interruption.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QEvent>
 #include <QWidget>
 #include <string>
 
 namespace {
-constexpr const char* kUnknownFailure = "Unknown failure";
 
 TApplication::MessageBoxHandler& InstalledMessageBoxHandler() {
     static TApplication::MessageBoxHandler handler;
@@ -27,6 +28,18 @@ QEvent::Type TerminateEventType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
+
+class QtShell : public gui::Shell {
+public:
+    std::string Title() const override { return TApplication::Title().toStdString(); }
+    void ShowMessageBox(const gui::MessageBox& box) override {
+        TApplication::ShowMessageBox({box.kind, QString::fromStdString(box.caption),
+                                      QString::fromStdString(box.text)});
+    }
+    void PumpEvents() override { TApplication::ProcessMessages(); }
+    void RequestTermination() override { TApplication::Terminate(); }
+    void EndForInterruption() override;
+};
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -35,6 +48,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
     // Enter presses the focused button in every window.
     installEventFilter(new ButtonKeyFilter(this));
+    QAccessible::installFactory(&AccessibleWindowFactory);
+    QAccessible::installFactory(&AccessibleControlFactory);
 }
 
 TApplication::~TApplication() {
@@ -80,13 +95,10 @@ int TApplication::Run() {
     if (m_mainForm && !m_mainForm->isVisible()) {
         m_mainForm->show();
     }
-    if (!m_terminated) {
-        m_inRun = true;
+    if (m_termination.BeginLoop()) {
         exec();
-        m_inRun = false;
+        m_termination.EndLoop();
     }
-    // The mark is spent with the loop it ended.
-    m_terminated = false;
     DestroyForms();
     return 0;
 }
@@ -103,12 +115,22 @@ void TApplication::EndOnInterruption() {
 }
 
 void TApplication::EndForInterruption() {
-    m_terminated = true;
     // Ends every loop, a box's included, and makes any later one return at
     // once; a run in progress stops at its next check by itself.
-    if (m_inRun) {
+    if (m_termination.Interrupt()) {
         QCoreApplication::exit(0);
     }
+}
+
+void QtShell::EndForInterruption() {
+    if (TApplication* application = TApplication::Instance()) {
+        application->EndForInterruption();
+    }
+}
+
+gui::Shell& TApplication::Services() {
+    static QtShell shell;
+    return shell;
 }
 
 void TApplication::ProcessMessages() {
@@ -123,27 +145,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::ShowCurrentException() noexcept {
-    std::string message;
-    try {
-        throw;
-    } catch (const Interrupted&) {
-        // The program is asked to end, not to report: the run has stopped
-        // safely, and a box would keep the program alive until closed.
-        if (TApplication* application = Instance()) {
-            application->EndForInterruption();
-        }
-        return;
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = kUnknownFailure;
-    }
-    try {
-        ShowMessageBox({MessageBoxRequest::Kind::ErrorBox, Title(),
-                        QString::fromStdString(ErrorDisplayText(message))});
-    } catch (...) {
-        // Nothing is left that could show it: the box itself failed.
-    }
+    gui::ShowCurrentFailure(Services());
 }
 
 void TApplication::ShowMessageBox(const MessageBoxRequest& request) {
@@ -160,16 +162,13 @@ void TApplication::SetMessageBoxHandler(MessageBoxHandler handler) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
-    ++m_dispatchDepth;
+    m_termination.DispatchStarted();
     try {
         handled = QApplication::notify(receiver, event);
     } catch (...) {
         ShowCurrentException();
     }
-    --m_dispatchDepth;
-    // Stopping the main loop from anywhere deeper would make every loop that
-    // starts before it is reached (a run's information box) return at once.
-    if (m_dispatchDepth == 0 && m_terminated && m_inRun) {
+    if (m_termination.DispatchReturned()) {
         QCoreApplication::exit(0);
     }
     return handled;
@@ -177,7 +176,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 bool TApplication::event(QEvent* event) {
     if (event->type() == TerminateEventType()) {
-        m_terminated = true;
+        m_termination.QuitTaken();
         return true;
     }
     return QApplication::event(event);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "gui/ErrorDisplay.h"
+#include "gui/Shell.h"
+#include "gui/Termination.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QString>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -15,20 +18,16 @@ class QWidget;
 // TApplication::ShowMessageBox, so that tests can answer them instead of a
 // person.
 struct MessageBoxRequest {
-    enum class Kind {
-        ErrorBox,       // system message box, error icon, OK (the error display)
-        InformationBox, // system message box, information icon, OK
-        ErrorDialog,    // standard message dialog in its error kind, OK
-    };
+    using Kind = gui::MessageBox::Kind;
     Kind kind;
     QString caption;
     QString text;
 };
 
 // The application object: our layer in place of the platform's. It owns the
-// windows, the error display through which every failure that leaves an
-// event handler is shown, the event pump used by a conversion run and the
-// termination request.
+// windows, runs the event loop, and is the window logic's shell (the message
+// boxes, the event pump used by a conversion run, the termination request);
+// when the loop stops is gui::Termination's rule.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -69,7 +68,7 @@ public:
     // Every nested loop started before then (an information box at the end of
     // a run) runs normally.
     static void Terminate();
-    bool Terminated() const { return m_terminated; }
+    bool Terminated() const { return m_termination.Terminated(); }
 
     // Makes a request to stop from outside (Ctrl-C, TERM, HUP) end the
     // program: outside a run at once, every open box and loop included; in a
@@ -77,6 +76,10 @@ public:
     // whole, as after a failure but without an error box, since no one may be
     // there to close it. Call once, before Run.
     void EndOnInterruption();
+    // Ends the program for a request to stop: outside a run every loop at
+    // once, in a run once the run has stopped and its Interrupted reached
+    // the error display.
+    void EndForInterruption();
 
     // The event pump: handles every pending event and returns when none is
     // left.
@@ -85,15 +88,14 @@ public:
     // Runs `handler`; a failure leaving it is shown by the error display and
     // goes no further. Every event handler of the windows goes through this.
     template <class Handler> static void Guard(Handler&& handler) noexcept {
-        try {
-            std::forward<Handler>(handler)();
-        } catch (...) {
-            ShowCurrentException();
-        }
+        gui::Guard(Services(), std::forward<Handler>(handler));
     }
 
     // The error display for the failure being handled in a catch block.
     static void ShowCurrentException() noexcept;
+
+    // The shell that the window logic calls.
+    static gui::Shell& Services();
 
     // Shows a message box modally, or hands it to the installed handler.
     static void ShowMessageBox(const MessageBoxRequest& request);
@@ -118,13 +120,10 @@ private:
 
     void AdoptForm(QWidget* form, std::function<void()> resetReference);
     void MainFormStateChanged();
-    void EndForInterruption();
 
     QString m_title;
     std::vector<OwnedForm> m_forms;
     QWidget* m_mainForm = nullptr;
     std::vector<QPointer<QWidget>> m_hiddenWithMainForm;
-    int m_dispatchDepth = 0;
-    bool m_inRun = false;
-    bool m_terminated = false;
+    gui::Termination m_termination;
 };

@@ -3,60 +3,23 @@
 #include "gui-qt/Application.h"
 #include "gui-qt/PathText.h"
 
-namespace {
-QString DriveText(const platform::Volume& volume) {
-    QString text = PathText(platform::VolumeName(volume));
-    if (!volume.label.empty()) {
-        text += QStringLiteral(" [") + PathText(volume.label) + QLatin1Char(']');
-    }
-    return text;
-}
-} // namespace
-
-DriveComboBox::DriveComboBox(QWidget* parent)
-    : QComboBox(parent), m_volumeSource(&platform::ListVolumes) {
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
+    m_model.SetView(this);
     // activated comes for every selection by the user, also of the item
     // already shown; a selection made by the program does not send it.
     connect(this, &QComboBox::activated, this,
-            [this](int) { TApplication::Guard([this] { Change(); }); });
+            [this](int index) { TApplication::Guard([this, index] { m_model.Select(index); }); });
 }
 
-void DriveComboBox::SetVolumeSource(VolumeSource source) {
-    m_volumeSource = std::move(source);
-}
-
-void DriveComboBox::ReadDrives() {
-    if (m_drivesRead) {
-        return;
-    }
-    m_volumes = m_volumeSource();
-    m_drivesRead = true;
-    for (const platform::Volume& volume : m_volumes) {
-        addItem(DriveText(volume));
+void DriveComboBox::ShowDrives(const std::vector<std::string>& texts) {
+    clear();
+    for (const std::string& text : texts) {
+        addItem(PathText(text));
     }
     setCurrentIndex(-1);
 }
 
-void DriveComboBox::SelectDriveOf(const std::string& folder) {
-    const int index = platform::FindVolume(m_volumes, folder);
-    if (index < 0) {
-        return;
-    }
+void DriveComboBox::ShowSelection(int index) {
     setCurrentIndex(index);
-    Change();
-}
-
-std::string DriveComboBox::Drive() const {
-    const int index = currentIndex();
-    if (index < 0 || index >= static_cast<int>(m_volumes.size())) {
-        return {};
-    }
-    return m_volumes[static_cast<std::size_t>(index)].mountPoint;
-}
-
-void DriveComboBox::Change() {
-    if (m_onChange) {
-        m_onChange();
-    }
 }

@@ -1,51 +1,32 @@
 #pragma once
 
-#include "platform/Volumes.h"
+#include "gui/DriveList.h"
 
 #include <QComboBox>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-// The drive chooser: a drop-down list, not editable, of the mounted volumes,
-// each shown by its mount point and, where it has one, its label. The list is
-// read once (ReadDrives); volumes mounted later are not offered and volumes
-// that vanish stay listed.
-class DriveComboBox : public QComboBox {
+// The drive chooser's control: draws gui::DriveList, which holds what the
+// chooser lists and selects, and hands the user's selections to it.
+class DriveComboBox : public QComboBox, private gui::DriveListView {
     Q_OBJECT
 
 public:
-    using VolumeSource = std::function<std::vector<platform::Volume>()>;
-    using Handler = std::function<void()>;
-
     explicit DriveComboBox(QWidget* parent = nullptr);
 
-    // Where ReadDrives takes the volumes from: the system's list unless a test
-    // replaces it.
-    void SetVolumeSource(VolumeSource source);
+    gui::DriveList& Model() { return m_model; }
 
-    // Reads the drive list (once; later calls do nothing). Selects nothing.
-    void ReadDrives();
-    const std::vector<platform::Volume>& Volumes() const { return m_volumes; }
-
-    // Selects the volume that holds `folder` and signals the change, as a
-    // user's selection does. Does nothing when no listed volume holds it.
-    void SelectDriveOf(const std::string& folder);
-
+    void SetVolumeSource(gui::DriveList::VolumeSource source) {
+        m_model.SetVolumeSource(std::move(source));
+    }
+    const std::vector<platform::Volume>& Volumes() const { return m_model.Volumes(); }
     // The chosen drive: the selected volume's mount point, empty when none.
-    std::string Drive() const;
-
-    // OnChange: the user selected an item (also the one already shown) with
-    // the mouse or the keys, or SelectDriveOf selected one. Failures of the
-    // handler leave it; a user's selection shows them in the error display.
-    void SetOnChange(Handler handler) { m_onChange = std::move(handler); }
+    std::string Drive() const { return m_model.Drive(); }
 
 private:
-    void Change();
+    void ShowDrives(const std::vector<std::string>& texts) override;
+    void ShowSelection(int index) override;
 
-    VolumeSource m_volumeSource;
-    std::vector<platform::Volume> m_volumes;
-    bool m_drivesRead = false;
-    Handler m_onChange;
+    gui::DriveList m_model;
 };

@@ -1,9 +1,8 @@
 #include "gui-qt/FileListBox.h"
 
 #include "gui-qt/Application.h"
+#include "gui-qt/Contrast.h"
 #include "gui-qt/PathText.h"
-#include "conversion/IoError.h"
-#include "platform/FolderListing.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +12,8 @@
 namespace {
 
 constexpr int kItemHeight = 13;
+// WCAG's least contrast for text.
+constexpr double kMinimumTextContrast = 4.5;
 
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
@@ -32,38 +33,25 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setItemDelegate(new FixedHeightDelegate(this));
     // Greyed text, halfway between text and background (black on white gives
-    // the classic grey text colour): the list is for viewing only.
+    // the classic grey text colour): the list is for viewing only. Halfway
+    // reads at about 4:1 only, so the grey moves towards the text's side
+    // until it reads.
     QPalette greyed = palette();
     const QColor text = greyed.color(QPalette::Active, QPalette::Text);
     const QColor base = greyed.color(QPalette::Active, QPalette::Base);
-    const QColor grey((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
-                      (text.blue() + base.blue()) / 2);
+    const QColor halfway((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                         (text.blue() + base.blue()) / 2);
+    const QColor grey = ReadableOn(halfway, base, kMinimumTextContrast);
     greyed.setColor(QPalette::Active, QPalette::Text, grey);
     greyed.setColor(QPalette::Inactive, QPalette::Text, grey);
     setPalette(greyed);
+    m_model.SetView(this);
 }
 
-void FileListBox::SetDirectory(const std::string& path) {
-    if (path == m_folder) {
-        return;
-    }
-    Read(path);
-}
-
-void FileListBox::Update() {
-    Read(m_folder);
-}
-
-void FileListBox::Read(const std::string& path) {
-    std::string folder;
-    ThrowIfFailed(platform::ResolveFolder(path, folder));
-    std::vector<std::string> names;
-    ThrowIfFailed(platform::ListFolderFiles(folder, names));
-    m_folder = std::move(folder);
-    m_names = std::move(names);
+void FileListBox::ShowFiles(const std::vector<std::string>& names) {
     const QSignalBlocker quiet(this);
     clear();
-    for (const std::string& name : m_names) {
+    for (const std::string& name : names) {
         addItem(PathText(name));
     }
 }
@@ -100,9 +88,5 @@ void FileListBox::NotifyIfHighlighted() {
 }
 
 void FileListBox::Click() {
-    TApplication::Guard([this] {
-        if (m_onClick) {
-            m_onClick();
-        }
-    });
+    TApplication::Guard([this] { m_model.Click(); });
 }

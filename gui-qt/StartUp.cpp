@@ -3,15 +3,25 @@
 #include "gui-qt/Application.h"
 #include "gui-qt/Unit1.h"
 #include "gui-qt/Unit2.h"
+#include "gui/WindowTexts.h"
+
+#include <QIcon>
 
 namespace {
-// The task bar's text and every error box's caption; the main window's own
-// caption differs ("Razidediz UNIX -> DOS").
-constexpr const char* kApplicationTitle = "Razidediz UNIX->DOS";
+// How task bars and docks match the windows to the desktop menu entry: the
+// entry's file name (Wayland's application id), and the X window class,
+// which the entry names as its StartupWMClass.
+constexpr const char* kDesktopFileName = "org.razidediz.Razidediz";
+constexpr const char* kWindowClass = "razidediz";
+// The icon that the package installs in the desktop's icon theme.
+constexpr const char* kIconName = "razidediz";
 } // namespace
 
 void StartUp(TApplication& application) {
-    application.SetTitle(QString::fromUtf8(kApplicationTitle));
+    application.SetTitle(QString::fromUtf8(gui::kApplicationTitle));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kWindowClass));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kIconName)));
 
     application.CreateForm(Form1);
     // A failure of the creation handler is shown; the window is still shown.
@@ -19,5 +29,6 @@ void StartUp(TApplication& application) {
     Form1->show();
 
     application.CreateForm(Form2);
-    Form2->SetHandOverField(Form1->Edit1);
+    Form1->Logic().SetFolderWindow(&Form2->Logic());
+    Form2->Logic().SetHandOver(&Form1->Logic());
 }

@@ -4,53 +4,27 @@
 #include <QPalette>
 #include <algorithm>
 #include <qdrawutil.h>
-#include <stdexcept>
-#include <string>
 
 namespace {
-constexpr const char* kClassName = "TProgressBar";
-constexpr const char* kPropertyOutOfRange = "%s property out of range";
 constexpr int kFrameWidth = 1;
 constexpr int kBlockInset = 2; // frame and one pixel of space
 constexpr int kBlockGap = 2;
-
-constexpr int kDesignedMin = 0;
-constexpr int kDesignedMax = 100;
-
-std::string PropertyOutOfRangeMessage() {
-    std::string message = kPropertyOutOfRange;
-    message.replace(message.find("%s"), 2, kClassName);
-    return message;
-}
 } // namespace
 
 TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {
     setOrientation(Qt::Horizontal);
     setTextVisible(false);
     setFocusPolicy(Qt::NoFocus);
-    setRange(kDesignedMin, kDesignedMax);
-    setValue(kDesignedMin);
+    m_model.SetView(this);
 }
 
-void TProgressBar::SetMin(int min) {
-    SetParams(min, maximum());
-}
-
-void TProgressBar::SetMax(int max) {
-    SetParams(minimum(), max);
-}
-
-void TProgressBar::SetPosition(int position) {
-    setValue(std::clamp(position, minimum(), maximum()));
-}
-
-void TProgressBar::SetParams(int min, int max) {
-    if (max < min) {
-        throw std::runtime_error(PropertyOutOfRangeMessage());
-    }
-    const int position = std::clamp(value(), min, max);
+void TProgressBar::ShowProgress(int min, int max, int position) {
     setRange(min, max);
     setValue(position);
+}
+
+void TProgressBar::ShowBar(bool visible) {
+    setVisible(visible);
 }
 
 void TProgressBar::paintEvent(QPaintEvent* /*event*/) {

@@ -1,21 +1,22 @@
 #pragma once
 
-#include "conversion/ConvertFolder.h"
+#include "gui/ProgressBar.h"
 
 #include <QProgressBar>
 
-// The main window's progress bar, with the platform bar's rules: a range
-// whose maximum is below its minimum is refused with "TProgressBar property
-// out of range" (std::runtime_error), and a change of range keeps the
-// position, moved inside the new range (QProgressBar would reset it). It is
-// the progress position that a conversion run moves. Segmented, no text.
-class TProgressBar : public QProgressBar, public ProgressPosition {
+// The main window's progress bar: draws gui::ProgressBar, which holds the
+// platform bar's range rules (QProgressBar would reset the position on a
+// change of range). Segmented, no text.
+class TProgressBar : public QProgressBar, private gui::ProgressBarView {
 public:
     explicit TProgressBar(QWidget* parent = nullptr);
 
-    void SetMin(int min);
-    void SetMax(int max);
-    void SetPosition(int position) override;
+    void SetMin(int min) { m_model.SetMin(min); }
+    void SetMax(int max) { m_model.SetMax(max); }
+    void SetPosition(int position) { m_model.SetPosition(position); }
+
+    // The bar's state, which a conversion run moves.
+    gui::ProgressBar& Model() { return m_model; }
 
 protected:
     // Blocks with gaps between them, in a sunken frame, as the platform's
@@ -23,5 +24,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void SetParams(int min, int max);
+    void ShowProgress(int min, int max, int position) override;
+    void ShowBar(bool visible) override;
+
+    gui::ProgressBar m_model;
 };

@@ -3,10 +3,10 @@
 #include "gui-qt/Application.h"
 #include "gui-qt/CentreOnScreen.h"
 #include "gui-qt/Contrast.h"
+#include "gui-qt/FocusRing.h"
+#include "gui-qt/PathText.h"
 #include "gui-qt/TProgressBar.h"
-#include "gui-qt/Unit2.h"
-#include "conversion/ConvertFolder.h"
-#include "display/VersionText.h"
+#include "gui/WindowTexts.h"
 
 #include <QColor>
 #include <QEvent>
@@ -14,24 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPointer>
 #include <QPushButton>
-#include <string>
 
 TForm1* Form1 = nullptr;
 
 namespace {
-constexpr const char* kCaption = "Razidediz UNIX -> DOS";
-constexpr const char* kConvertCaption = "Konwertuj";
-constexpr const char* kEndCaption = "Koniec";
-constexpr const char* kChooseCaption = "Wybierz";
-constexpr const char* kSourceFilesCaption = "Pliki źródłowe";
-
-constexpr const char* kNoFolderMessage = "Brak katalogu z plikami do konwersji!";
-constexpr const char* kErrorDialogCaption = "Error";
-constexpr const char* kAllConvertedMessage = "Wszystkie pliki poprawione!";
-constexpr const char* kInformationCaption = "Informacja";
-
 constexpr int kClientWidth = 459;
 constexpr int kClientHeight = 102;
 
@@ -73,36 +60,11 @@ template <class Widget> Widget* Place(Widget* widget, const char* name, const QR
     return widget;
 }
 
-// During a run the controls that could start another run or change Form2's
-// folder and list are off; "Koniec" and closing stay available.
-class RunLock {
-public:
-    explicit RunLock(TForm1& form) : m_form(form), m_focus(form.focusWidget()) {
-        m_form.Button1->setEnabled(false);
-        m_form.Button4->setEnabled(false);
-        Form2->SetLocked(true);
-    }
-    ~RunLock() {
-        Form2->SetLocked(false);
-        m_form.Button1->setEnabled(true);
-        m_form.Button4->setEnabled(true);
-        // Disabling moved the focus on; give it back.
-        if (m_focus && m_focus->isEnabled()) {
-            m_focus->setFocus();
-        }
-    }
-    RunLock(const RunLock&) = delete;
-    RunLock& operator=(const RunLock&) = delete;
-
-private:
-    TForm1& m_form;
-    QPointer<QWidget> m_focus;
-};
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, kWindowFlags) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(Text(kCaption));
+    setWindowTitle(Text(gui::kMainCaption));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(SizedFont(kWindowFontFamily, kWindowFontPixels));
     // The active window border's colour: Qt's palette has no such role; its
@@ -112,11 +74,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kWindowFlags) {
     setPalette(background);
     setAutoFillBackground(true);
 
-    Button1 = Place(new QPushButton(Text(kConvertCaption), this), "Button1", {248, 64, 105, 25});
-    Button3 = Place(new QPushButton(Text(kEndCaption), this), "Button3", {368, 64, 73, 25});
+    Button1 = Place(new QPushButton(Text(gui::kConvertCaption), this), "Button1", {248, 64, 105, 25});
+    Button3 = Place(new QPushButton(Text(gui::kEndCaption), this), "Button3", {368, 64, 73, 25});
     Label3 = Place(new QLabel(this), "Label3", {336, 2, 114, 11});
-    Label1 = Place(new QLabel(Text(kSourceFilesCaption), this), "Label1", {16, 12, 66, 13});
-    Button4 = Place(new QPushButton(Text(kChooseCaption), this), "Button4", {368, 24, 73, 25});
+    Label1 = Place(new QLabel(Text(gui::kSourceFilesCaption), this), "Label1", {16, 12, 66, 13});
+    Button4 = Place(new QPushButton(Text(gui::kChooseCaption), this), "Button4", {368, 24, 73, 25});
     Edit1 = Place(new QLineEdit(this), "Edit1", {16, 28, 337, 21});
     ProgressBar1 = Place(new TProgressBar(this), "ProgressBar1", {0, 91, 459, 11});
 
@@ -136,18 +98,28 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kWindowFlags) {
                   ReadableOn(kNavy, background.color(QPalette::Window), kMinimumTextContrast));
     Label3->setPalette(navy);
     Edit1->setReadOnly(true);
+    // The label's words name the field for assistive technology; the label's
+    // name and description say what its bare number is.
+    Label1->setBuddy(Edit1);
+    Edit1->setAccessibleName(Text(gui::kSourceFilesCaption));
+    Label3->setAccessibleDescription(Text(gui::kVersionDescription));
+    ProgressBar1->setAccessibleName(Text(gui::kProgressName));
 
     setTabOrder(Button1, Button3);
     setTabOrder(Button3, Button4);
     setTabOrder(Button4, Edit1);
     Button1->setFocus();
+    new FocusRing(*this);
 
+    gui::MainWindowView& view = *this;
+    m_logic = std::make_unique<gui::MainWindow>(view, ProgressBar1->Model(),
+                                                TApplication::Services());
     connect(Button1, &QPushButton::clicked, this,
-            [this] { TApplication::Guard([this] { Button1Click(); }); });
+            [this] { TApplication::Guard([this] { m_logic->Button1Click(); }); });
     connect(Button3, &QPushButton::clicked, this,
-            [this] { TApplication::Guard([this] { Button3Click(); }); });
+            [this] { TApplication::Guard([this] { m_logic->Button3Click(); }); });
     connect(Button4, &QPushButton::clicked, this,
-            [this] { TApplication::Guard([this] { Button4Click(); }); });
+            [this] { TApplication::Guard([this] { m_logic->Button4Click(); }); });
 }
 
 // The window has no maximise button, and its fixed size rules out being
@@ -160,42 +132,34 @@ void TForm1::changeEvent(QEvent* event) {
     }
 }
 
-void TForm1::FormCreate() {
-    Edit1->clear();
-    ProgressBar1->hide();
-    Label3->setText(QString::fromStdString(GetVersionText()));
+bool TForm1::PathFieldEmpty() const {
+    return Edit1->text().isEmpty();
+}
+
+void TForm1::SetPathField(const std::string& text) {
+    Edit1->setText(PathText(text));
+}
+
+void TForm1::SetPathHint(const std::string& hint) {
+    Edit1->setToolTip(PathText(hint));
+}
+
+void TForm1::SetVersionText(const std::string& text) {
+    Label3->setText(QString::fromStdString(text));
+    Label3->setAccessibleName(Text(gui::kVersionNamePrefix) + Label3->text());
     Label3->adjustSize();
 }
 
-void TForm1::Button1Click() {
-    if (Edit1->text().isEmpty()) {
-        TApplication::ShowMessageBox({MessageBoxRequest::Kind::ErrorDialog,
-                                      Text(kErrorDialogCaption), Text(kNoFolderMessage)});
-        return;
+void TForm1::LockForRun(bool locked) {
+    if (locked) {
+        m_focusBeforeRun = focusWidget();
     }
-    // The path field only decides whether a folder was chosen; the folder
-    // itself is the one Form2 has open.
-    const std::string folder = Form2->CurrentFolder();
-    {
-        RunLock lock(*this);
-        Form2->RereadFileList();
-        const FileNameList& names = Form2->FileNames();
-        ProgressBar1->SetMin(0);
-        ProgressBar1->SetMax(static_cast<int>(names.Count()) - 1);
-        ProgressBar1->show();
-        ConvertFolder(folder, names, *ProgressBar1, &TApplication::ProcessMessages);
+    Button1->setEnabled(!locked);
+    Button4->setEnabled(!locked);
+    // Disabling moved the focus on; give it back.
+    if (!locked && m_focusBeforeRun && m_focusBeforeRun->isEnabled()) {
+        m_focusBeforeRun->setFocus();
     }
-    ProgressBar1->hide();
-    TApplication::ShowMessageBox({MessageBoxRequest::Kind::InformationBox,
-                                  Text(kInformationCaption), Text(kAllConvertedMessage)});
-}
-
-void TForm1::Button3Click() {
-    TApplication::Terminate();
-}
-
-void TForm1::Button4Click() {
-    Form2->ShowWindow();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

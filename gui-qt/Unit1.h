@@ -1,6 +1,12 @@
 #pragma once
 
+#include "gui/MainWindow.h"
+
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -11,8 +17,9 @@ class TProgressBar;
 
 // The main window: version label, the chosen folder (shortened) in a
 // read-only path field, "Wybierz", "Konwertuj", "Koniec", and the progress
-// bar of a conversion run along the bottom edge.
-class TForm1 : public QWidget {
+// bar of a conversion run along the bottom edge, drawn for the window logic
+// gui::MainWindow, which holds its handlers.
+class TForm1 : public QWidget, private gui::MainWindowView {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
@@ -26,23 +33,25 @@ public:
     QLineEdit* Edit1;           // path field, read-only; its tool tip is the full path
     TProgressBar* ProgressBar1; // hidden except during a run
 
-    // Creation handler: start-up runs it once the global Form1 is set.
-    void FormCreate();
+    // The window's logic: its handlers, and where Form2 hands its path over.
+    gui::MainWindow& Logic() { return *m_logic; }
 
-    // Converts the folder chosen in Form2. A failure leaves at once, with the
-    // bar as it stands; only a run that ends normally hides the bar and
-    // reports success.
-    void Button1Click();
-    // Requests termination; a running conversion still finishes.
-    void Button3Click();
-    // Shows Form2, modeless, in front.
-    void Button4Click();
+    // Creation handler: start-up runs it once the global Form1 is set.
+    void FormCreate() { m_logic->FormCreate(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    bool PathFieldEmpty() const override;
+    void SetPathField(const std::string& text) override;
+    void SetPathHint(const std::string& hint) override;
+    void SetVersionText(const std::string& text) override;
+    void LockForRun(bool locked) override;
+
+    std::unique_ptr<gui::MainWindow> m_logic;
+    QPointer<QWidget> m_focusBeforeRun;
     bool m_placed = false;
 };
 

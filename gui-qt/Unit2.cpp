@@ -2,10 +2,9 @@
 
 #include "gui-qt/Application.h"
 #include "gui-qt/CentreOnScreen.h"
+#include "gui-qt/FocusRing.h"
 #include "gui-qt/PathText.h"
-#include "display/ShortenPath.h"
-#include "platform/FolderListing.h"
-#include "platform/PathSeparator.h"
+#include "gui/WindowTexts.h"
 
 #include <QCloseEvent>
 
@@ -13,18 +12,10 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-constexpr const char* kCaption = "Folder or single file selection";
-constexpr const char* kSelectText = "Select";
-constexpr const char* kAbortText = "Abort";
-constexpr const char* kSelectedFolderText = "Selected Folder";
-constexpr const char* kFoldersText = "Folders:";
-constexpr const char* kFilesText = "Files:";
-constexpr const char* kDriveText = "Drive:";
 constexpr const char* kFontFamily = "MS Sans Serif";
 constexpr int kFontPixelSize = 11; // height -11: 8 points at 96 dots per inch
 constexpr int kClientWidth = 447;
 constexpr int kClientHeight = 332;
-constexpr int kHandOverLimit = 65;
 
 QFont DesignFont(bool bold) {
     QFont font(QString::fromLatin1(kFontFamily));
@@ -63,11 +54,22 @@ QPushButton* PlaceButton(QWidget* parent, const char* name, const char* text, in
     return button;
 }
 
+// The label's words, without their colon, name the control for assistive
+// technology, and the label points at it (its labelled-by relation).
+void NameByLabel(QLabel* label, QWidget* control) {
+    label->setBuddy(control);
+    QString name = label->text();
+    if (name.endsWith(u':')) {
+        name.chop(1);
+    }
+    control->setAccessibleName(name);
+}
+
 } // namespace
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(QString::fromLatin1(gui::kFolderCaption));
     // Single fixed border; title bar with system menu, minimise and maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -82,127 +84,87 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_QuitOnClose, false);
 
     CreateControls();
+    gui::FolderWindowView& view = *this;
+    m_logic = std::make_unique<gui::FolderWindow>(view, DriveComboBox2->Model(),
+                                                  DirectoryListBox1->Model(),
+                                                  FileListBox1->Model(), TApplication::Services());
     ConnectHandlers();
-
-    // The folder the program was started in; the lists show it at the first
-    // showing. Without one, the drive chooser selects nothing and the user
-    // picks a drive.
-    if (platform::ResolveFolder(".", m_startupFolder) == 0) {
-        DirectoryListBox1->InitDirectory(m_startupFolder);
-    }
-    TApplication::Guard([this] { FormCreate(); });
+    m_logic->Create();
 }
 
 void TForm2::CreateControls() {
     DirectoryListBox1 = Place<DirectoryListBox>(this, "DirectoryListBox1", 8, 72, 225, 209);
     DriveComboBox2 = Place<DriveComboBox>(this, "DriveComboBox2", 8, 304, 225, 19);
-    Button1 = PlaceButton(this, "Button1", kSelectText, 240, 296, 97, 28);
-    Button2 = PlaceButton(this, "Button2", kAbortText, 344, 296, 99, 28);
+    Button1 = PlaceButton(this, "Button1", gui::kSelectCaption, 240, 296, 97, 28);
+    Button2 = PlaceButton(this, "Button2", gui::kAbortCaption, 344, 296, 99, 28);
     FileListBox1 = Place<FileListBox>(this, "FileListBox1", 240, 72, 201, 217);
     Edit1 = Place<QLineEdit>(this, "Edit1", 8, 24, 433, 21);
-    Label1 = PlaceLabel(this, "Label1", kSelectedFolderText, 8, 8, 74, 13);
-    Label2 = PlaceLabel(this, "Label2", kFoldersText, 8, 56, 37, 13);
-    Label3 = PlaceLabel(this, "Label3", kFilesText, 240, 56, 24, 13);
-    Label4 = PlaceLabel(this, "Label4", kDriveText, 8, 288, 28, 13);
+    Label1 = PlaceLabel(this, "Label1", gui::kSelectedFolderCaption, 8, 8, 74, 13);
+    Label2 = PlaceLabel(this, "Label2", gui::kFoldersCaption, 8, 56, 37, 13);
+    Label3 = PlaceLabel(this, "Label3", gui::kFilesCaption, 240, 56, 24, 13);
+    Label4 = PlaceLabel(this, "Label4", gui::kDriveCaption, 8, 288, 28, 13);
 
     setTabOrder(DirectoryListBox1, DriveComboBox2);
     setTabOrder(DriveComboBox2, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, FileListBox1);
     setTabOrder(FileListBox1, Edit1);
+
+    NameByLabel(Label1, Edit1);
+    NameByLabel(Label2, DirectoryListBox1);
+    NameByLabel(Label3, FileListBox1);
+    NameByLabel(Label4, DriveComboBox2);
+    new FocusRing(*this);
 }
 
-// Input reaches a handler through the guarded entry of its control or here;
-// handlers that run nested inside another (the folder list's change inside
-// the drive chooser's) pass their failures up to that one.
+// Input reaches the lists' handlers through the guarded entries of their
+// controls, the buttons' here.
 void TForm2::ConnectHandlers() {
-    DriveComboBox2->SetOnChange([this] { DriveComboBox2Change(); });
-    DirectoryListBox1->SetOnChange([this] { DirectoryListBox1Change(); });
-    DirectoryListBox1->SetOnClick([this] { DirectoryListBox1Click(); });
-    FileListBox1->SetOnClick([this] { FileListBox1Click(); });
     connect(Button1, &QPushButton::clicked, this,
-            [this] { TApplication::Guard([this] { Button1Click(); }); });
+            [this] { TApplication::Guard([this] { m_logic->Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this,
-            [this] { TApplication::Guard([this] { Button2Click(); }); });
+            [this] { TApplication::Guard([this] { m_logic->Button2Click(); }); });
 }
 
-void TForm2::ShowWindow() {
-    if (!m_shownBefore) {
-        m_shownBefore = true;
-        CentreOnScreen(*this);
-        // The start-up drive's selection signals its change like a user's.
-        TApplication::Guard([this] {
-            DriveComboBox2->ReadDrives();
-            DirectoryListBox1->SetVolumes(DriveComboBox2->Volumes());
-            DriveComboBox2->SelectDriveOf(m_startupFolder);
-        });
-        DirectoryListBox1->setFocus();
-    }
+void TForm2::SetHandOverField(QLineEdit* field) {
+    m_fieldHandOver.m_field = field;
+    m_logic->SetHandOver(field != nullptr ? &m_fieldHandOver : nullptr);
+}
+
+void TForm2::FieldHandOver::TakePath(const std::string& shortened, const std::string& full) {
+    m_field->setText(PathText(shortened));
+    m_field->setToolTip(PathText(full));
+}
+
+std::string TForm2::PathFieldText() const {
+    return PathBytes(Edit1->text());
+}
+
+void TForm2::SetPathFieldText(const std::string& text) {
+    Edit1->setText(PathText(text));
+}
+
+void TForm2::CentreOnDesktop() {
+    CentreOnScreen(*this);
+}
+
+void TForm2::ShowInFront() {
     show();
     raise();
     activateWindow();
 }
 
-std::string TForm2::CurrentFolder() const {
-    return DirectoryListBox1->Directory();
+void TForm2::HideWindow() {
+    hide();
 }
 
-void TForm2::RereadFileList() {
-    FileListBox1->Update();
-}
-
-const FileNameList& TForm2::FileNames() const {
-    return *FileListBox1;
-}
-
-void TForm2::SetLocked(bool locked) {
-    DirectoryListBox1->setEnabled(!locked);
-    DriveComboBox2->setEnabled(!locked);
-}
-
-void TForm2::SetHandOverField(QLineEdit* field) {
-    m_handOverField = field;
-}
-
-void TForm2::FormCreate() {
-    Edit1->clear();
-}
-
-void TForm2::DriveComboBox2Change() {
-    DirectoryListBox1->SetDrive(DriveComboBox2->Drive());
-    DirectoryListBox1->Update();
-    FileListBox1->SetDirectory(DirectoryListBox1->Directory());
-}
-
-void TForm2::DirectoryListBox1Change() {
-    FileListBox1->SetDirectory(DirectoryListBox1->Directory());
-    Edit1->setText(PathText(DirectoryListBox1->Directory()));
-}
-
-// Moving the highlight opens nothing: the field shows the open folder.
-void TForm2::DirectoryListBox1Click() {
-    Edit1->setText(PathText(DirectoryListBox1->Directory()));
-}
-
-// The file list is for viewing only.
-void TForm2::FileListBox1Click() {
-    FileListBox1->ClearHighlight();
+void TForm2::FocusFolderList() {
     DirectoryListBox1->setFocus();
 }
 
-void TForm2::Button1Click() {
-    const QString text = Edit1->text();
-    if (m_handOverField != nullptr) {
-        const std::string shortened =
-            ShortenPath(PathBytes(text), kHandOverLimit, platform::PathSeparator());
-        m_handOverField->setText(PathText(shortened));
-        m_handOverField->setToolTip(text);
-    }
-    hide();
-}
-
-void TForm2::Button2Click() {
-    hide();
+void TForm2::LockLists(bool locked) {
+    DirectoryListBox1->setEnabled(!locked);
+    DriveComboBox2->setEnabled(!locked);
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {

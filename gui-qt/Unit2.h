@@ -3,6 +3,7 @@
 #include "gui-qt/DirectoryListBox.h"
 #include "gui-qt/DriveComboBox.h"
 #include "gui-qt/FileListBox.h"
+#include "gui/FolderWindow.h"
 #include "conversion/ConvertFolder.h"
 
 #include <QLabel>
@@ -10,18 +11,18 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class QCloseEvent;
 
 // The folder selection window: a drive chooser, a folder list, the current
-// folder's files, a path field, "Select" and "Abort". One window for the
-// program's life: created hidden, shown modeless by the main window, hidden
-// again by "Select", "Abort" or its title bar, keeping all its state.
-// Every handler that input reaches runs through TApplication::Guard, so a
-// failure (IoError for a folder or drive that cannot be entered) ends that
-// handler, is shown by the error display and leaves the window usable.
-class TForm2 : public QWidget {
+// folder's files, a path field, "Select" and "Abort", drawn for the window
+// logic gui::FolderWindow, which holds its handlers. Every handler that input
+// reaches runs through TApplication::Guard, so a failure (IoError for a
+// folder or drive that cannot be entered) ends that handler, is shown by the
+// error display and leaves the window usable.
+class TForm2 : public QWidget, private gui::FolderWindowView {
     Q_OBJECT
 
 public:
@@ -40,50 +41,44 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
 
-    // Shows the window modeless, raises and activates it. The first showing
-    // centres it on the desktop, reads the drive list and selects the
-    // start-up folder's drive, so the lists and the path field show the
-    // start-up folder. Failures of that first selection are shown by the
-    // error display; the window is shown all the same.
-    void ShowWindow();
+    // The window's logic (gui::FolderWindow: showing, current folder, file
+    // list, locking, hand-over and the handlers).
+    gui::FolderWindow& Logic() { return *m_logic; }
 
-    // The folder list's current folder.
-    std::string CurrentFolder() const;
+    void ShowWindow() { m_logic->ShowWindow(); }
+    std::string CurrentFolder() const { return m_logic->CurrentFolder(); }
+    void RereadFileList() { m_logic->RereadFileList(); }
+    const FileNameList& FileNames() const { return m_logic->FileNames(); }
+    void SetLocked(bool locked) { m_logic->SetLocked(locked); }
 
-    // Lists the file list's folder again from disk. Throws IoError (items
-    // kept) when the folder can no longer be entered or listed.
-    void RereadFileList();
-
-    // The file list's items, read by position as they stand.
-    const FileNameList& FileNames() const;
-
-    // While locked (a conversion run), the drive chooser and the folder list
-    // take no input, so the current folder and the file list stay put.
-    void SetLocked(bool locked);
-
-    // The main window's path field, which "Select" writes.
+    // Makes "Select" write `field` (text and tool tip) in place of the main
+    // window's path field.
     void SetHandOverField(QLineEdit* field);
-
-    // Handlers.
-    void FormCreate();
-    void DriveComboBox2Change();
-    void DirectoryListBox1Change();
-    void DirectoryListBox1Click();
-    void FileListBox1Click();
-    void Button1Click();
-    void Button2Click();
 
 protected:
     // Closing from the title bar only hides the window; it keeps its state.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class FieldHandOver : public gui::HandOver {
+    public:
+        void TakePath(const std::string& shortened, const std::string& full) override;
+        QLineEdit* m_field = nullptr;
+    };
+
     void CreateControls();
     void ConnectHandlers();
 
-    std::string m_startupFolder;
-    bool m_shownBefore = false;
-    QLineEdit* m_handOverField = nullptr;
+    std::string PathFieldText() const override;
+    void SetPathFieldText(const std::string& text) override;
+    void CentreOnDesktop() override;
+    void ShowInFront() override;
+    void HideWindow() override;
+    void FocusFolderList() override;
+    void LockLists(bool locked) override;
+
+    std::unique_ptr<gui::FolderWindow> m_logic;
+    FieldHandOver m_fieldHandOver;
 };
 
 // The folder selection window; nullptr until start-up creates it.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -109,6 +110,10 @@ public:
     // reports a write-back error of any file on it since the folder was
     // opened: one flush for many files.
     virtual int SyncFileSystem(FileHandle folder) = 0;
+    // Flushes the data and metadata of these files (written through the
+    // handles) to the storage device, and reports the first write-back error:
+    // one flush for many files that touches no other program's files.
+    virtual int FlushFiles(std::span<const FileHandle> handles) = 0;
     // Flushes the folder's own entries to the storage device, so that the
     // renames and deletions done in it survive a power cut.
     virtual int SyncFolder(FileHandle folder) = 0;

@@ -187,17 +187,33 @@ public:
         return status;
     }
 
-    // Attributes take the right to write attributes, which a read-only
-    // file keeps, on a volume that takes writes at all.
+    // The opens of SetAttributesOf, each with a setting that changes
+    // nothing (no attribute, no time given): refused exactly where setting
+    // them would be. The right to write attributes is not judged from the
+    // file's ACL, which Wine derives from the owner's write permission and
+    // so refuses for every read-only file, while its opens grant it.
     int ProbeSetAttributes(const std::string& path) override {
         std::wstring longPath;
         if (const int status = LongPathOf(path, longPath)) {
             return status;
         }
-        if (GetFileAttributesW(longPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            return LastStatus();
+        FileHandle handle = 0;
+        int status = Open(path, FILE_WRITE_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, handle);
+        if (status == ERROR_ACCESS_DENIED) {
+            status = Open(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, handle);
         }
-        if (const int status = CheckAccess(longPath, FILE_WRITE_ATTRIBUTES)) {
+        if (status != 0) {
+            return status;
+        }
+        FILE_BASIC_INFO unchanged{};
+        if (SetFileInformationByHandle(ToHandle(handle), FileBasicInfo, &unchanged,
+                                       sizeof unchanged) == 0) {
+            status = LastStatus();
+        }
+        CloseHandle(ToHandle(handle));
+        if (status != 0) {
             return status;
         }
         wchar_t volume[MAX_PATH + 1] = {};
@@ -309,6 +325,10 @@ public:
     // reported its write-back error, so what a flush of the file system must
     // cover is on disk already.
     int SyncFileSystem(FileHandle) override { return 0; }
+
+    // The same holds for these files: each goes to disk at its Close, which
+    // the caller makes before any rename.
+    int FlushFiles(std::span<const FileHandle>) override { return 0; }
 
     // Each rename went to disk before it returned (MOVEFILE_WRITE_THROUGH).
     int SyncFolder(FileHandle) override { return 0; }

@@ -2,7 +2,10 @@
 # The cross-platform check: the Windows razidediz-convert.exe under Wine and
 # the Linux razidediz-convert turn identical folders of test logs into the
 # same bytes, report the same lines and end with the same status, also when a
-# file stops the run. Expects both builds (build/default, build/windows) and
+# file stops the run; their checks (--check) of the same folders list the
+# same lines with the same status and change nothing. Everything runs in a
+# plain UTF-8 locale and in the Polish one (Wine then takes the Polish ANSI
+# and OEM code pages). Expects both builds (build/default, build/windows) and
 # a Wine set up as scripts/ci-windows.sh sets it up.
 # Usage: scripts/cross-check-windows.sh
 set -euo pipefail
@@ -43,49 +46,71 @@ make_logs() {
   printf '\xc5\xbc\n' >"$folder/$(printf '\xc5\xbc\xc3\xb3\xc5\x82w.log')"
 }
 
-# The report's file lines, without the folder's own path (the two tools name
-# it in their own form) and without the console's CR LF.
+# The report's file lines, with the folder's own path as FOLDER and without
+# the console's CR LF. The two tools name a path each in its own form and
+# quote it each as its own system's shell would; the test names need no
+# quotes, so quotes are dropped and separators made one.
+# Usage: report_lines FILE FOLDER-PATH
 report_lines() {
-  tr -d '\r' <"$1" | grep -v ': [0-9]* files\? converted' | sort
+  local path
+  path=$(printf '%s' "$2" | sed 's/[][\\.*^$|]/\\&/g')
+  tr -d '\r' <"$1" | grep -v ': [0-9]* files\? \(converted\|checked\)' |
+    sed "s|$path|FOLDER|g" | tr -d "\"'" | tr '\\' / | sort
 }
 
+# Runs both tools on the folder `name` of both sides, with the tools' options
+# after it (--check or nothing), in the locale $lang.
 run_both() {
   local name=$1
-  local linux_status=0 windows_status=0
-  "$linux_tool" "$work/linux/$name" >"$work/$name.linux.out" 2>"$work/$name.linux.err" || linux_status=$?
-  wine "$windows_tool" "Z:$(echo "$work/windows/$name" | tr / '\\')" \
-    >"$work/$name.windows.out" 2>"$work/$name.windows.err" || windows_status=$?
-  failed=0
+  shift
+  local linux_status=0 windows_status=0 failed=0 tag="$lang $name $*"
+  local out="$work/$lang.$name${1:-}"
+  local linux_path="$work/$lang/linux/$name"
+  local windows_path
+  windows_path="Z:$(echo "$work/$lang/windows/$name" | tr / '\\')"
+  LANG=$lang LC_ALL=$lang "$linux_tool" "$@" "$linux_path" \
+    >"$out.linux.out" 2>"$out.linux.err" || linux_status=$?
+  LANG=$lang LC_ALL=$lang wine "$windows_tool" "$@" "$windows_path" \
+    >"$out.windows.out" 2>"$out.windows.err" || windows_status=$?
   if [ "$linux_status" != "$windows_status" ]; then
-    echo "cross-check $name: exit status $linux_status on Linux, $windows_status on Windows" >&2
+    echo "cross-check $tag: exit status $linux_status on Linux, $windows_status on Windows" >&2
     failed=1
   fi
-  if ! diff -r "$work/linux/$name" "$work/windows/$name" >&2; then
-    echo "cross-check $name: the folders differ after the run" >&2
+  if ! diff -r "$work/$lang/linux/$name" "$work/$lang/windows/$name" >&2; then
+    echo "cross-check $tag: the folders differ after the run" >&2
     failed=1
   fi
-  if ! diff <(report_lines "$work/$name.linux.out") <(report_lines "$work/$name.windows.out") >&2; then
-    echo "cross-check $name: the reports differ" >&2
+  if ! diff <(report_lines "$out.linux.out" "$linux_path") \
+            <(report_lines "$out.windows.out" "$windows_path") >&2; then
+    echo "cross-check $tag: the reports differ" >&2
     failed=1
   fi
   return $failed
 }
 
-for side in linux windows; do
-  make_logs "$work/$side/logs"
-  # A file with data after its end marker stops the run at that file.
-  make_logs "$work/$side/stops"
-  printf 'a\x1ab\n' >"$work/$side/stops/m.log"
-done
-
 passed=0 failed=0
-for name in logs stops; do
-  if run_both "$name"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+for lang in C.UTF-8 pl_PL.UTF-8; do
+  for side in linux windows; do
+    make_logs "$work/$lang/$side/logs"
+    # A file with data after its end marker stops the run at that file.
+    make_logs "$work/$lang/$side/stops"
+    printf 'a\x1ab\n' >"$work/$lang/$side/stops/m.log"
+  done
+  # The check first, on the folders as made: it must predict the run.
+  for name in logs stops; do
+    cp -a "$work/$lang/linux/$name" "$work/$lang/$name.before"
+    if run_both "$name" --check; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+    if ! diff -r "$work/$lang/$name.before" "$work/$lang/windows/$name" >&2; then
+      echo "cross-check $lang $name: the check changed the folder" >&2
+      failed=$((failed + 1))
+    fi
+    if run_both "$name"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  done
+  # The converted folder really was converted (not left alone by both).
+  if [ "$(od -An -c "$work/$lang/windows/logs/lf.log" | tr -s ' ')" != " a \r \n b \r \n \r \n" ]; then
+    echo "cross-check $lang: lf.log was not converted" >&2
+    failed=$((failed + 1))
+  fi
 done
-# The converted folder really was converted (not left alone by both).
-if [ "$(od -An -c "$work/windows/logs/lf.log" | tr -s ' ')" != " a \r \n b \r \n \r \n" ]; then
-  echo "cross-check: lf.log was not converted" >&2
-  failed=$((failed + 1))
-fi
 echo "cross-check: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -8,7 +8,9 @@ purpose=${1:-test}
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libicu-dev libcli11-dev)
 case "$purpose" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev binutils acl) ;;
+  # The accessibility test reads the windows through AT-SPI on a virtual display.
+  test) packages+=(libgtest-dev libgmock-dev binutils acl
+                   xvfb xauth dbus-daemon at-spi2-core python3-pyatspi) ;;
   bench) packages+=(dos2unix strace time python3) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick qt6-gtk-platformtheme) ;;
   # Building the Debian package (help2man, rsvg-convert, dpkg-shlibdeps and
@@ -16,7 +18,8 @@ case "$purpose" in
   package) packages+=(help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils
                       appstream man-db bash-completion binutils) ;;
   # The cross-build for Windows and its tests under Wine.
-  windows) packages=(cmake ninja-build mingw-w64 googletest wine wine64 libcli11-dev) ;;
+  # The Polish locale is one of the cross-check's two.
+  windows) packages=(cmake ninja-build mingw-w64 googletest wine wine64 libcli11-dev locales) ;;
   *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, screenshots, package or windows)" >&2; exit 2 ;;
 esac
 
@@ -26,14 +29,26 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "Missing packages (${missing[*]}) and no sudo: install them as root." >&2; exit 1; }
   as_root=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Missing packages (${missing[*]}) and no sudo: install them as root." >&2; exit 1; }
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$purpose" = windows ] && ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+    echo "The locale pl_PL.UTF-8 is missing and there is no sudo: generate it as root." >&2
+    exit 1
+  fi
+  echo "Generating the locale pl_PL.UTF-8"
+  "${as_root[@]}" localedef -i pl_PL -f UTF-8 pl_PL.UTF-8
+fi

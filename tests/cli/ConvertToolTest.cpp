@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr const char* kUsageHint = "Usage: razidediz-convert [--check] [--quiet] FOLDER...\n";
+constexpr const char* kUsageHint =
+    "Usage: razidediz-convert [--check] [--validate] [--quiet] FOLDER...\n";
 
 // Everything of a folder that a run could change: each entry's bytes (for
 // files), mode and modification time, and the folder's own modification time,
@@ -321,6 +322,8 @@ TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
         {{"--bogus", folder.Path()}, "Unknown option 'bogus'."},
         {{"-cx", folder.Path()}, "Unknown option 'x'."},
         {{"--check=yes", folder.Path()}, "Unexpected value after '--check'."},
+        {{"--validate=no", folder.Path()}, "Unexpected value after '--validate'."},
+        {{"--validate"}, "No folder given."},
         {{folder.Path(), missing}, "No such folder: " + missing + "."},
         {{folder.Path(), file}, "Not a folder: " + file + "."},
     };

@@ -1,69 +1,18 @@
-#include "conversion/ConvertFolder.h"
-#include "conversion/VectorNameList.h"
-#include "tests/conversion/RecordingObserver.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/conversion/CheckFolderSupport.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
-#include <stdexcept>
 #include <string>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace std::string_literals;
 
-constexpr const char* kLogName = "a.log";
-// The passes' part size: records longer than this arrive in several parts.
-constexpr std::size_t kPart = 64 * 1024;
-
-VectorNameList OneName() {
-    return VectorNameList({kLogName});
-}
-
-class NoProgress : public ProgressPosition {
-public:
-    void SetPosition(int) override {}
-};
-
-// What the real run makes of the folder's log, and what it reported.
-std::string Converted(const FileTestFolder& folder, FileReport& report) {
-    NoProgress progress;
-    RecordingObserver observer;
-    ConvertFolder(
-        folder.Path(), OneName(), progress, [] {}, &observer);
-    EXPECT_EQ(observer.m_done.size(), 1u);
-    if (!observer.m_done.empty()) {
-        report = observer.m_done.front().m_report;
-    }
-    return folder.Read(kLogName);
-}
-
-std::string Converted(const std::string& bytes) {
-    FileTestFolder folder;
-    folder.Write(kLogName, bytes);
-    FileReport report;
-    return Converted(folder, report);
-}
-
-// What check mode says of the folder's log; it must change nothing.
-FileReport Checked(const FileTestFolder& folder) {
-    const std::string before = folder.Read(kLogName);
-    NoProgress progress;
-    RecordingObserver observer;
-    CheckFolder(
-        folder.Path(), OneName(), progress, [] {}, observer);
-    EXPECT_EQ(folder.Read(kLogName), before) << "the check changed the file";
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{kLogName}) << "the check created a file";
-    EXPECT_TRUE(observer.m_failures.empty());
-    EXPECT_EQ(observer.m_done.size(), 1u);
-    return observer.m_done.empty() ? FileReport{} : observer.m_done.front().m_report;
-}
+using namespace check_support;
 
 std::size_t CountOf(const std::string& text, const std::string& what) {
     std::size_t count = 0;
@@ -195,30 +144,6 @@ TEST(FileReportTest, CheckAgreesWithTheRunOnRandomText) {
     }
 }
 
-std::string FailureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
-}
-
-// The check says that the conversion of the folder's log would fail, with the
-// message with which the run over the folder then fails, and changes nothing.
-void ExpectTheRunsFailure(const FileTestFolder& folder, const std::string& messageStart) {
-    NoProgress progress;
-    RecordingObserver observer;
-    CheckFolder(
-        folder.Path(), OneName(), progress, [] {}, observer);
-    ASSERT_EQ(observer.m_failures.size(), 1u);
-    EXPECT_TRUE(observer.m_done.empty());
-    const std::string predicted = observer.m_failures.front().m_message;
-    EXPECT_EQ(predicted.rfind(messageStart, 0), 0u) << predicted;
-    EXPECT_EQ(predicted,
-              FailureOf([&] { ConvertFolder(folder.Path(), OneName(), progress, [] {}); }));
-}
-
 TEST(CheckFolderTest, PredictsTheRunsFailureWhereTheRunWouldFail) {
     struct FailureCase {
         const char* m_what;
@@ -233,10 +158,10 @@ TEST(CheckFolderTest, PredictsTheRunsFailureWhereTheRunWouldFail) {
          },
          "Data follows the end marker (0x1A) in "},
         {"missing file", [](const FileTestFolder&) {}, "Cannot open file "},
-        {"folder", [](const FileTestFolder& f) { ::mkdir(f.PathOf(kLogName).c_str(), 0755); },
-         "Cannot open file "},
-        {"FIFO, never opened",
-         [](const FileTestFolder& f) { ::mkfifo(f.PathOf(kLogName).c_str(), 0644); },
+        {"folder",
+         [](const FileTestFolder& f) {
+             std::filesystem::create_directory(PathFromText(f.PathOf(kLogName)));
+         },
          "Cannot open file "},
     };
     for (const FailureCase& c : cases) {
@@ -244,34 +169,6 @@ TEST(CheckFolderTest, PredictsTheRunsFailureWhereTheRunWouldFail) {
         FileTestFolder folder;
         c.m_make(folder);
         ExpectTheRunsFailure(folder, c.m_messageStart);
-    }
-}
-
-// Permission cases: they bind only an unprivileged user.
-TEST(CheckFolderTest, PredictsTheRunsRefusalOfFilesItMayNotReadOrWrite) {
-    if (!PermissionsApply()) {
-        GTEST_SKIP() << "root may read and write any file and folder";
-    }
-    struct PermissionCase {
-        const char* m_what;
-        mode_t m_file;
-        mode_t m_folder;
-        const char* m_messageStart;
-    };
-    const PermissionCase cases[] = {
-        {"unreadable file", 0, 0700, "Cannot open file "},
-        {"folder without write access", 0644, 0555, "File access denied"},
-    };
-    for (const PermissionCase& c : cases) {
-        SCOPED_TRACE(c.m_what);
-        FileTestFolder folder;
-        folder.Write(kLogName, "a\n");
-        ASSERT_EQ(::chmod(folder.PathOf(kLogName).c_str(), c.m_file), 0);
-        ASSERT_EQ(::chmod(folder.Path().c_str(), c.m_folder), 0);
-        ExpectTheRunsFailure(folder, c.m_messageStart);
-        EXPECT_EQ(::chmod(folder.Path().c_str(), 0700), 0);
-        EXPECT_EQ(::chmod(folder.PathOf(kLogName).c_str(), 0600), 0);
-        EXPECT_EQ(folder.Read(kLogName), "a\n");
     }
 }
 
@@ -287,26 +184,26 @@ TEST(CheckFolderTest, ReadOnlyFileIsReportedAsClearedAndTheCheckChangesNothing) 
         SCOPED_TRACE(c.m_what);
         FileTestFolder folder;
         folder.Write(kLogName, c.m_bytes);
-        const std::string path = folder.PathOf(kLogName);
-        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-        struct stat before {};
-        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const std::filesystem::path path = PathFromText(folder.PathOf(kLogName));
+        std::filesystem::permissions(path, std::filesystem::perms::owner_write |
+                                               std::filesystem::perms::group_write |
+                                               std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+        const auto permsBefore = std::filesystem::status(path).permissions();
+        const auto timeBefore = std::filesystem::last_write_time(path);
 
         const FileReport predicted = Checked(folder);
 
-        struct stat after {};
-        ASSERT_EQ(::stat(path.c_str(), &after), 0);
-        EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(std::filesystem::status(path).permissions(), permsBefore);
+        EXPECT_EQ(std::filesystem::last_write_time(path), timeBefore);
         EXPECT_TRUE(predicted.m_readOnlyCleared);
         EXPECT_EQ(predicted.BytesChange(), c.m_bytesChange);
 
         FileReport report;
         Converted(folder, report);
         EXPECT_EQ(report, predicted);
-        ASSERT_EQ(::stat(path.c_str(), &after), 0);
-        EXPECT_EQ(after.st_mode & S_IWUSR, S_IWUSR);
+        EXPECT_NE(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write,
+                  std::filesystem::perms::none);
     }
 }
 

@@ -61,9 +61,9 @@ TEST_F(IdentityTest, FileSwappedForAFifoDuringTheRunIsLeftAsItIsAndNothingBlocks
 class SwappingFiles : public FaultyFileApi {
 public:
     explicit SwappingFiles(std::string command) : m_command(std::move(command)) {}
-    int SyncFileSystem(platform::FileHandle folder) override {
+    int FlushFiles(std::span<const platform::FileHandle> handles) override {
         Shell(m_command);
-        return FaultyFileApi::SyncFileSystem(folder);
+        return FaultyFileApi::FlushFiles(handles);
     }
 
 private:

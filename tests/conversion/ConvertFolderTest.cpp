@@ -149,7 +149,8 @@ TEST_F(ConversionTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
         }
         EXPECT_EQ(files.CountOf("CreateNewAt"), c.m_files + 1) << "one scratch file in all";
         EXPECT_EQ(files.CountOf("SyncToDisk"), 0);
-        EXPECT_EQ(files.CountOf("SyncFileSystem"), c.m_flushes);
+        EXPECT_EQ(files.CountOf("SyncFileSystem"), 0) << "no other program's files flushed";
+        EXPECT_EQ(files.CountOf("FlushFiles"), c.m_flushes);
         EXPECT_EQ(files.CountOf("SyncFolder"), 1);
         const auto last = std::find_if(files.Calls().rbegin(), files.Calls().rend(),
                                        [](const auto& call) { return call.operation != "Close"; });
@@ -159,7 +160,7 @@ TEST_F(ConversionTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
         for (const FaultyFileApi::Call& call : files.Calls()) {
             if (call.operation == "CreateNewAt") {
                 unflushed.push_back(call.path);
-            } else if (call.operation == "SyncFileSystem") {
+            } else if (call.operation == "FlushFiles") {
                 unflushed.clear();
             } else if (call.operation == "RenameAt") {
                 const std::string from = call.path.substr(0, call.path.find(" -> "));

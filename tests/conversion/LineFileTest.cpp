@@ -217,6 +217,55 @@ TEST_F(LineFileTest, OneSystemCallPerFillAndPerDrain) {
     EXPECT_EQ(files.CountOf("Write"), 1200 / 128 + 1); // nothing buffered, no write
 }
 
+// A channel built with another buffer size reads the same records and
+// writes the same bytes; only its fills and drains move.
+TEST_F(LineFileTest, BufferSizeMovesOnlyFillsAndDrains) {
+    std::string text;
+    for (std::size_t length = 0; length < 300; length += 13) {
+        text += std::string(length, 'a') + (length % 2 == 0 ? kCr + kLf : kCr);
+        text += "QSO;" + kLf + std::string(1, '\0');
+    }
+    text += "tail" + kSub + "after";
+    m_folder.Write("in", text);
+    std::vector<std::string> expected;
+    {
+        LineFile file;
+        file.OpenRead(m_folder.PathOf("in"));
+        do {
+            expected.push_back(file.ReadRecord());
+            file.SkipLineEnd();
+        } while (!file.AtEnd());
+        file.Close();
+    }
+    const std::size_t upToMarker = text.find(kSub);
+    for (std::size_t size : {1u, 2u, 7u, 128u, 1000u, 65536u}) {
+        SCOPED_TRACE(size);
+        FaultyFileApi files;
+        LineFile reader(files, size);
+        reader.OpenRead(m_folder.PathOf("in"));
+        std::vector<std::string> records;
+        do {
+            records.push_back(reader.ReadRecord());
+            reader.SkipLineEnd();
+        } while (!reader.AtEnd());
+        // One fill of `size` bytes per call, up to the one holding the marker.
+        EXPECT_EQ(files.CountOf("Read"), static_cast<int>(upToMarker / size + 1));
+        EXPECT_TRUE(reader.DataAfterEndMarker());
+        reader.Close();
+        EXPECT_EQ(records, expected);
+
+        LineFile writer(files, size);
+        writer.OpenWrite(m_folder.PathOf("out"));
+        writer.WriteText(text.substr(0, upToMarker));
+        writer.WriteLineEnd();
+        const std::size_t written = upToMarker + 2;
+        EXPECT_EQ(m_folder.Read("out").size(), written / size * size);
+        EXPECT_EQ(files.CountOf("Write"), static_cast<int>(written / size));
+        writer.Close();
+        EXPECT_EQ(m_folder.Read("out"), text.substr(0, upToMarker) + kCr + kLf);
+    }
+}
+
 TEST_F(LineFileTest, CharacterDeviceReceivesEachLineEnd) {
     FaultyFileApi files;
     LineFile device(files);

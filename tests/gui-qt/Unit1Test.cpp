@@ -4,6 +4,7 @@
 #include "gui-qt/TProgressBar.h"
 #include "gui-qt/Unit2.h"
 #include "display/VersionText.h"
+#include "tests/gui-qt/DesktopPaletteFixture.h"
 #include "tests/gui-qt/ProgramFixture.h"
 
 #include <QEventLoop>
@@ -16,9 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -179,68 +178,7 @@ TEST_F(Form1Test, WindowAndControlsAreAsDesigned) {
 
 // The version label under desktop palettes, light and dark: the contrast of
 // its text with what lies behind it, as the window draws them.
-struct DesktopPalette {
-    const char* name;
-    QRgb window;
-    QRgb windowText;
-    QRgb mid;
-    QRgb base;
-};
-
-void PrintTo(const DesktopPalette& palette, std::ostream* out) {
-    *out << palette.name;
-}
-
-class VersionLabelPaletteTest : public ProgramFixture,
-                                public ::testing::WithParamInterface<DesktopPalette> {
-protected:
-    void SetUp() override {
-        m_previousPalette = QApplication::palette();
-        const DesktopPalette& desktop = GetParam();
-        QPalette palette = m_previousPalette;
-        for (const auto& [role, rgb] : {std::pair{QPalette::Window, desktop.window},
-                                        {QPalette::Button, desktop.window},
-                                        {QPalette::WindowText, desktop.windowText},
-                                        {QPalette::ButtonText, desktop.windowText},
-                                        {QPalette::Text, desktop.windowText},
-                                        {QPalette::Mid, desktop.mid},
-                                        {QPalette::Base, desktop.base}}) {
-            palette.setColor(role, QColor::fromRgb(rgb));
-        }
-        QApplication::setPalette(palette);
-        ProgramFixture::SetUp();
-    }
-    void TearDown() override {
-        ProgramFixture::TearDown();
-        QApplication::setPalette(m_previousPalette);
-    }
-
-    // The colour that most of the label's pixels have (the background) and
-    // the one that stands out most from it (the text's full strokes).
-    static std::pair<QColor, QColor> RenderedColours(const QImage& image) {
-        std::map<QRgb, int> counts;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                ++counts[image.pixel(x, y)];
-            }
-        }
-        const auto mostCommon =
-            std::max_element(counts.begin(), counts.end(),
-                             [](const auto& a, const auto& b) { return a.second < b.second; });
-        const QColor background = QColor::fromRgb(mostCommon->first);
-        QColor text = background;
-        for (const auto& entry : counts) {
-            const QColor colour = QColor::fromRgb(entry.first);
-            if (ContrastRatio(colour, background) > ContrastRatio(text, background)) {
-                text = colour;
-            }
-        }
-        return {background, text};
-    }
-
-private:
-    QPalette m_previousPalette;
-};
+using VersionLabelPaletteTest = DesktopPaletteFixture;
 
 TEST_P(VersionLabelPaletteTest, VersionReadsAgainstTheWindowBorderColour) {
     ASSERT_FALSE(Form1->Label3->text().isEmpty());
@@ -256,21 +194,8 @@ TEST_P(VersionLabelPaletteTest, VersionReadsAgainstTheWindowBorderColour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LightAndDark, VersionLabelPaletteTest,
-    ::testing::Values(DesktopPalette{"Fusion", 0xefefef, 0x000000, 0xb8b8b8, 0xffffff},
-                      DesktopPalette{"GTK Adwaita:dark", 0x323232, 0xf0f0f0, 0x262626, 0x242424},
-                      DesktopPalette{"qt6ct darker", 0x222020, 0xffffff, 0x4a4947, 0x3d3d3d},
-                      DesktopPalette{"black", 0x000000, 0xffffff, 0x000000, 0x000000}),
-    [](const ::testing::TestParamInfo<DesktopPalette>& info) {
-        std::string name;
-        for (const char* c = info.param.name; *c != '\0'; ++c) {
-            if (std::isalnum(static_cast<unsigned char>(*c))) {
-                name += *c;
-            }
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(LightAndDark, VersionLabelPaletteTest, DesktopPalettes(),
+                         DesktopPaletteName);
 
 TEST_F(Form1Test, FormCreateEmptiesPathFieldHidesBarAndShowsVersion) {
     EXPECT_TRUE(Form1->Edit1->text().isEmpty());

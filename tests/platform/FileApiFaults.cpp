@@ -104,6 +104,13 @@ int FaultyFileApi::SyncFileSystem(platform::FileHandle folder) {
     return m_system.SyncFileSystem(folder);
 }
 
+int FaultyFileApi::FlushFiles(std::span<const platform::FileHandle> handles) {
+    if (const int status = Enter("FlushFiles")) {
+        return status;
+    }
+    return m_system.FlushFiles(handles);
+}
+
 int FaultyFileApi::SyncFolder(platform::FileHandle folder) {
     if (const int status = Enter("SyncFolder")) {
         return status;

@@ -303,6 +303,21 @@ TEST_F(FileApiPosixTest, FolderFlushesAndTheirRefusals) {
     EXPECT_EQ(m_files.OpenFolder(m_folder.PathOf("gone"), folder), platform::kStatusFileNotFound);
 }
 
+TEST_F(FileApiPosixTest, FilesFlushedTogetherAndTheirRefusal) {
+    FileHandle files[2] = {};
+    ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("a"), files[0]), 0);
+    ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("b"), files[1]), 0);
+    ASSERT_EQ(m_files.Write(files[0], "a", 1), 0);
+    ASSERT_EQ(m_files.Write(files[1], "b", 1), 0);
+    EXPECT_EQ(m_files.FlushFiles(files), 0);
+    EXPECT_EQ(m_files.FlushFiles({}), 0);
+    EXPECT_EQ(m_files.Close(files[1]), 0);
+    // A handle that is no longer open is the first failure, and is told.
+    EXPECT_NE(m_files.FlushFiles(files), 0);
+    EXPECT_EQ(m_files.Close(files[0]), 0);
+    EXPECT_EQ(m_folder.Read("a") + m_folder.Read("b"), "ab");
+}
+
 TEST_F(FileApiPosixTest, ProbesChangeNothingAndTellWhatWouldBeRefused) {
     m_folder.Write("mine", "a");
     Chmod("mine", 0444);

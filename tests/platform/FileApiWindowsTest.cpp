@@ -204,6 +204,7 @@ TEST_F(FileApiWindowsTest, FolderFlushesSucceedAfterTheFilesWent) {
     ASSERT_EQ(m_files.RenameAt(opened.Handle(), "new.txt", "x.log"), 0);
     EXPECT_EQ(m_files.SyncFileSystem(opened.Handle()), 0);
     EXPECT_EQ(m_files.SyncFolder(opened.Handle()), 0);
+    EXPECT_EQ(m_files.FlushFiles({}), 0);
     EXPECT_EQ(m_folder.Read("x.log"), "abc");
     EXPECT_EQ(m_files.OpenFolder(m_folder.PathOf("missing"), raw), ERROR_FILE_NOT_FOUND);
 }

@@ -1,0 +1,84 @@
+#include "conversion/ValidateFolder.h"
+
+#include "conversion/ConversionPasses.h"
+#include "conversion/Interrupted.h"
+#include "conversion/IoError.h"
+#include "conversion/LineFile.h"
+#include "conversion/RunSteps.h"
+#include "platform/FileApi.h"
+#include "platform/OwnedFile.h"
+#include "platform/PathSeparator.h"
+
+namespace {
+
+class Validation {
+public:
+    Validation(platform::FileApi& files, const std::string& folder, LogValidator& validator)
+        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files),
+          m_validator(validator) {
+        m_part.reserve(kPartSize);
+    }
+
+    // Whether the file is a Cabrillo log; its findings went to the validator.
+    bool ValidateFile(const std::string& name) {
+        ThrowIfInterrupted();
+        const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
+        const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
+        // A file that is no log is known by its first bytes; the rest of it
+        // is never read.
+        {
+            LineFile start(m_files); // one small read
+            start.AttachForReading(reading.Handle(), file.m_path);
+            m_part.clear();
+            start.ReadRecordPart(m_part, LogValidator::kStartBytes);
+            start.Close();
+            if (!LogValidator::StartsLog(m_part)) {
+                return false;
+            }
+        }
+        ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
+        LineFile original(m_files, LineFile::kRunBufferSize);
+        original.AttachForReading(reading.Handle(), file.m_path);
+        FileReport report;
+        ConvertedLines lines(nullptr, report, &m_validator);
+        m_validator.StartFile();
+        SplitLines(original, lines, report, m_part);
+        original.Close();
+        m_validator.EndFile();
+        return m_validator.IsCabrillo();
+    }
+
+private:
+    platform::FileApi& m_files;
+    const std::string m_prefix;
+    RunFolders m_folders;
+    LogValidator& m_validator;
+    std::string m_part;
+};
+
+} // namespace
+
+void ValidateFolder(const std::string& folder, const FileNameList& names,
+                    ProgressPosition& progress, const EventPump& pumpEvents,
+                    LogValidator& validator, ValidationObserver& observer) {
+    RunningFlag running;
+    const MatchingNames matching(names);
+    Validation validation(platform::Files(), folder, validator);
+    for (std::size_t at = 0; at < matching.Count(); ++at) {
+        const std::size_t index = matching.IndexAt(at);
+        const std::string name = matching.NameAt(at);
+        progress.SetPosition(static_cast<int>(index));
+        pumpEvents();
+        bool cabrillo = false;
+        try {
+            cabrillo = validation.ValidateFile(name);
+        } catch (const Interrupted&) {
+            throw;
+        } catch (const std::exception& failure) {
+            // Reported, not dropped; the next file is read all the same.
+            observer.FileNotValidated(index, name, failure);
+            continue;
+        }
+        observer.FileValidated(index, name, cabrillo);
+    }
+}

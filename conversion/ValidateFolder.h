@@ -1,0 +1,35 @@
+#pragma once
+
+#include "conversion/ConvertFolder.h"
+#include "conversion/LogValidator.h"
+
+#include <cstddef>
+#include <exception>
+#include <string>
+
+// Told by a validation, in list order, about each file that it has read.
+class ValidationObserver {
+public:
+    virtual ~ValidationObserver() = default;
+
+    // The file at list position `index` is read to its end; the validator
+    // has reported its findings. `cabrillo`: its first line starts with
+    // "START-OF-LOG:" (otherwise it has no findings, being no log).
+    virtual void FileValidated(std::size_t index, const std::string& name, bool cabrillo) = 0;
+    // The file could not be read to its end, with `failure` (the run's own
+    // messages for a file it cannot open, IoError for a refused read).
+    virtual void FileNotValidated(std::size_t index, const std::string& name,
+                                  const std::exception& failure) = 0;
+};
+
+// Reads every listed file of `folder` whose name the run would convert, as
+// pass 1 of the run reads it, into `validator`, which reports what a log
+// robot would refuse in it as the conversion will leave it. Changes nothing:
+// each file is opened for reading only (a symbolic link followed as the run
+// follows it, never a file that is not regular), its access time aside. A
+// file that is open for writing elsewhere (a logger's) is read all the same.
+// A file that fails goes to `observer` and the validation goes on; a request
+// to stop ends it with Interrupted.
+void ValidateFolder(const std::string& folder, const FileNameList& names,
+                    ProgressPosition& progress, const EventPump& pumpEvents,
+                    LogValidator& validator, ValidationObserver& observer);

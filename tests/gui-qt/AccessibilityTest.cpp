@@ -1,0 +1,211 @@
+// What assistive technology learns of both windows through Qt's accessibility
+// interfaces, which Qt's AT-SPI bridge passes on as they are: roles, names,
+// descriptions, states and the labelled-by relations.
+
+#include "gui-qt/TProgressBar.h"
+#include "gui-qt/Unit1.h"
+#include "gui-qt/Unit2.h"
+#include "tests/gui-qt/ProgramFixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+QAccessibleInterface* Accessible(QObject* object) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    EXPECT_NE(face, nullptr) << object->objectName().toStdString();
+    return face;
+}
+
+// The objects that `face` stands in the relation `relation` to.
+std::vector<QObject*> Related(QAccessibleInterface* face, QAccessible::Relation relation) {
+    std::vector<QObject*> objects;
+    for (const auto& [other, kind] : face->relations(relation)) {
+        objects.push_back(other->object());
+    }
+    return objects;
+}
+
+class AccessibilityTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        MakeFolder("home/tester/logs");
+        Form2->ShowWindow();
+        Form2->DirectoryListBox1->SetDirectory((m_root / "home" / "tester").string());
+    }
+};
+
+TEST_F(AccessibilityTest, BothWindowsAreFramesNamedByTheirCaptions) {
+    const struct {
+        QWidget* window;
+        const char* name;
+    } cases[] = {
+        {Form1, "Razidediz UNIX -> DOS"},
+        {Form2, "Folder or single file selection"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* face = Accessible(c.window);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::Window);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(c.name));
+    }
+}
+
+TEST_F(AccessibilityTest, ControlsHaveTheirRolesNamesAndLabels) {
+    const struct {
+        QWidget* control;
+        QAccessible::Role role;
+        const char* name;
+        QLabel* label;    // the label whose words name it, if any, its buddy
+    } cases[] = {
+        {Form1->Button1, QAccessible::Button, "Konwertuj", nullptr},
+        {Form1->Button3, QAccessible::Button, "Koniec", nullptr},
+        {Form1->Button4, QAccessible::Button, "Wybierz", nullptr},
+        {Form1->Edit1, QAccessible::EditableText, "Pliki źródłowe", Form1->Label1},
+        {Form1->ProgressBar1, QAccessible::ProgressBar, "Postęp konwersji", nullptr},
+        {Form2->DirectoryListBox1, QAccessible::List, "Folders", Form2->Label2},
+        {Form2->DriveComboBox2, QAccessible::ComboBox, "Drive", Form2->Label4},
+        {Form2->Button1, QAccessible::Button, "Select", nullptr},
+        {Form2->Button2, QAccessible::Button, "Abort", nullptr},
+        {Form2->FileListBox1, QAccessible::List, "Files", Form2->Label3},
+        {Form2->Edit1, QAccessible::EditableText, "Selected Folder", Form2->Label1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control->window()->objectName().toStdString() + "." +
+                     c.control->objectName().toStdString());
+        QAccessibleInterface* face = Accessible(c.control);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), c.role);
+        EXPECT_EQ(face->text(QAccessible::Name), c.name != nullptr
+                                                     ? QString::fromUtf8(c.name)
+                                                     : Form2->DriveComboBox2->currentText());
+        if (c.label == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(c.label->buddy(), c.control);
+        QAccessibleInterface* label = Accessible(c.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(Related(label, QAccessible::Labelled), std::vector<QObject*>{c.control});
+        EXPECT_EQ(Related(face, QAccessible::Label), std::vector<QObject*>{c.label});
+    }
+}
+
+// Whatever the Tab key or the mouse can reach says what it is.
+TEST_F(AccessibilityTest, EveryControlThatTakesTheFocusHasAName) {
+    for (QWidget* window : std::vector<QWidget*>{Form1, Form2}) {
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (control->focusPolicy() == Qt::NoFocus || control->isWindow() ||
+                control->parentWidget() != window) {
+                continue;
+            }
+            SCOPED_TRACE(window->objectName().toStdString() + "." +
+                         control->objectName().toStdString());
+            QAccessibleInterface* face = Accessible(control);
+            ASSERT_NE(face, nullptr);
+            EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
+        }
+    }
+}
+
+TEST_F(AccessibilityTest, MainPathFieldReadsAsReadOnlyWithTheFullPathAsDescription) {
+    SelectFolder((m_root / "home").string());
+    QAccessibleInterface* face = Accessible(Form1->Edit1);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->state().readOnly);
+    EXPECT_FALSE(face->state().editable);
+    EXPECT_EQ(face->text(QAccessible::Value), Form1->Edit1->text());
+    EXPECT_EQ(face->text(QAccessible::Description), QString::fromStdString(Form2->CurrentFolder()));
+    EXPECT_FALSE(Accessible(Form2->Edit1)->state().readOnly) << "typing there is designed";
+}
+
+TEST_F(AccessibilityTest, VersionLabelSaysWhatItsNumberIs) {
+    QAccessibleInterface* face = Accessible(Form1->Label3);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::StaticText);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Wersja ") + Form1->Label3->text());
+    EXPECT_EQ(face->text(QAccessible::Description), QStringLiteral("Numer wersji programu"));
+}
+
+// The folder list is flat; each item's description tells its depth, the
+// root counting as level 1: the items on the way down to "tester" are one
+// level each, its only subfolder "logs" the deepest.
+TEST_F(AccessibilityTest, FolderItemsTellTheirLevel) {
+    QListWidget* list = Form2->DirectoryListBox1;
+    QAccessibleInterface* face = Accessible(list);
+    ASSERT_NE(face, nullptr);
+    const int deepest = list->count();
+    const struct {
+        int row;
+        const char* name;
+        int level;
+    } cases[] = {
+        {0, "/", 1},
+        {deepest - 3, "home", deepest - 2},
+        {deepest - 2, "tester", deepest - 1},
+        {deepest - 1, "logs", deepest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* item = face->child(c.row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name), QString::fromLatin1(c.name));
+        EXPECT_EQ(item->text(QAccessible::Description),
+                  QStringLiteral("level %1 of %2").arg(c.level).arg(deepest));
+    }
+}
+
+// What task bars match the windows by: the desktop entry's name, the X
+// window class that the entry names, and the icon of the icon theme, here a
+// theme of the test's own holding the icon as the package installs it.
+class DesktopIdentityTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        m_searchPaths = QIcon::themeSearchPaths();
+        m_themeName = QIcon::themeName();
+        const std::filesystem::path theme = m_icons.Path() / std::filesystem::path("hicolor");
+        std::filesystem::create_directories(theme / "48x48" / "apps");
+        std::ofstream(theme / "index.theme") << "[Icon Theme]\nName=Hicolor\n"
+                                                "Directories=48x48/apps\n\n"
+                                                "[48x48/apps]\nSize=48\nType=Fixed\n";
+        QImage picture(48, 48, QImage::Format_ARGB32);
+        picture.fill(Qt::darkBlue);
+        ASSERT_TRUE(picture.save(QString::fromStdString((theme / "48x48" / "apps" / "razidediz.png").string())));
+        QIcon::setThemeSearchPaths({QString::fromStdString(m_icons.Path())});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        ProgramFixture::SetUp();
+    }
+    void TearDown() override {
+        ProgramFixture::TearDown();
+        QIcon::setThemeSearchPaths(m_searchPaths);
+        QIcon::setThemeName(m_themeName);
+        QApplication::setWindowIcon(QIcon());
+    }
+
+private:
+    FileTestFolder m_icons;
+    QStringList m_searchPaths;
+    QString m_themeName;
+};
+
+TEST_F(DesktopIdentityTest, WindowsNameTheirDesktopEntryClassAndIcon) {
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.razidediz.Razidediz"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("razidediz"));
+    EXPECT_EQ(QApplication::windowIcon().name(), QStringLiteral("razidediz"));
+    EXPECT_FALSE(Form1->windowIcon().isNull());
+    EXPECT_EQ(Form1->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+} // namespace

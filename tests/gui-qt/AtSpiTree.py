@@ -1,0 +1,151 @@
+"""The windows' program as a screen reader sees it: started on a display and
+a session bus of the test's own, its accessible tree read through AT-SPI
+(pyatspi), the tree that Orca reads. Checks the roles, names, descriptions,
+states and labelled-by relations of both windows; the folder selection window
+is opened by pressing "Wybierz" through its AT-SPI action.
+
+Usage: AtSpiTree.py PROGRAM   (run inside a display and a session bus)
+Exit status 0 when everything matches, 1 with the differences otherwise."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+PATIENCE = 60  # seconds for the program and its windows to appear
+
+failures = []
+
+
+def check(what, actual, expected):
+    if actual != expected:
+        failures.append("%s: %r, expected %r" % (what, actual, expected))
+
+
+def wait_for(find):
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.2)
+    return None
+
+
+def program_application(pid):
+    for application in pyatspi.Registry.getDesktop(0):
+        if application is not None and application.get_process_id() == pid:
+            return application
+    return None
+
+
+def frame(application, name):
+    for child in application:
+        if child is not None and child.getRoleName() == "frame" and child.name == name:
+            return child
+    return None
+
+
+def controls(window):
+    return [child for child in window if child is not None]
+
+
+def control(window, role, name):
+    matches = [c for c in controls(window) if c.getRoleName() == role and c.name == name]
+    check("%s %r in %r (count)" % (role, name, window.name), len(matches), 1)
+    return matches[0] if matches else None
+
+
+def labelled_by(accessible):
+    names = []
+    for relation in accessible.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+def states(accessible):
+    return accessible.getState()
+
+
+def check_labelled(window, role, name, label):
+    accessible = control(window, role, name)
+    if accessible is not None:
+        check("%r labelled by" % name, labelled_by(accessible), [label])
+    return accessible
+
+
+def check_main_window(window):
+    for name in ("Konwertuj", "Koniec", "Wybierz"):
+        control(window, "push button", name)
+    field = check_labelled(window, "text", "Pliki źródłowe", "Pliki źródłowe")
+    if field is not None:
+        check("path field read-only", states(field).contains(pyatspi.STATE_READ_ONLY), True)
+        check("path field editable", states(field).contains(pyatspi.STATE_EDITABLE), False)
+    control(window, "progress bar", "Postęp konwersji")
+    versions = [c for c in controls(window) if c.getRoleName() == "label"
+                and c.name.startswith("Wersja ")]
+    check("version labels", len(versions), 1)
+    if versions:
+        check("version description", versions[0].description, "Numer wersji programu")
+
+
+def check_folder_window(window, path):
+    check_labelled(window, "text", "Selected Folder", "Selected Folder")
+    check_labelled(window, "combo box", "Drive", "Drive:")
+    check_labelled(window, "list", "Files", "Files:")
+    for name in ("Select", "Abort"):
+        control(window, "push button", name)
+    folders = check_labelled(window, "list", "Folders", "Folders:")
+    if folders is None:
+        return
+    items = [item for item in folders if item is not None]
+    deepest = len(items)
+    check("folder items", [item.name for item in items][-3:], ["home", "tester", "logs"])
+    parts = [part for part in path.split("/") if part]
+    for level, item in enumerate(items[:len(parts) + 1], start=1):
+        check("level of %r" % item.name, item.description, "level %d of %d" % (level, deepest))
+    check("level of 'logs'", items[-1].description, "level %d of %d" % (deepest, deepest))
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory() as root:
+        start = os.path.join(os.path.realpath(root), "home", "tester")
+        os.makedirs(os.path.join(start, "logs"))
+        open(os.path.join(start, "sp9xyz.cbr"), "w").close()
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        environment.pop("QT_QPA_PLATFORM", None)
+        child = subprocess.Popen([program], cwd=start, env=environment)
+        try:
+            application = wait_for(lambda: program_application(child.pid))
+            if application is None:
+                print("AtSpiTree.py: the program never showed on the accessibility bus")
+                return 1
+            main_window = wait_for(lambda: frame(application, "Razidediz UNIX -> DOS"))
+            if main_window is None:
+                print("AtSpiTree.py: no frame 'Razidediz UNIX -> DOS'")
+                return 1
+            check_main_window(main_window)
+            choose = control(main_window, "push button", "Wybierz")
+            if choose is not None:
+                choose.queryAction().doAction(0)
+                folder_window = wait_for(
+                    lambda: frame(application, "Folder or single file selection"))
+                if folder_window is None:
+                    failures.append("no frame 'Folder or single file selection' after Wybierz")
+                else:
+                    check_folder_window(folder_window, start)
+        finally:
+            child.kill()
+            child.wait()
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

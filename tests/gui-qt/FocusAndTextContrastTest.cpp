@@ -1,0 +1,138 @@
+// Contrast of the folder selection window's lists and of the focus ring,
+// measured from the pixels that the windows draw under desktop palettes.
+
+#include "gui-qt/Contrast.h"
+#include "gui-qt/Unit1.h"
+#include "gui-qt/Unit2.h"
+#include "tests/gui-qt/DesktopPaletteFixture.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kText = 4.5;
+constexpr double kFocus = 3.0;
+
+std::string Name(const QColor& colour) {
+    return colour.name().toStdString();
+}
+
+class FocusAndTextContrastTest : public DesktopPaletteFixture {
+protected:
+    // Form2 shown on a folder with subfolders and files.
+    void ShowForm2() {
+        const std::string folder = MakeFolder("logs", {{"sp9xyz.cbr", "QSO; 1\n"}, {"b.log", ""}});
+        MakeFolder("logs/archive");
+        Form2->ShowWindow();
+        Form2->DirectoryListBox1->SetDirectory(folder);
+    }
+
+    // The ring around `control`, as its window draws it: the two-pixel band
+    // all round must be one colour that stands out 3:1 from the pixels just
+    // outside it and just inside it (between it and the control). Sampled
+    // every fourth pixel along each side, corners left out.
+    static void ExpectRingAround(QWidget* control) {
+        const QImage image = control->window()->grab().toImage();
+        const QRect band = control->geometry().adjusted(-3, -3, 3, 3);
+        const QColor ring = image.pixelColor(band.topLeft());
+        std::vector<QPoint> ringPixels;
+        std::vector<QPoint> neighbours;
+        for (int x = band.left() + 3; x < band.right() - 2; x += 4) {
+            ringPixels.insert(
+                ringPixels.end(),
+                {{x, band.top()}, {x, band.top() + 1}, {x, band.bottom()}, {x, band.bottom() - 1}});
+            neighbours.insert(neighbours.end(), {{x, band.top() - 1},
+                                                 {x, band.top() + 2},
+                                                 {x, band.bottom() + 1},
+                                                 {x, band.bottom() - 2}});
+        }
+        for (int y = band.top() + 3; y < band.bottom() - 2; y += 4) {
+            ringPixels.insert(
+                ringPixels.end(),
+                {{band.left(), y}, {band.left() + 1, y}, {band.right(), y}, {band.right() - 1, y}});
+            neighbours.insert(neighbours.end(), {{band.left() - 1, y},
+                                                 {band.left() + 2, y},
+                                                 {band.right() + 1, y},
+                                                 {band.right() - 2, y}});
+        }
+        for (const QPoint& at : ringPixels) {
+            ASSERT_EQ(image.pixelColor(at), ring) << "at " << at.x() << "," << at.y();
+        }
+        double least = 21.0;
+        for (const QPoint& at : neighbours) {
+            least = std::min(least, ContrastRatio(ring, image.pixelColor(at)));
+        }
+        EXPECT_GE(least, kFocus) << "ring " << Name(ring);
+        RecordProperty(control->objectName().toStdString() + "Ring", Name(ring));
+    }
+};
+
+TEST_P(FocusAndTextContrastTest, FileListGreyReadsOnTheListBackground) {
+    ShowForm2();
+    QListWidget* list = Form2->FileListBox1;
+    ASSERT_GT(list->count(), 0);
+    const QRect item = list->visualItemRect(list->item(0));
+    const QImage image = list->viewport()->grab(item).toImage();
+    const auto [background, text] = RenderedColours(image);
+
+    EXPECT_EQ(background, QColor::fromRgb(GetParam().base));
+    EXPECT_GE(ContrastRatio(text, background), kText) << Name(text) << " on " << Name(background);
+    // Still greyed: a grey, and short of the full text colour's contrast.
+    EXPECT_EQ(text.red(), text.green()) << Name(text);
+    EXPECT_EQ(text.green(), text.blue()) << Name(text);
+    EXPECT_LT(ContrastRatio(text, background),
+              ContrastRatio(QColor::fromRgb(GetParam().windowText), background));
+}
+
+TEST_P(FocusAndTextContrastTest, HighlightedFolderReadsOnItsHighlight) {
+    ShowForm2();
+    QListWidget* list = Form2->DirectoryListBox1;
+    ASSERT_GE(list->currentRow(), 0);
+    const QRect item = list->visualItemRect(list->currentItem());
+    const QImage image = list->viewport()->grab(item).toImage();
+    const auto [background, text] = RenderedColours(image);
+
+    EXPECT_NE(background, QColor::fromRgb(GetParam().base)) << "the item is highlighted";
+    EXPECT_GE(ContrastRatio(text, background), kText) << Name(text) << " on " << Name(background);
+    // The desktop's highlight where it reads; otherwise the same hue's way.
+    const QColor desktop = QColor::fromRgb(GetParam().highlight);
+    if (ContrastRatio(desktop, QColor::fromRgb(GetParam().highlightedText)) >= kText) {
+        EXPECT_EQ(background, desktop);
+    } else {
+        EXPECT_NEAR(background.hsvHue(), desktop.hsvHue(), 3) << Name(background);
+    }
+}
+
+// Focus starts on "Konwertuj", where Enter presses it, before any Tab.
+TEST_P(FocusAndTextContrastTest, FocusRingShowsOnKonwertujFromTheFirstShowing) {
+    ASSERT_TRUE(Form1->isVisible());
+    ASSERT_EQ(Form1->focusWidget(), Form1->Button1);
+    ExpectRingAround(Form1->Button1);
+}
+
+// Each window keeps its ring on its own focus control, also while the other
+// window is active.
+TEST_P(FocusAndTextContrastTest, FocusRingFollowsTheFocusInBothWindows) {
+    ShowForm2();
+    ExpectRingAround(Form2->DirectoryListBox1);
+    for (QWidget* control :
+         std::vector<QWidget*>{Form1->Button4, Form1->Edit1, Form2->DriveComboBox2, Form2->Button2,
+                               Form2->FileListBox1, Form2->Edit1}) {
+        SCOPED_TRACE(control->window()->objectName().toStdString() + "." +
+                     control->objectName().toStdString());
+        control->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
+        control->setFocus(Qt::TabFocusReason);
+        ExpectRingAround(control);
+    }
+    ExpectRingAround(Form1->Edit1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, FocusAndTextContrastTest, DesktopPalettes(),
+                         DesktopPaletteName);
+
+} // namespace

@@ -1,0 +1,220 @@
+#include "gui/ErrorDisplay.h"
+#include "gui/FolderWindow.h"
+#include "gui/MainWindow.h"
+#include "gui/WindowTexts.h"
+#include "tests/gui/RecordingViews.h"
+#include "tests/platform/FileTestFolder.h"
+#include "display/ShortenPath.h"
+#include "display/VersionText.h"
+#include "platform/FolderListing.h"
+#include "platform/PathSeparator.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Both windows' logic over recording views, started (as the program is) in a
+// folder that is the process's current folder meanwhile:  logs/ (a.log, x.txt)
+// empty/  top.cbr.
+class WindowLogicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previous = std::filesystem::current_path();
+        m_tree.Write("top.cbr", "QSO; 1\n");
+        for (const char* folder : {"logs", "empty"}) {
+            std::filesystem::create_directory(PathFromText(m_tree.PathOf(folder)));
+        }
+        m_tree.Write(Join("logs", "a.log"), "QSO; 1\nQSO: 2");
+        m_tree.Write(Join("logs", "x.txt"), "text\n");
+        ASSERT_EQ(platform::ResolveFolder(m_tree.Path(), m_root), 0);
+        std::filesystem::current_path(PathFromText(m_root));
+        const std::string drive = m_root.substr(0, m_root.find(platform::PathSeparator()) + 1);
+        m_drives.SetVolumeSource([drive] { return std::vector<platform::Volume>{{drive, ""}}; });
+
+        m_drives.SetView(&m_driveView);
+        m_folders.SetView(&m_folderView);
+        m_files.SetView(&m_fileView);
+        m_bar.SetView(&m_barView);
+        m_main.FormCreate();
+        m_folder.Create();
+        m_main.SetFolderWindow(&m_folder);
+        m_folder.SetHandOver(&m_main);
+        m_log.calls.clear();
+    }
+
+    void TearDown() override { std::filesystem::current_path(m_previous); }
+
+    static std::string Join(const std::string& a, const std::string& b) {
+        return a + platform::PathSeparator() + b;
+    }
+    std::string Under(const std::string& name) const { return Join(m_root, name); }
+
+    // Shows the folder selection window, opens `folder` there and hands it
+    // over with "Select".
+    void SelectFolder(const std::string& folder) {
+        m_folder.ShowWindow();
+        m_folders.SetDirectory(folder);
+        m_folder.Button1Click();
+        m_log.calls.clear();
+    }
+
+    FileTestFolder m_tree;
+    std::filesystem::path m_previous;
+    std::string m_root;
+    CallLog m_log;
+    RecordingShell m_shell{m_log};
+    RecordingDrives m_driveView;
+    RecordingFolders m_folderView;
+    RecordingFiles m_fileView{m_log};
+    RecordingBar m_barView{m_log};
+    RecordingFolderWindow m_folderWindowView{m_log};
+    RecordingMainWindow m_mainView{m_log};
+    gui::DriveList m_drives;
+    gui::FolderList m_folders;
+    gui::FileList m_files;
+    gui::ProgressBar m_bar;
+    gui::FolderWindow m_folder{m_folderWindowView, m_drives, m_folders, m_files, m_shell};
+    gui::MainWindow m_main{m_mainView, m_bar, m_shell};
+};
+
+TEST_F(WindowLogicTest, CreationEmptiesBothPathFieldsHidesTheBarAndShowsTheVersion) {
+    EXPECT_EQ(m_mainView.pathField, "");
+    EXPECT_EQ(m_mainView.version, GetVersionText());
+    EXPECT_FALSE(m_barView.visible);
+    EXPECT_EQ(m_folderWindowView.pathField, "");
+    EXPECT_FALSE(m_folderWindowView.visible);
+    EXPECT_EQ(m_folderView.rebuilds, 0); // nothing is read before the first showing
+}
+
+TEST_F(WindowLogicTest, FirstShowingShowsTheStartUpFolderAndLaterOnesOnlyBringTheWindowUp) {
+    m_main.Button4Click();
+    EXPECT_EQ(m_log.calls, (Calls{"centre", "focus folder list", "show in front"}));
+    EXPECT_EQ(m_driveView.selection, 0);
+    EXPECT_EQ(m_folder.CurrentFolder(), m_root);
+    EXPECT_EQ(m_folderWindowView.pathField, m_root);
+    EXPECT_EQ(m_fileView.names, (std::vector<std::string>{"top.cbr"}));
+    EXPECT_EQ(m_fileView.readings, 1);
+
+    m_log.calls.clear();
+    m_folderWindowView.pathField = "typed";
+    m_main.Button4Click();
+    EXPECT_EQ(m_log.calls, Calls{"show in front"});
+    EXPECT_EQ(m_folderWindowView.pathField, "typed");
+}
+
+TEST_F(WindowLogicTest, FolderListEventsSetThePathFieldToTheOpenFolder) {
+    m_folder.ShowWindow();
+    struct Case {
+        const char* what;
+        std::function<void()> event;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"highlight moved", [this] { m_folders.Click(); }, m_root},
+        {"item opened", [this] { m_folders.OpenItem(m_folderView.currentRow + 2); },
+         Under("logs")},
+        {"drive chosen again", [this] { m_drives.Select(0); }, Under("logs")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folderWindowView.pathField = "typed";
+        c.event();
+        EXPECT_EQ(m_folderWindowView.pathField, c.folder);
+        EXPECT_EQ(m_files.Directory(), c.folder);
+    }
+}
+
+TEST_F(WindowLogicTest, FileListIsForViewingOnly) {
+    m_folder.ShowWindow();
+    m_log.calls.clear();
+    m_files.Click();
+    EXPECT_EQ(m_log.calls, (Calls{"clear file highlight", "focus folder list"}));
+}
+
+TEST_F(WindowLogicTest, SelectHandsTheFieldOverShortenedAndInFullAbortHandsNothingOver) {
+    const std::string longPath = Join(Join(Under("a-folder-with-a-long-name"), "and-another"),
+                                      "and-a-third-one-to-pass-the-limit");
+    struct Case {
+        const char* what;
+        bool select;
+        std::string typed; // empty: as the window set it
+        std::string field;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {"Select as set", true, "", m_root, m_root},
+        {"Select typed, long", true, longPath,
+         ShortenPath(longPath, 65, platform::PathSeparator()), longPath},
+        {"Abort", false, "typed", "earlier", "earlier hint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_mainView.pathField = "earlier";
+        m_mainView.hint = "earlier hint";
+        m_folder.ShowWindow();
+        if (!c.typed.empty()) {
+            m_folderWindowView.pathField = c.typed;
+        }
+        c.select ? m_folder.Button1Click() : m_folder.Button2Click();
+        EXPECT_EQ(m_mainView.pathField, c.field);
+        EXPECT_LE(m_mainView.pathField.size(), 65u);
+        EXPECT_EQ(m_mainView.hint, c.hint);
+        EXPECT_FALSE(m_folderWindowView.visible);
+        EXPECT_EQ(m_folder.CurrentFolder(), m_root);
+    }
+}
+
+TEST_F(WindowLogicTest, ConvertWithoutAChosenFolderShowsTheErrorDialogAndNothingElse) {
+    m_main.Button1Click();
+    EXPECT_EQ(m_log.calls, Calls{"box Error"});
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::ErrorDialog);
+    EXPECT_EQ(m_shell.boxes[0].text, "Brak katalogu z plikami do konwersji!");
+}
+
+TEST_F(WindowLogicTest, ConvertRunsOverTheFolderWindowsFolderInItsStepsAndReportsSuccess) {
+    SelectFolder(Under("logs"));
+    m_mainView.pathField = "typed"; // only decides that a folder was chosen
+    m_tree.Write(Join("logs", "later.log"), "QSO; 3"); // added after "Select"
+
+    m_main.Button1Click();
+
+    EXPECT_EQ(m_log.calls, (Calls{"lock buttons", "lock lists", "show bar", "unlock lists",
+                                  "unlock buttons", "hide bar", "box Informacja"}));
+    EXPECT_EQ(m_shell.boxes.back().kind, gui::MessageBox::Kind::InformationBox);
+    EXPECT_EQ(m_shell.boxes.back().text, "Wszystkie pliki poprawione!");
+    EXPECT_EQ(m_barView.min, 0);
+    EXPECT_EQ(m_barView.max, 2); // every name counts, x.txt too
+    EXPECT_GT(m_shell.pumps, 0);
+    EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO: 1\r\nQSO: 2\r\n");
+    EXPECT_EQ(m_tree.Read(Join("logs", "later.log")), "QSO: 3\r\n");
+    EXPECT_EQ(m_tree.Read("top.cbr"), "QSO; 1\n");
+}
+
+TEST_F(WindowLogicTest, ConvertOverAnEmptyListFailsWithTheBarsRangeAndShowsNoBar) {
+    SelectFolder(Under("empty"));
+    gui::Guard(m_shell, [this] { m_main.Button1Click(); });
+    EXPECT_EQ(m_log.calls, (Calls{"lock buttons", "lock lists", "unlock lists", "unlock buttons",
+                                  "box Title"}));
+    EXPECT_EQ(m_shell.boxes.back().text, "TProgressBar property out of range.");
+    EXPECT_FALSE(m_barView.visible);
+}
+
+TEST_F(WindowLogicTest, KoniecDuringARunLetsTheRunFinishAndShowItsBox) {
+    SelectFolder(Under("logs"));
+    m_shell.queued.push_back([this] { m_main.Button3Click(); });
+    m_main.Button1Click();
+    const auto terminate = std::find(m_log.calls.begin(), m_log.calls.end(), "terminate");
+    const auto box = std::find(m_log.calls.begin(), m_log.calls.end(), "box Informacja");
+    EXPECT_TRUE(terminate < box);
+    EXPECT_NE(box, m_log.calls.end());
+    EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO: 1\r\nQSO: 2\r\n");
+}
+
+} // namespace
