@@ -29,6 +29,7 @@ public:
     FileReport CheckFile(const std::string& name, const EventPump& pumpEvents) {
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
+        RefuseUnfinishedRewrite(m_files, m_folders, file.m_folder, file);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
         FileReport report;
