@@ -376,7 +376,7 @@ private:
             if (exchanged) {
                 SwapBack(pending);
             }
-            SaveReplacedFile(pending);
+            SaveReplacedFile(pending, refusal);
         }
         if (exchanged) {
             // The replaced file, looked at again and deleted at the group's
@@ -422,7 +422,9 @@ private:
     // lease is given up, the writer is given time to finish (until a read
     // lease can be had again, so nobody holds the file open for writing), and
     // the file as it left it is copied to a file beside the converted one.
-    [[noreturn]] void SaveReplacedFile(PendingFile& pending) {
+    // Where the look itself failed (`refusal`), the file is saved all the
+    // same: whether it was written cannot be told.
+    [[noreturn]] void SaveReplacedFile(PendingFile& pending, int refusal) {
         const ResolvedFile& file = pending.m_file;
         const platform::FileHandle reading = pending.m_reading.Handle();
         static_cast<void>(m_files.ReleaseLease(reading));
@@ -449,6 +451,11 @@ private:
         }
         ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
         ThrowIfFailed(saved.Close());
+        if (refusal != 0) {
+            throw std::runtime_error(IoError(refusal).what() + std::string("; ") + file.m_path +
+                                     " was replaced, and the file it replaced is kept as " +
+                                     m_folders.Prefix(file.m_folder) + name);
+        }
         throw std::runtime_error(file.m_path +
                                  " was written by another program while it was replaced: the "
                                  "file as that program wrote it is " +
@@ -491,10 +498,6 @@ private:
                 throw FileFailure(kOpenElsewhere, file.m_path);
             }
             throw IoError(status);
-        }
-        if (pending.m_leased && !leased) {
-            // The read lease was given up for this: a writer may be in.
-            throw FileFailure(kOpenElsewhere, file.m_path);
         }
         VerifyUnchanged(m_files, writing.Handle(), file, pending.m_read, true);
         DeferredBreak deferred(m_files, writing.Handle(), leased);
