@@ -16,8 +16,8 @@
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,13 +70,13 @@ struct PendingFile {
     platform::OwnedFile m_copy;    // the copy, held open for the group's flush
     platform::OwnedFile m_reading; // holds the read lease, if any, up to the rename
     bool m_leased = false;
-    platform::FileStatus m_read;   // the read handle's status when the reading began
+    platform::FileStatus m_read;       // the read handle's status when the reading began
     platform::FileStatus m_copyStatus; // the converted copy's, as written
-    std::string m_replaced;       // after an exchange: the replaced file, kept up to
-                                  // the group's end
-    std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
-                                  // may not be written
-    bool m_inPlace = false;       // a rename would lose something: rewrite in place
+    std::string m_replaced;            // after an exchange: the replaced file, kept up to
+                                       // the group's end
+    std::size_t m_copyFolder = 0;      // where the copy lies: the file's folder unless that
+                                       // may not be written
+    bool m_inPlace = false;            // a rename would lose something: rewrite in place
 };
 
 // Copies in blocks of this size when a file is rewritten in place.
@@ -482,8 +482,8 @@ private:
         platform::OwnedFile copy(m_files, handle);
         platform::FileStatus copyNow;
         ThrowIfFailed(m_files.StatusOf(copy.Handle(), copyNow));
-        if (copyNow.kind != platform::FileKind::Regular || !SameFile(copyNow, pending.m_copyStatus) ||
-            copyNow.size != pending.m_copyStatus.size) {
+        if (copyNow.kind != platform::FileKind::Regular ||
+            !SameFile(copyNow, pending.m_copyStatus) || copyNow.size != pending.m_copyStatus.size) {
             throw FileFailure(kChangedDuringConversion, file.m_path);
         }
         // This process's own open for writing would break its read lease.
@@ -493,7 +493,8 @@ private:
         platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
         static_cast<void>(pending.m_reading.Close());
         bool leased = false;
-        if (const int status = m_files.TakeWriteLease(writing.Handle(), leased)) {
+        if (const int status = RetriedWhileInUse(
+                [&] { return m_files.TakeWriteLease(writing.Handle(), leased); })) {
             if (platform::IsInUseStatus(status)) {
                 throw FileFailure(kOpenElsewhere, file.m_path);
             }
@@ -715,7 +716,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
-        AddToGroup({index, name, report, std::move(file), {}, {}, {}, false, read, {}, {}, 0, false}, 0);
+        AddToGroup(
+            {index, name, report, std::move(file), {}, {}, {}, false, read, {}, {}, 0, false}, 0);
         return;
     }
 

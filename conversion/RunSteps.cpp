@@ -9,14 +9,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 constexpr const char* kAlreadyRunning = "A conversion is already running";
 constexpr std::string_view kSeriesExtension = ".txt";
+
+// A lease is refused (EAGAIN) while anyone holds the file open for writing,
+// but also for a moment while another program's handle is being closed or
+// another lease is being given up: a refusal that lasts this long is a
+// writer's.
+constexpr int kInUseRetries = 10;
+constexpr auto kInUseWait = std::chrono::milliseconds(5);
 
 bool g_running = false;
 
@@ -172,10 +181,19 @@ void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,
     }
 }
 
+int RetriedWhileInUse(const std::function<int()>& take) {
+    int status = take();
+    for (int retry = 0; retry < kInUseRetries && platform::IsInUseStatus(status); ++retry) {
+        std::this_thread::sleep_for(kInUseWait);
+        status = take();
+    }
+    return status;
+}
+
 bool TakeReadLease(platform::FileApi& files, platform::FileHandle reading,
                    const ResolvedFile& file) {
     bool taken = false;
-    if (const int status = files.TakeReadLease(reading, taken)) {
+    if (const int status = RetriedWhileInUse([&] { return files.TakeReadLease(reading, taken); })) {
         if (platform::IsInUseStatus(status)) {
             throw FileFailure(kCannotOpenFile, file.m_path);
         }

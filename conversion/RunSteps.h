@@ -136,6 +136,10 @@ inline constexpr const char* kOpenedForWriting =
 bool TakeReadLease(platform::FileApi& files, platform::FileHandle reading,
                    const ResolvedFile& file);
 
+// Calls `take` (a lease's taking) until it is refused for a reason other than
+// the file's being in use, or that refusal has lasted a while; its status.
+int RetriedWhileInUse(const std::function<int()>& take);
+
 // Right before the replacement: fails with kOpenedForWriting when the lease
 // taken on `reading` has been broken.
 void VerifyLeaseHeld(platform::FileApi& files, platform::FileHandle reading,

@@ -1,20 +1,20 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <atomic>
 #include <map>
-#include <pthread.h>
-#include <thread>
 #include <memory>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -522,8 +522,8 @@ public:
 
     int ReleaseLease(FileHandle handle) override {
         // Without a lease there is nothing to give up: no failure.
-        if (::fcntl(ToFd(handle), F_SETLEASE, F_UNLCK) != 0 && errno != EAGAIN &&
-            errno != EINVAL && errno != EACCES) {
+        if (::fcntl(ToFd(handle), F_SETLEASE, F_UNLCK) != 0 && errno != EAGAIN && errno != EINVAL &&
+            errno != EACCES) {
             return LastStatus();
         }
         return 0;

@@ -92,9 +92,10 @@ int Fill(HANDLE handle, bool reportLinks, FileStatus& status) {
     filled.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     filled.linkCount = info.nNumberOfLinks;
     filled.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    filled.modified = static_cast<std::int64_t>(
-        (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-        info.ftLastWriteTime.dwLowDateTime) * 100;
+    filled.modified =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime) *
+        100;
     // Windows keeps no change time of the status; the attributes stand in
     // through the permissions above.
     filled.changed = filled.modified;

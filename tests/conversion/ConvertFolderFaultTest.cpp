@@ -75,8 +75,8 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
                 failed = true;
                 // A replaced file that could not be looked at again stays,
                 // named, lest a write to it be lost.
-                replacedKept = std::string(failure.what()).find(
-                                   " was replaced, and the file it replaced is kept as ") !=
+                replacedKept = std::string(failure.what())
+                                   .find(" was replaced, and the file it replaced is kept as ") !=
                                std::string::npos;
             }
         }

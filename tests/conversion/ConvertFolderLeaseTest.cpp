@@ -1,6 +1,9 @@
+#include "platform/ErrorStatus.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
+#include "tests/platform/FileApiFaults.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -93,6 +96,46 @@ TEST_F(LeaseTest, LogOpenedForWritingDuringTheConversionIsLeftAsItIsAndLosesNoth
     ASSERT_TRUE(WaitFor([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 2\n"; }))
         << "the logger's line went into the log itself";
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
+}
+
+TEST_F(LeaseTest, LogOpenedForWritingWhileItWaitsInItsGroupIsGivenUpAtOnce) {
+    m_folder.Write("y.log", "QSO; 2\n");
+    // x.log waits in its group, its copy written, while the run converts
+    // y.log: the logger's open goes on at once all the same.
+    m_onPump = [this] {
+        if (m_pumps == 3) {
+            Background("printf 'QSO: 3\\n' >> x.log");
+            EXPECT_TRUE(WaitFor([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 3\n"; }))
+                << "the logger's open went on while the log waited in its group";
+        }
+    };
+    RunFails({"x.log", "y.log"}, m_folder.PathOf("x.log") +
+                                     " was opened for writing by another program during the "
+                                     "conversion and was left as it is");
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\nQSO: 3\n");
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"x.log", "y.log"}));
+}
+
+// Refuses the first lease with EAGAIN, as the kernel does for a moment while
+// another program's handle of the file is being closed.
+class MomentaryRefusal : public FaultyFileApi {
+public:
+    int TakeReadLease(platform::FileHandle handle, bool& taken) override {
+        if (m_refusals > 0) {
+            --m_refusals;
+            taken = false;
+            return platform::StatusFromSystemError(EAGAIN);
+        }
+        return FaultyFileApi::TakeReadLease(handle, taken);
+    }
+    int m_refusals = 1;
+};
+
+TEST_F(LeaseTest, MomentaryLeaseRefusalIsNoWritersAndTheLogIsConverted) {
+    MomentaryRefusal files;
+    ScopedFileApi installed(files);
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO: 1\r\n\r\n");
 }
 
 } // namespace

@@ -46,12 +46,10 @@ struct WriterCase {
     bool leases;
 };
 
-constexpr const char* kAppends =
-    "echo \"QSO: $i\" >> x.log";
+constexpr const char* kAppends = "echo \"QSO: $i\" >> x.log";
 // The whole log written anew through O_TRUNC, as a logger that saves its
 // log does.
-constexpr const char* kRewrites =
-    "c=$(cat x.log); printf '%s\\nQSO: %s\\n' \"$c\" \"$i\" > x.log";
+constexpr const char* kRewrites = "c=$(cat x.log); printf '%s\\nQSO: %s\\n' \"$c\" \"$i\" > x.log";
 
 const WriterCase kWriterCases[] = {
     {"Appends", kAppends, false, true},
@@ -76,17 +74,15 @@ TEST_P(WriterTest, NoWriteAtARandomMomentOfARunIsLost) {
     if (writer.leases && !ReadLeasesGranted(folder.PathOf("x.log"))) {
         GTEST_SKIP() << "the test folder's file system grants no leases";
     }
-    const std::string loop = std::string("i=0; while [ ! -e STOP ]; do i=$((i+1)); ") + writer.loop +
-                             "; sleep 0.00$((RANDOM % 4)); done; echo $i > COUNT";
-    const std::string command = "cd '" + folder.Path() + "' && bash -c '" +
-                                [&] {
-                                    std::string quoted;
-                                    for (const char c : loop) {
-                                        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-                                    }
-                                    return quoted;
-                                }() +
-                                "' &";
+    const std::string loop = std::string("i=0; while [ ! -e STOP ]; do i=$((i+1)); ") +
+                             writer.loop + "; sleep 0.00$((RANDOM % 4)); done; echo $i > COUNT";
+    const std::string command = "cd '" + folder.Path() + "' && bash -c '" + [&] {
+        std::string quoted;
+        for (const char c : loop) {
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        return quoted;
+    }() + "' &";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     LeaselessFiles leaseless;
@@ -112,8 +108,8 @@ TEST_P(WriterTest, NoWriteAtARandomMomentOfARunIsLost) {
                 continue;
             }
             if (message.find(" was written by another program while it was rewritten in place: "
-                             "what it wrote is in the file, among the converted lines" + copy) !=
-                std::string::npos) {
+                             "what it wrote is in the file, among the converted lines" +
+                             copy) != std::string::npos) {
                 // Nothing lost, but the log's lines must be checked by hand:
                 // done by the final comparison, after which the copy may go.
                 const std::string path = message.substr(message.find(copy) + copy.size());

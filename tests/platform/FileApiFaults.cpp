@@ -10,8 +10,9 @@ int FaultyFileApi::CountOf(const std::string& operation) const {
 
 int FaultyFileApi::Enter(const char* operation, const std::string& path) {
     m_calls.push_back({operation, path});
-    const bool fail = CallCount() == m_failAt || std::find(m_failOperations.begin(), m_failOperations.end(), operation) !=
-                                                       m_failOperations.end();
+    const bool fail = CallCount() == m_failAt ||
+                      std::find(m_failOperations.begin(), m_failOperations.end(), operation) !=
+                          m_failOperations.end();
     if (!fail) {
         return 0;
     }
