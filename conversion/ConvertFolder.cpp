@@ -86,6 +86,12 @@ constexpr std::size_t kCopyBlock = 64 * 1024;
 // of 10 ms, before the file as it left it is saved.
 constexpr int kWriterWaits = 300;
 
+// The message of a file whose converted copy came out of another size than
+// its first pass wrote.
+constexpr const char* kUnfaithfulReadBack =
+    "%s was left as it is: the file system gave back other bytes than the run had written to "
+    "its own scratch file";
+
 // How long a writer without a lease is given to write to a file whose open
 // came right before the file was replaced.
 constexpr auto kLeaselessGrace = std::chrono::milliseconds(50);
@@ -755,6 +761,16 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     CopyRepairingTags(scratch, replacement, m_part);
     scratch.Close();
     replacement.Close();
+    {
+        // Pass 2 keeps every byte's place: a copy of another size was built
+        // from other bytes than pass 1 wrote (a file system that reads back
+        // what it has not stored), and must not take the log's place.
+        platform::FileStatus written;
+        ThrowIfFailed(m_files.StatusOf(created.Handle(), written));
+        if (written.size != lines.Bytes()) {
+            throw FileFailure(kUnfaithfulReadBack, file.m_path);
+        }
+    }
     bool inPlace = copyFolder != file.m_folder || kept.linkCount > 1;
     if (!inPlace) {
         // A rename must lose nothing: not the other names of the file, not

@@ -175,6 +175,12 @@ void Fill(const struct stat& info, FileStatus& status) {
     status.changed = std::int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
 }
 
+// Refusals of a file system that holds no owner or permission bits at all:
+// nothing of the kind to keep.
+bool HoldsNone(int error) {
+    return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 // Refusals by which an extended attribute is left out rather than failing the
 // copy: not supported where the copy lives, or reserved to privileged users.
 bool AttributeLeftOut(int error) {
@@ -470,18 +476,27 @@ public:
         const auto owner = static_cast<uid_t>(like.owner);
         const auto group = static_cast<gid_t>(like.group);
         // Only the owner of a file or the superuser may give it away; a member
-        // of the group may still hand over the group.
-        if (::fchown(fd, owner, group) != 0) {
+        // of the group may still hand over the group. A file system that
+        // holds no owner (a FAT stick through FUSE) has none to keep.
+        if (::fchown(fd, owner, group) != 0 && !HoldsNone(errno)) {
             if (errno != EPERM) {
                 return LastStatus();
             }
-            if (::fchown(fd, static_cast<uid_t>(-1), group) != 0 && errno != EPERM) {
+            if (::fchown(fd, static_cast<uid_t>(-1), group) != 0 && errno != EPERM &&
+                !HoldsNone(errno)) {
                 return LastStatus();
             }
         }
         // After fchown, which clears the set-user-ID and set-group-ID bits.
-        if (::fchmod(fd, static_cast<mode_t>(like.permissions & 07777)) != 0) {
-            return LastStatus();
+        const auto mode = static_cast<mode_t>(like.permissions & 07777);
+        if (::fchmod(fd, mode) != 0 && !HoldsNone(errno)) {
+            // Refused where the file system gives every file the same bits
+            // (FAT mounted without them): what the copy has is then kept.
+            const int status = LastStatus();
+            struct stat info {};
+            if (errno != EPERM || ::fstat(fd, &info) != 0 || (info.st_mode & 07777) != mode) {
+                return status;
+            }
         }
         return 0;
     }
