@@ -698,6 +698,18 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         ThrowIfFailed(writing.Close());
     } catch (const IoError& refusal) {
         writeRefusal = refusal.Status(); // raised below, where it matters
+    } catch (const FileFailure&) {
+        // On overlayfs the test itself (or the clearing of the read-only
+        // flag) copies a file of the lower layer up to a new inode: the
+        // name then holds that copy, of the same size and time, which is
+        // the file from now on, read anew.
+        if (!Reidentify(m_files, m_folders, reading.Handle(), file)) {
+            throw;
+        }
+        reading = OpenVerified(m_files, m_folders, file, Access::Read);
+        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
+        ThrowIfFailed(m_files.StatusOf(writing.Handle(), kept));
+        ThrowIfFailed(writing.Close());
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
     // What was read, for the looks at the file right before and right after

@@ -172,6 +172,20 @@ platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& fol
     return opened;
 }
 
+bool Reidentify(platform::FileApi& files, const RunFolders& folders, platform::FileHandle reading,
+                ResolvedFile& file) {
+    platform::FileStatus before;
+    platform::FileStatus now;
+    if (files.StatusOf(reading, before) != 0 ||
+        files.StatusAt(folders.Handle(file.m_folder), file.m_name, now) != 0 ||
+        now.isSymbolicLink || now.kind != platform::FileKind::Regular || now.size != before.size ||
+        now.modified != before.modified || SameFile(now, file.m_identity)) {
+        return false;
+    }
+    file.m_identity = now;
+    return true;
+}
+
 void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,
                       const ResolvedFile& file) {
     platform::FileStatus now;

@@ -118,6 +118,13 @@ enum class Access { Read, WriteTest };
 platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& folders,
                                  const ResolvedFile& file, Access access);
 
+// After a step of the run that may have given the file a new inode (a copy
+// up on overlayfs): whether the resolved name now holds a regular file, no
+// link, of the size and modification time of the file open on `reading`;
+// `file` then takes its identity.
+bool Reidentify(platform::FileApi& files, const RunFolders& folders, platform::FileHandle reading,
+                ResolvedFile& file);
+
 // Right before the replacement: fails with kChangedDuringConversion unless
 // the resolved name still names the file first seen.
 void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,

@@ -30,7 +30,6 @@ int StatusFromSystemError(int systemError) {
         return kStatusTooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EROFS:
         return kStatusAccessDenied;
     case ENOSPC:
     case EDQUOT:

@@ -234,12 +234,31 @@ int ReadValue(const AttributeSource& source, const char* name, std::vector<char>
     }
 }
 
+// What ntfs-3g keeps of a Windows file without listing it among the
+// extended attributes: its attributes (hidden, system, read-only, ...) and
+// its creation time. A copy that takes the file's place takes them too.
+constexpr const char* kUnlistedAttributes[] = {"system.ntfs_attrib", "system.ntfs_crtime"};
+constexpr const char* kNtfsAttributes = "system.ntfs_attrib";
+constexpr std::uint32_t kNtfsReadOnly = 0x1;
+
+// The Windows attributes of a file on ntfs-3g; false elsewhere.
+bool NtfsAttributesOf(int fd, std::uint32_t& attributes) {
+    return ::fgetxattr(fd, kNtfsAttributes, &attributes, sizeof attributes) ==
+           static_cast<ssize_t>(sizeof attributes);
+}
+
 int CopyAttributes(const AttributeSource& from, int to) {
     std::vector<char> names;
     if (const int status = ReadList(from, names)) {
         return status;
     }
     std::vector<char> value;
+    for (const char* name : kUnlistedAttributes) {
+        if (ReadValue(from, name, value) == 0 &&
+            ::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
+            return LastStatus();
+        }
+    }
     for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
         const char* name = names.data() + at;
         if (const int status = ReadValue(from, name, value)) {
@@ -598,21 +617,38 @@ public:
         return ::unlinkat(ToFd(folder), name.c_str(), 0) == 0 ? 0 : LastStatus();
     }
 
+    // On ntfs-3g the file's Windows read-only attribute counts as well.
     int GetAttributesOf(FileHandle handle, std::uint16_t& attributes) override {
         struct stat info {};
         if (::fstat(ToFd(handle), &info) != 0) {
             return LastStatus();
         }
         attributes = AttributesOf(info);
+        std::uint32_t ntfs = 0;
+        if (NtfsAttributesOf(ToFd(handle), ntfs) && (ntfs & kNtfsReadOnly) != 0) {
+            attributes |= kAttributeReadOnly;
+        }
         return 0;
     }
 
     int SetAttributesOf(FileHandle handle, std::uint16_t attributes) override {
+        const int fd = ToFd(handle);
         struct stat info {};
-        if (::fstat(ToFd(handle), &info) != 0) {
+        if (::fstat(fd, &info) != 0) {
             return LastStatus();
         }
-        return ::fchmod(ToFd(handle), WithAttributes(info, attributes)) == 0 ? 0 : LastStatus();
+        if (::fchmod(fd, WithAttributes(info, attributes)) != 0) {
+            return LastStatus();
+        }
+        std::uint32_t ntfs = 0;
+        if (NtfsAttributesOf(fd, ntfs)) {
+            ntfs = (attributes & kAttributeReadOnly) != 0 ? (ntfs | kNtfsReadOnly)
+                                                          : (ntfs & ~kNtfsReadOnly);
+            if (::fsetxattr(fd, kNtfsAttributes, &ntfs, sizeof ntfs, 0) != 0) {
+                return LastStatus();
+            }
+        }
+        return 0;
     }
 
     int CopyExtendedAttributesOf(FileHandle from, FileHandle to) override {
