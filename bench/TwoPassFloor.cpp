@@ -1,4 +1,4 @@
-// The design's floor: its two passes and nothing else, for bench/run.sh to
+// The floor: the plain two-pass copy and nothing else, for bench/run.sh to
 // measure the engine and the command-line tool against. Every matching file
 // of the folder is copied into temp.txt splitting its lines (pass 1) and
 // copied back over itself, truncated in place, repairing the tag (pass 2),

@@ -3,7 +3,7 @@
 # identical copies of the same files. Tools:
 #   engine    razidediz-bench-convert: the engine's run, no windows
 #   cli       razidediz-convert --quiet: the command-line tool
-#   floor     razidediz-bench-floor: the design's two passes alone, in place,
+#   floor     razidediz-bench-floor: the plain two-pass copy alone, in place,
 #             no check and no flush to disk
 #   unix2dos  the peer
 #   check, validate, checkval
@@ -14,8 +14,9 @@
 # and the engine (<= 1.05) on the 1000 logs; its peak memory on 100,000 small
 # logs and on a 200 MiB LF-only file (<= 16 MiB); its time per file from
 # 1,000 to 100,000 small logs; the read and write calls it makes (strace -c -f)
-# against the design's count. Checks the outputs of the engine against an
-# independent model of the conversion, and the tool's against the engine's.
+# against the count that the passes' 64 KiB blocks give. Checks the outputs
+# of the engine against an independent model of the conversion, and the
+# tool's against the engine's.
 #
 # Usage: bench/run.sh [build-dir]   (default: build/release)
 # Data are generated once into bench/data (git-ignored) and regenerated when
@@ -189,11 +190,11 @@ for set in small100k lf200 nocr; do
   done
 done
 
-# The design's read and write calls: per file, the readability check reads
-# 64 KiB blocks up to an empty read; pass 1 reads the original in 64 KiB
-# fills (one empty read at the end) and writes the converted text to the
-# scratch file in 64 KiB drains; pass 2 reads the scratch file and writes
-# the file the same way, for the files whose bytes change (a file whose bytes
+# The read and write calls that the passes' 64 KiB blocks give: per file,
+# the readability check reads 64 KiB blocks up to an empty read; pass 1
+# reads the original in 64 KiB fills (one empty read at the end) and writes
+# the converted text to the scratch file in 64 KiB drains; pass 2 reads the
+# scratch file and writes the file the same way, for the files whose bytes change (a file whose bytes
 # are already right is not rewritten).
 expected_calls() {
   python3 - "$data/source/$1" "$work/cli/$1" <<'EOF'
@@ -229,9 +230,9 @@ for set in $strace_sets; do
   got_reads=$(awk '$NF == "read" { print $4 }' "$results/strace-$set-cli.txt")
   got_writes=$(awk '$NF == "write" { print $4 }' "$results/strace-$set-cli.txt")
   awk -v s="$set" -v gr="${got_reads:-0}" -v wr="$want_reads" -v gw="${got_writes:-0}" -v ww="$want_writes" 'BEGIN {
-    printf "%s  cli read calls: %d (design: %d, %+.2f %%); write calls: %d (design: %d, %+.2f %%)\n",
+    printf "%s  cli read calls: %d (expected: %d, %+.2f %%); write calls: %d (expected: %d, %+.2f %%)\n",
       s, gr, wr, (gr - wr) * 100 / wr, gw, ww, (gw - ww) * 100 / ww }'
-  echo "      beyond the design: the loader's reads of the shared libraries and Qt's start-up"
+  echo "      beyond the expected: the loader's reads of the shared libraries and Qt's start-up"
 done
 
 echo

@@ -32,6 +32,13 @@ constexpr const char* kNoSuchFolder = "No such folder: ";
 constexpr const char* kNotAFolder = "Not a folder: ";
 constexpr const char* kCannotWriteReport = "Cannot write the report to standard output";
 
+// Whether the report could not be written. A reader that went away (the end
+// of "| head -1") took what it wanted: that ends the report, not the run,
+// whose status stands.
+bool ReportFailed() {
+    return !std::cout && !platform::StandardOutputReaderGone();
+}
+
 void ShowMessage(const std::string& message) {
     std::cerr << kProgramName << ": " << ErrorDisplayText(message) << '\n' << std::flush;
 }
@@ -123,7 +130,7 @@ int ConvertFolders(const CommandLine& commandLine) {
         bar.Clear();
         if (report && (mode.m_check || !mode.m_validate)) {
             std::cout << FolderSummaryLine(listed.folder, mode.m_check, counts.m_changed,
-                                           counts.m_unchanged, counts.m_failed)
+                                           counts.m_unchanged, counts.m_failed, counts.m_skipped)
                       << '\n'
                       << std::flush;
         }
@@ -137,7 +144,7 @@ int ConvertFolders(const CommandLine& commandLine) {
         anyFound = anyFound || (mode.m_check && (counts.m_changed > 0 || counts.m_failed > 0)) ||
                    counts.m_findings > 0 || counts.m_notValidated > 0;
     }
-    if (!std::cout) {
+    if (ReportFailed()) {
         ShowMessage(kCannotWriteReport);
         return kExitFailure;
     }
@@ -159,7 +166,7 @@ int RunConvertTool(const CommandLine& commandLine) {
     case CommandLine::Action::Convert:
         return ConvertFolders(commandLine);
     }
-    if (!std::cout) {
+    if (ReportFailed()) {
         ShowMessage(kCannotWriteReport);
         return kExitFailure;
     }

@@ -40,6 +40,11 @@ public:
         }
     }
 
+    void FileSkipped(std::size_t, const std::string& name, const NotText& reason) override {
+        ++m_counts.m_skipped;
+        Print(SkippedLine(name, reason, m_mode.m_check));
+    }
+
     void FileWouldFail(std::size_t index, const std::string& name,
                        const std::exception& failure) override {
         ++m_counts.m_failed;

@@ -12,7 +12,8 @@
 struct FolderCounts {
     std::size_t m_changed = 0;
     std::size_t m_unchanged = 0;
-    std::size_t m_failed = 0; // check mode: files that the conversion would refuse
+    std::size_t m_failed = 0;  // check mode: files that the conversion would refuse
+    std::size_t m_skipped = 0; // not text, left as they are
     // Validation: Cabrillo logs read to their end, those of them with
     // findings, the findings, and files that could not be read.
     std::size_t m_validated = 0;

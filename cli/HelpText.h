@@ -23,7 +23,9 @@ and log.txt do not), so that
      four bytes, upper case).
 Every other byte stays as it is. End markers (0x1A) at the very end of a file
 are dropped; a file with data after an end marker is refused and left as it
-is. A read-only file is converted and stays writable.
+is. A read-only file is converted and stays writable. A file that is not text
+(it holds a zero byte, or begins with a UTF-16 byte-order mark: a zipped or
+gzipped log, a UTF-16 export) is skipped and left exactly as it is.
 A folder's files are listed as the window lists them: its regular files whose
 names do not start with ".", in the same order. A relative FOLDER is taken
 from the current folder; one that starts with "-" goes after "--".
@@ -43,25 +45,34 @@ Options:
 Report, on standard output after each folder, one line per file, then the
 folder's summary:
   a.cbr: unchanged
-  b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 QSO; lines repaired
+  b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 "QSO;" lines repaired
   c.log: read-only flag cleared
-  /home/op/logs: 3 files converted, 2 changed, 1 unchanged
-The line ends counted are those that the file had. A changed file's line may
-end with "; CR LF added at the end", "; end marker dropped" and "; read-only
-flag cleared". "unchanged": no byte, mode or owner changed. With --check only
-the files that would change or fail are listed ("b.log: would change: ...",
-"d.log: would fail: MESSAGE"), the check goes on after a file that would fail,
+  d.cbr.zip: skipped: not text (NUL byte at offset 4)
+  /home/op/logs: 4 files converted, 2 changed, 1 unchanged, 1 skipped
+The line ends counted are those that the file had; the repaired lines are
+left out when there are none ("1 "QSO;" line repaired" for one). A changed
+file's line may end with "; CR LF added at the end", "; end marker dropped"
+and "; read-only flag cleared". "unchanged": no byte, mode or owner changed.
+A file that is not text reads "skipped: not text" and why, in brackets:
+(NUL byte at offset N) or (UTF-16 byte-order mark); ", N skipped" then ends
+the summary. With --check only the files that would change, fail or be
+skipped are listed ("b.log: would change: ...", "d.log: would fail: MESSAGE",
+"e.log: would skip: ..."), the check goes on after a file that would fail,
 and the summary reads "/home/op/logs: 2 files checked, 1 would change,
 1 unchanged" (and ", 1 would fail" when one would). When every file is done,
-every converted file and its rename are on disk. When a failure
-ends the run, the files finished before it are listed, without a summary,
-and the failure, after the name of its file, goes to standard error:
+every converted file and its rename are on disk. When a failure ends the
+run, the files finished before it are listed, without a summary, and the
+failure, after the name of its file, goes to standard error:
   razidediz-convert: x.log: File access denied.
 A name that a shell would not take as it is (spaces, quotes, control
 characters, bytes that are not UTF-8) is printed quoted as
 ls --quoting-style=shell-escape prints it: 'a b.log', 'a'$'\n''b.log'.
 When standard error is a terminal, a progress bar shows the file being
-converted and its place in the folder's list.
+converted and its place in the folder's list. A reader of the report that
+goes away early (| head -1) ends the report, not the run: the run goes on to
+its end and its status stands. A second run (or check) in a folder where one
+is going on fails at once with "FOLDER is being converted by another run;
+nothing was changed".
 
 With --validate, every listed file that the conversion would take and whose
 first line starts with "START-OF-LOG:" is read as a Cabrillo log (another is
@@ -84,8 +95,8 @@ that cannot be read is listed as "d.log: not validated: MESSAGE", and the
 validation goes on.
 
 Exit status:
-  0  every file converted; with --check: no file would change; with
-     --validate: no finding, every file read
+  0  every file converted (files skipped as not text too); with --check: no
+     file would change; with --validate: no finding, every file read
   1  a failure, its message on standard error: the run stops there, the files
      before it stay converted, those after it are untouched; with --check:
      also when some file would change or would fail; with --validate: also

@@ -10,6 +10,10 @@ constexpr const char* kUnchanged = "unchanged";
 constexpr const char* kWouldChange = "would change: ";
 constexpr const char* kWouldFail = "would fail: ";
 constexpr const char* kReadOnlyCleared = "read-only flag cleared";
+constexpr const char* kTagLineRepaired = " \"QSO;\" line repaired";
+constexpr const char* kTagLinesRepaired = " \"QSO;\" lines repaired";
+constexpr const char* kSkipped = "skipped: ";
+constexpr const char* kWouldSkip = "would skip: ";
 constexpr const char* kNotCabrillo = "not a Cabrillo log";
 constexpr const char* kNotValidated = "not validated: ";
 
@@ -24,8 +28,11 @@ std::string Changes(const FileReport& report) {
     // Appended piece by piece: GCC 12 misreports chains of operator+ at -O3.
     std::string text = std::to_string(report.m_lfLineEnds);
     text.append(" LF, ").append(std::to_string(report.m_crLineEnds)).append(" CR, ");
-    text.append(std::to_string(report.m_crLfLineEnds)).append(" CR LF line ends; ");
-    text.append(std::to_string(report.m_repairedTags)).append(" QSO; lines repaired");
+    text.append(std::to_string(report.m_crLfLineEnds)).append(" CR LF line ends");
+    if (report.m_repairedTags > 0) {
+        text.append("; ").append(std::to_string(report.m_repairedTags));
+        text.append(report.m_repairedTags == 1 ? kTagLineRepaired : kTagLinesRepaired);
+    }
     if (report.m_lineEndAdded) {
         text.append("; CR LF added at the end");
     }
@@ -51,6 +58,16 @@ std::string FileReportLine(const std::string& name, const FileReport& report, bo
     return line + Changes(report);
 }
 
+std::string SkippedLine(const std::string& name, const NotText& reason, bool check) {
+    std::string line = ShellQuoted(name) + ": " + (check ? kWouldSkip : kSkipped) + "not text (";
+    if (reason.m_reason == NotText::Reason::Utf16Mark) {
+        line += "UTF-16 byte-order mark";
+    } else {
+        line += "NUL byte at offset " + std::to_string(reason.m_offset);
+    }
+    return line + ")";
+}
+
 std::string WouldFailLine(const std::string& name, const std::exception& failure) {
     return ShellQuoted(name) + ": " + kWouldFail + ErrorDisplayText(FailureText(failure));
 }
@@ -62,13 +79,16 @@ std::string FailureText(const std::exception& failure) {
 }
 
 std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t changed,
-                              std::size_t unchanged, std::size_t failed) {
-    std::string line = ShellQuoted(folder) + ": " + Files(changed + unchanged + failed);
+                              std::size_t unchanged, std::size_t failed, std::size_t skipped) {
+    std::string line = ShellQuoted(folder) + ": " + Files(changed + unchanged + failed + skipped);
     line += check ? " checked, " : " converted, ";
     line += std::to_string(changed) + (check ? " would change, " : " changed, ");
     line += std::to_string(unchanged) + " " + kUnchanged;
     if (failed > 0) {
         line += ", " + std::to_string(failed) + " would fail";
+    }
+    if (skipped > 0) {
+        line += ", " + std::to_string(skipped) + " skipped";
     }
     return line;
 }

@@ -9,14 +9,21 @@
 
 // The report's lines, one fixed form each, so that scripts can read them (names
 // shell-quoted where they need it, display/ShellQuote.h):
-//   b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 QSO; lines repaired
+//   b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 "QSO;" lines repaired
 //   a.cbr: unchanged
 //   c.log: read-only flag cleared
-// A changed file's line may end with "; CR LF added at the end" (its last line
-// had no line end, or the file was empty), "; end marker dropped" and
-// "; read-only flag cleared". In check mode the part after the name starts
-// with "would change: ".
+// The repaired lines are left out when there are none ("1 "QSO;" line
+// repaired" for one). A changed file's line may end with "; CR LF added at
+// the end" (its last line had no line end, or the file was empty), "; end
+// marker dropped" and "; read-only flag cleared". In check mode the part
+// after the name starts with "would change: ".
 std::string FileReportLine(const std::string& name, const FileReport& report, bool check);
+
+// The line for a file that is not text and is left as it is:
+//   x.cbr.zip: skipped: not text (NUL byte at offset 4)
+//   u.log: skipped: not text (UTF-16 byte-order mark)
+// In check mode "would skip: " instead of "skipped: ".
+std::string SkippedLine(const std::string& name, const NotText& reason, bool check);
 
 // Check mode's line for a file that the conversion would refuse:
 //   b.log: would fail: Cannot open file /home/op/logs/b.log.
@@ -30,8 +37,9 @@ std::string FailureText(const std::exception& failure);
 //   /home/op/logs: 4 files converted, 3 changed, 1 unchanged
 //   /home/op/logs: 4 files checked, 3 would change, 1 unchanged
 //   /home/op/logs: 5 files checked, 3 would change, 1 unchanged, 1 would fail
+//   /home/op/logs: 5 files converted, 3 changed, 1 unchanged, 1 skipped
 std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t changed,
-                              std::size_t unchanged, std::size_t failed);
+                              std::size_t unchanged, std::size_t failed, std::size_t skipped);
 
 // The validation's lines (--validate), in the form that editors and terminals
 // take as a place in a file:

@@ -1,11 +1,13 @@
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
+#include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/LogValidator.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
+#include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
@@ -25,14 +27,15 @@ public:
         m_part.reserve(kPartSize);
     }
 
-    // What ConvertFile of the run would do to the file, step by step.
-    FileReport CheckFile(const std::string& name, const EventPump& pumpEvents) {
+    // What ConvertFile of the run would do to the file, step by step, into
+    // `report`; or why it would skip the file.
+    std::optional<NotText> CheckFile(const std::string& name, WorkPump& pump,
+                                     FileReport& report) {
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         RefuseUnfinishedRewrite(m_files, m_folders, file.m_folder, file);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
-        FileReport report;
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
                                    m_files.ProbeSetAttributes(target) == 0;
         // The write test, where the run makes it: on the file as the run
@@ -44,8 +47,14 @@ public:
         const int writeRefusal = report.m_readOnlyCleared ? 0 : m_files.ProbeWrite(target);
         // A file that another program holds open for writing is refused.
         TakeReadLease(m_files, reading.Handle(), file);
-        report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
-        pumpEvents();
+        const Readability readability =
+            CheckReadable(m_files, reading.Handle(), file.m_path, &pump);
+        if (readability.m_notText) {
+            report = FileReport{}; // nothing of it would change
+            return readability.m_notText;
+        }
+        report.m_endMarkerDropped = readability.m_endMarkerDropped;
+        pump.Pump();
 
         // The run creates its scratch file here, for the first file.
         if (!m_scratchStatus) {
@@ -57,13 +66,13 @@ public:
         LineFile original(m_files, LineFile::kRunBufferSize);
         original.AttachForReading(reading.Handle(), file.m_path);
         ConvertedLines lines(nullptr, report, m_validator);
-        SplitLines(original, lines, report, m_part);
+        SplitLines(original, lines, report, m_part, &pump);
         original.Close();
         if (m_validator != nullptr) {
             m_validator->EndFile();
         }
         if (!report.BytesChange()) {
-            return report;
+            return std::nullopt;
         }
 
         ThrowIfFailed(writeRefusal);
@@ -75,7 +84,7 @@ public:
             m_folders.Prefix(file.m_folder) == m_prefix) {
             ThrowIfFailed(copyStatus);
         }
-        return report;
+        return std::nullopt;
     }
 
 private:
@@ -92,19 +101,25 @@ private:
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator) {
     RunningFlag running;
-    const MatchingNames matching(names);
+    MatchingNames matching(names);
+    platform::FolderLock lock;
+    if (!matching.Empty()) {
+        LockFolder(lock, folder, false);
+    }
     Check check(platform::Files(), folder, validator);
-    for (std::size_t at = 0; at < matching.Count(); ++at) {
-        const std::size_t index = matching.IndexAt(at);
-        const std::string name = matching.NameAt(at);
+    WorkPump pump(pumpEvents);
+    while (matching.Next()) {
+        const std::size_t index = matching.Index();
+        const std::string name = matching.Name();
         progress.SetPosition(static_cast<int>(index));
-        pumpEvents();
+        pump.Pump();
         FileReport report;
+        std::optional<NotText> notText;
         if (validator != nullptr) {
             validator->StartFile();
         }
         try {
-            report = check.CheckFile(name, pumpEvents);
+            notText = check.CheckFile(name, pump, report);
         } catch (const Interrupted&) {
             throw; // ends the check: nothing to predict
         } catch (const std::exception& failure) {
@@ -112,6 +127,10 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
             observer.FileWouldFail(index, name, failure);
             continue;
         }
-        observer.FileDone(index, name, report);
+        if (notText) {
+            observer.FileSkipped(index, name, *notText);
+        } else {
+            observer.FileDone(index, name, report);
+        }
     }
 }

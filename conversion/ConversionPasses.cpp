@@ -17,14 +17,23 @@ constexpr unsigned kLinesPerInterruptionCheck = 256;
 // Called once per line and once per part of a line.
 class InterruptionCheck {
 public:
+    explicit InterruptionCheck(WorkPump* pump) : m_pump(pump) {}
+
     void Line() {
         if (++m_lines == kLinesPerInterruptionCheck) {
             m_lines = 0;
-            ThrowIfInterrupted();
+            Now();
+        }
+    }
+    void Now() {
+        ThrowIfInterrupted();
+        if (m_pump != nullptr) {
+            m_pump->PumpIfDue();
         }
     }
 
 private:
+    WorkPump* m_pump;
     unsigned m_lines = 0;
 };
 
@@ -69,9 +78,10 @@ void ConvertedLines::EndLine() {
     }
 }
 
-void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::string& part) {
+void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::string& part,
+                WorkPump* pump) {
     LineFile::LineEnd end = LineFile::LineEnd::None;
-    InterruptionCheck interruption;
+    InterruptionCheck interruption(pump);
     do {
         bool ended;
         do {
@@ -99,8 +109,8 @@ void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::
     report.m_lineEndAdded = end == LineFile::LineEnd::None;
 }
 
-void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part) {
-    InterruptionCheck interruption;
+void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part, WorkPump* pump) {
+    InterruptionCheck interruption(pump);
     do {
         interruption.Line();
         part.clear();
@@ -108,7 +118,7 @@ void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part) {
         RepairRecordTag(part);
         file.WriteText(part);
         while (!ended) {
-            ThrowIfInterrupted();
+            interruption.Now();
             part.clear();
             ended = scratch.ReadRecordPart(part, kPartSize);
             file.WriteText(part);

@@ -2,6 +2,7 @@
 
 #include "conversion/FileReport.h"
 #include "conversion/LineFile.h"
+#include "conversion/WorkPump.h"
 
 #include <cstddef>
 #include <string>
@@ -14,7 +15,8 @@
 // at each LF; pass 2 copies the lines and repairs the record tag. Records are
 // handled in parts of kPartSize, so a file without any CR is one record that
 // is never held whole. Both passes raise Interrupted (conversion/Interrupted.h)
-// every few hundred lines and every part once a request to stop has come.
+// every few hundred lines and every part once a request to stop has come, and
+// there let `pump` (if given) handle pending events when they are due.
 inline constexpr std::size_t kPartSize = 64 * 1024;
 
 // Whether a line (or its first bytes, at least four of them when it has that
@@ -60,8 +62,10 @@ private:
 // Pass 1: reads `file` (open for reading) to its end, cutting its records at
 // every LF, into `lines`. Counts into `report` the line ends that the file had
 // and whether its last line lacked one. `part` is the caller's buffer.
-void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::string& part);
+void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::string& part,
+                WorkPump* pump = nullptr);
 
 // Pass 2: copies the lines of `scratch` (open for reading) into `file` (open
 // for writing), repairing the record tag of each.
-void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part);
+void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part,
+                       WorkPump* pump = nullptr);

@@ -2,19 +2,24 @@
 
 #include "conversion/ConversionPasses.h"
 #include "conversion/FileFailure.h"
+#include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
 #include "conversion/ScopedRemoval.h"
+#include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
+#include "platform/ProcessLimits.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -28,6 +33,17 @@ namespace {
 // bytes bound how much scratch space the unrenamed copies take.
 constexpr std::size_t kGroupFiles = 256;
 constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
+// Descriptors that the run keeps beside its group's: its folders, the scratch
+// file, the file in hand with its write test and its copy, the two of an
+// in-place rewrite, and room for what a window system opens meanwhile.
+constexpr std::size_t kRunDescriptors = 16;
+
+// Each file of a group holds its read handle (and lease) up to its
+// replacement, so a group holds no more files than the process may open.
+std::size_t GroupFiles() {
+    const std::size_t room = platform::OpenFileRoom();
+    return room > kRunDescriptors + 1 ? std::min(kGroupFiles, room - kRunDescriptors) : 1;
+}
 
 // Which of the run's folders have had renames (and deletions) since their
 // last flush.
@@ -70,13 +86,14 @@ struct PendingFile {
     platform::OwnedFile m_copy;    // the copy, held open for the group's flush
     platform::OwnedFile m_reading; // holds the read lease, if any, up to the rename
     bool m_leased = false;
-    platform::FileStatus m_read;       // the read handle's status when the reading began
-    platform::FileStatus m_copyStatus; // the converted copy's, as written
-    std::string m_replaced;            // after an exchange: the replaced file, kept up to
-                                       // the group's end
-    std::size_t m_copyFolder = 0;      // where the copy lies: the file's folder unless that
-                                       // may not be written
-    bool m_inPlace = false;            // a rename would lose something: rewrite in place
+    std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
+                                  // may not be written
+    bool m_inPlace = false;       // a rename would lose something: rewrite in place
+    std::optional<NotText> m_notText = std::nullopt; // set: skipped, left as it was
+    platform::FileStatus m_read{};       // the read handle's status when the reading began
+    platform::FileStatus m_copyStatus{}; // the converted copy's, as written
+    std::string m_replaced{};            // after an exchange: the replaced file, kept up to
+                                         // the group's end
 };
 
 // Copies in blocks of this size when a file is rewritten in place.
@@ -162,9 +179,10 @@ void VerifyWrittenSize(platform::FileApi& files, platform::FileHandle handle,
 class ReplacementGroup {
 public:
     ReplacementGroup(platform::FileApi& files, const RunFolders& folders, FolderFlushes& flushes,
-                     RunObserver* observer)
-        : m_files(files), m_folders(folders), m_flushes(flushes), m_observer(observer) {
-        m_pending.reserve(kGroupFiles);
+                     WorkPump& pump, RunObserver* observer)
+        : m_files(files), m_folders(folders), m_flushes(flushes), m_pump(pump),
+          m_observer(observer), m_groupFiles(GroupFiles()) {
+        m_pending.reserve(m_groupFiles);
     }
     ~ReplacementGroup() { Abandon(); }
     ReplacementGroup(const ReplacementGroup&) = delete;
@@ -176,7 +194,7 @@ public:
         m_bytes += bytes;
     }
 
-    bool Full() const { return m_pending.size() >= kGroupFiles || m_bytes >= kGroupBytes; }
+    bool Full() const { return m_pending.size() >= m_groupFiles || m_bytes >= kGroupBytes; }
 
     // Whether a file of the group has had its lease broken (and given up):
     // the group then ends at once, so that the file is reported as left as
@@ -224,9 +242,12 @@ public:
                     throw;
                 }
             }
-            if (m_observer != nullptr) {
+            if (m_observer != nullptr && pending.m_notText) {
+                m_observer->FileSkipped(pending.m_index, pending.m_name, *pending.m_notText);
+            } else if (m_observer != nullptr) {
                 m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
             }
+            m_pump.PumpIfDue();
         }
         const std::string written = SettleReplaced();
         Clear();
@@ -290,7 +311,11 @@ private:
         }
         try {
             if (!copies.empty()) {
-                ThrowIfFailed(m_files.FlushFiles(copies));
+                // A flush may take a while: the window is drawn and answers
+                // right up to it, while it waits, and right after it.
+                m_pump.Pump();
+                ThrowIfFailed(m_files.FlushFiles(copies, [this] { m_pump.PumpIfDue(); }));
+                m_pump.Pump();
             }
             for (PendingFile& pending : m_pending) {
                 if (pending.m_copy.IsOpen()) {
@@ -549,7 +574,9 @@ private:
     platform::FileApi& m_files;
     const RunFolders& m_folders;
     FolderFlushes& m_flushes;
+    WorkPump& m_pump;
     RunObserver* m_observer;
+    const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
 };
@@ -599,14 +626,15 @@ private:
 
 class Run {
 public:
-    Run(platform::FileApi& files, const std::string& folder, RunObserver* observer)
+    Run(platform::FileApi& files, const std::string& folder, WorkPump& pump,
+        RunObserver* observer)
         : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files),
-          m_flushes(files, m_folders), m_scratch(files),
-          m_group(files, m_folders, m_flushes, observer) {
+          m_flushes(files, m_folders), m_scratch(files), m_pump(pump),
+          m_group(files, m_folders, m_flushes, pump, observer) {
         m_part.reserve(kPartSize);
     }
 
-    void ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents);
+    void ConvertFile(std::size_t index, const std::string& name);
 
     // After the last file, or after a failure: the files converted so far
     // go into place and on disk.
@@ -643,6 +671,7 @@ private:
     RunFolders m_folders; // outlives everything that deletes through it
     FolderFlushes m_flushes;
     ScratchFile m_scratch;
+    WorkPump& m_pump;
     ReplacementGroup m_group;
     std::string m_part;
     std::uint64_t m_leaseBreaks = 0;
@@ -661,7 +690,7 @@ private:
 // names, owner and ACLs. A failure anywhere before that leaves the original
 // as it was. A file whose bytes are already right is left alone: no byte,
 // owner or time of it changes.
-void Run::ConvertFile(std::size_t index, const std::string& name, const EventPump& pumpEvents) {
+void Run::ConvertFile(std::size_t index, const std::string& name) {
     ThrowIfInterrupted();
     LookAtLeases();
     ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
@@ -677,19 +706,11 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     }
     platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
     FileReport report;
-    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
-        // A file that stays read-only fails the write test, with the
-        // system's reason.
-        report.m_readOnlyCleared =
-            m_files.SetAttributesOf(
-                reading.Handle(),
-                static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
-    }
     // The write test comes before the read lease, which this process's own
     // open for writing would break too: it fails exactly where writing the
-    // file would fail (still read-only, another user's file) and changes
-    // nothing. Its refusal counts once the bytes are to change; its status is
-    // what the replacement must keep.
+    // file would fail (read-only, another user's file) and changes nothing.
+    // Its refusal counts once the bytes are to change; its status is what the
+    // replacement must keep.
     platform::FileStatus kept;
     int writeRefusal = 0;
     try {
@@ -712,12 +733,36 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
         ThrowIfFailed(writing.Close());
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
+    const Readability readability =
+        CheckReadable(m_files, reading.Handle(), file.m_path, &m_pump);
+    if (readability.m_notText) {
+        // Not text: nothing of it changes, not even its read-only flag.
+        PendingFile skipped{index, name, report, std::move(file), {}, {}, {}, false, 0, false};
+        skipped.m_notText = readability.m_notText;
+        AddToGroup(std::move(skipped), 0);
+        return;
+    }
+    report.m_endMarkerDropped = readability.m_endMarkerDropped;
+    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
+        // Cleared only now that the file is known to be text, through the
+        // read handle (which keeps its lease). Once the owner may write the
+        // file again, the write test's refusal was the flag's, and the status
+        // to keep is the writable one; a file that stays read-only keeps the
+        // system's reason.
+        report.m_readOnlyCleared =
+            m_files.SetAttributesOf(
+                reading.Handle(),
+                static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
+        if (report.m_readOnlyCleared) {
+            ThrowIfFailed(m_files.StatusOf(reading.Handle(), kept));
+            writeRefusal = 0;
+        }
+    }
     // What was read, for the looks at the file right before and right after
     // its replacement: a writer without a lease changes it.
     platform::FileStatus read;
     ThrowIfFailed(m_files.StatusOf(reading.Handle(), read));
-    report.m_endMarkerDropped = CheckReadable(m_files, reading.Handle(), file.m_path);
-    pumpEvents();
+    m_pump.Pump();
     ThrowIfInterrupted();
 
     // Pass 1 reads through the handle of the check, so it reads the very
@@ -730,12 +775,13 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     original.AttachForReading(reading.Handle(), file.m_path);
     scratch.AttachForWriting(scratchHandle, m_scratch.Name());
     ConvertedLines lines(&scratch, report);
-    SplitLines(original, lines, report, m_part);
+    SplitLines(original, lines, report, m_part, &m_pump);
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
-        AddToGroup(
-            {index, name, report, std::move(file), {}, {}, {}, false, read, {}, {}, 0, false}, 0);
+        PendingFile unchanged{index, name, report, std::move(file), {}, {}, {}, false, 0, false};
+        unchanged.m_read = read;
+        AddToGroup(std::move(unchanged), 0);
         return;
     }
 
@@ -770,7 +816,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
     // and only then given the file's owner, permissions and ACLs.
     LineFile replacement(m_files, LineFile::kRunBufferSize);
     replacement.AttachForWriting(created.Handle(), replacementName);
-    CopyRepairingTags(scratch, replacement, m_part);
+    CopyRepairingTags(scratch, replacement, m_part, &m_pump);
     scratch.Close();
     replacement.Close();
     {
@@ -808,11 +854,10 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
                         std::move(created),
                         std::move(reading),
                         leased,
-                        read,
-                        copy,
-                        {},
                         copyFolder,
                         inPlace};
+    pending.m_read = read;
+    pending.m_copyStatus = copy;
     removal.Disarm();
     AddToGroup(std::move(pending), lines.Bytes());
 }
@@ -822,16 +867,21 @@ void Run::ConvertFile(std::size_t index, const std::string& name, const EventPum
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                    const EventPump& pumpEvents, RunObserver* observer) {
     RunningFlag running;
-    const MatchingNames matching(names);
+    MatchingNames matching(names);
+    platform::FolderLock lock;
+    if (!matching.Empty()) {
+        LockFolder(lock, folder, true);
+    }
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.
-    Run run(platform::Files(), folder, observer);
+    WorkPump pump(pumpEvents);
+    Run run(platform::Files(), folder, pump, observer);
     try {
-        for (std::size_t at = 0; at < matching.Count(); ++at) {
-            const std::size_t index = matching.IndexAt(at);
+        while (matching.Next()) {
+            const std::size_t index = matching.Index();
             progress.SetPosition(static_cast<int>(index));
-            pumpEvents();
-            run.ConvertFile(index, matching.NameAt(at), pumpEvents);
+            pump.Pump();
+            run.ConvertFile(index, matching.Name());
         }
     } catch (...) {
         // The files before the failing (or interrupted) one go into place all

@@ -15,6 +15,10 @@ public:
     virtual ~FileNameList() = default;
     virtual std::size_t Count() const = 0;
     virtual std::string Name(std::size_t index) const = 0;
+    // True when nothing can change the names while a run reads them (nothing
+    // that the run's event pump runs, either): the run then reads them in
+    // place instead of taking its own copy.
+    virtual bool StaysUnchanged() const { return false; }
 };
 
 // A progress position that the run sets to the list index of each file it
@@ -54,7 +58,11 @@ using EventPump = std::function<void()>;
 // the start of a file, between its passes or within a few hundred lines of
 // one. A call made while a run
 // is going on (through the event pump) fails with
-// "A conversion is already running" and changes nothing.
+// "A conversion is already running" and changes nothing; a run while another
+// process runs (or checks) in the folder fails at once with kFolderInUse
+// (conversion/FolderInUse.h) and changes nothing. A file that is not text
+// (conversion/TextCheck.h) is skipped: nothing of it changes, `observer`
+// hears of it (FileSkipped) and the run goes on.
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                    const EventPump& pumpEvents, RunObserver* observer = nullptr);
 
@@ -67,6 +75,8 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
 // (conversion/LogValidator.h): it starts on every file before the file's
 // first step, so that it has ended (LogValidator::Ended) when the observer
 // hears of a file only if that file was read to its end.
+// It fails at once with kFolderInUse while another process runs in the
+// folder.
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer,
                  LogValidator* validator = nullptr);

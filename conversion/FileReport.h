@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/TextCheck.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -36,6 +38,9 @@ public:
     // The file at list position `index` is converted and on disk (in check
     // mode: was checked, and converting it would do what `report` says).
     virtual void FileDone(std::size_t index, const std::string& name, const FileReport& report) = 0;
+    // The file is not text (`reason`) and was left exactly as it was: no
+    // byte, attribute or time of it changed (in check mode: would be).
+    virtual void FileSkipped(std::size_t index, const std::string& name, const NotText& reason) = 0;
     // Check mode only: converting the file would fail with `failure` (the
     // run's own failure, a FileFailure or an IoError among them) and change
     // nothing of it. The check goes on with the next file.

@@ -16,28 +16,45 @@ constexpr std::size_t kCheckBlock = LineFile::kRunBufferSize;
 
 } // namespace
 
-bool CheckReadable(platform::FileApi& files, platform::FileHandle handle, const std::string& path) {
+Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
+                          const std::string& path, WorkPump* pump) {
     std::vector<char> block(kCheckBlock);
-    bool afterMarker = false;
-    for (;;) {
+    TextCheck text;
+    Readability found;
+    bool dataAfterMarker = false; // refused once the whole file proves to be text
+    for (bool first = true;; first = false) {
         ThrowIfInterrupted();
+        // The run pumps right after the check; inside it, from its second
+        // block on.
+        if (pump != nullptr && !first) {
+            pump->PumpIfDue();
+        }
         std::size_t done = 0;
         ThrowIfFailed(files.Read(handle, block.data(), block.size(), done));
         if (done == 0) {
-            return afterMarker;
+            break;
+        }
+        if (!text.Feed(std::string_view(block.data(), done))) {
+            found.m_notText = text.Finding();
+            return found;
+        }
+        if (dataAfterMarker) {
+            continue;
         }
         const char* begin = block.data();
         const char* end = begin + done;
-        if (!afterMarker) {
+        if (!found.m_endMarkerDropped) {
             const void* marker = std::memchr(begin, kEndMarker, done);
             if (marker == nullptr) {
                 continue;
             }
-            afterMarker = true;
+            found.m_endMarkerDropped = true;
             begin = static_cast<const char*>(marker);
         }
-        if (std::any_of(begin, end, [](char byte) { return byte != kEndMarker; })) {
-            throw FileFailure(kDataAfterEndMarker, path);
-        }
+        dataAfterMarker = std::any_of(begin, end, [](char byte) { return byte != kEndMarker; });
     }
+    if (dataAfterMarker) {
+        throw FileFailure(kDataAfterEndMarker, path);
+    }
+    return found;
 }

@@ -26,21 +26,31 @@ public:
     RunningFlag& operator=(const RunningFlag&) = delete;
 };
 
-// The listed names that the run converts, with their list positions, taken
-// once when the run starts: the event pump may re-read the caller's list
-// (another folder, for one) while the run goes on. Held in one buffer, so a
-// folder of 100,000 logs costs a few bytes per name.
+// The listed names that the run converts, in list order, with their list
+// positions, from the count taken when the run starts: the event pump may
+// re-read the caller's list (another folder, for one) while the run goes on,
+// so such a list's matching names are copied at the start (packed, a few
+// bytes per name). A list that stays unchanged is read in place.
 class MatchingNames {
 public:
     explicit MatchingNames(const FileNameList& names);
 
-    std::size_t Count() const { return m_indices.size(); }
-    std::size_t IndexAt(std::size_t at) const { return m_indices[at]; }
-    std::string NameAt(std::size_t at) const { return std::string(m_names.At(at)); }
+    // Whether no name matches at all.
+    bool Empty() const;
+    // Moves on to the next matching name; false when none is left.
+    bool Next();
+    // The current name and its position in the list.
+    std::size_t Index() const { return m_index; }
+    const std::string& Name() const { return m_name; }
 
 private:
+    const FileNameList* m_inPlace = nullptr;
+    std::size_t m_count = 0; // of the list in place, or of the copied names
+    std::size_t m_next = 0;
     platform::PackedNames m_names;
-    std::vector<std::uint32_t> m_indices; // list positions
+    std::vector<std::uint32_t> m_indices; // list positions of m_names
+    std::size_t m_index = 0;
+    std::string m_name;
 };
 
 // The folder part of `path`, its last separator included ("" if none).

@@ -5,6 +5,7 @@
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/RunSteps.h"
+#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
@@ -20,7 +21,7 @@ public:
     }
 
     // Whether the file is a Cabrillo log; its findings went to the validator.
-    bool ValidateFile(const std::string& name) {
+    bool ValidateFile(const std::string& name, WorkPump& pump) {
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
@@ -42,7 +43,7 @@ public:
         FileReport report;
         ConvertedLines lines(nullptr, report, &m_validator);
         m_validator.StartFile();
-        SplitLines(original, lines, report, m_part);
+        SplitLines(original, lines, report, m_part, &pump);
         original.Close();
         m_validator.EndFile();
         return m_validator.IsCabrillo();
@@ -62,16 +63,17 @@ void ValidateFolder(const std::string& folder, const FileNameList& names,
                     ProgressPosition& progress, const EventPump& pumpEvents,
                     LogValidator& validator, ValidationObserver& observer) {
     RunningFlag running;
-    const MatchingNames matching(names);
+    MatchingNames matching(names);
     Validation validation(platform::Files(), folder, validator);
-    for (std::size_t at = 0; at < matching.Count(); ++at) {
-        const std::size_t index = matching.IndexAt(at);
-        const std::string name = matching.NameAt(at);
+    WorkPump pump(pumpEvents);
+    while (matching.Next()) {
+        const std::size_t index = matching.Index();
+        const std::string name = matching.Name();
         progress.SetPosition(static_cast<int>(index));
-        pumpEvents();
+        pump.Pump();
         bool cabrillo = false;
         try {
-            cabrillo = validation.ValidateFile(name);
+            cabrillo = validation.ValidateFile(name, pump);
         } catch (const Interrupted&) {
             throw;
         } catch (const std::exception& failure) {

@@ -2,13 +2,13 @@
 
 #include "gui-qt/Application.h"
 #include "gui-qt/CentreOnScreen.h"
+#include "gui/WindowTexts.h"
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
 namespace {
-constexpr const char* kOkButtonText = "OK";
 
 QMessageBox::Icon IconOf(MessageBoxRequest::Kind kind) {
     switch (kind) {
@@ -28,7 +28,7 @@ void ExecSystemMessageBox(const MessageBoxRequest& request) {
     // No parent: the box belongs to the application as a whole, not to one of
     // its windows, and blocks all of them.
     QMessageBox box(IconOf(request.kind), request.caption, request.text, QMessageBox::NoButton);
-    QPushButton* ok = box.addButton(QString::fromUtf8(kOkButtonText), QMessageBox::AcceptRole);
+    QPushButton* ok = box.addButton(QString::fromUtf8(gui::kOkCaption), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.setWindowModality(Qt::ApplicationModal);

@@ -2,6 +2,8 @@
 
 #include "gui/WindowTexts.h"
 #include "conversion/ConvertFolder.h"
+#include "conversion/SkippedNames.h"
+#include "display/SkippedFilesText.h"
 #include "display/VersionText.h"
 
 namespace gui {
@@ -51,6 +53,7 @@ void MainWindow::Button1Click() {
     // The path field only decides whether a folder was chosen; the folder
     // itself is the one the folder selection window has open.
     const std::string folder = m_folderWindow->CurrentFolder();
+    SkippedNames skipped;
     {
         RunLock lock(m_view, *m_folderWindow);
         m_folderWindow->RereadFileList();
@@ -60,11 +63,13 @@ void MainWindow::Button1Click() {
         m_bar.SetMin(0);
         m_bar.SetMax(static_cast<int>(names.Count()) - 1);
         m_bar.Show();
-        ConvertFolder(folder, names, m_bar, [this] { m_shell.PumpEvents(); });
+        ConvertFolder(
+            folder, names, m_bar, [this] { m_shell.PumpEvents(); }, &skipped);
     }
     m_bar.Hide();
-    m_shell.ShowMessageBox(
-        {MessageBox::Kind::InformationBox, kInformationCaption, kAllConvertedMessage});
+    // Files that are not text are named under the message.
+    m_shell.ShowMessageBox({MessageBox::Kind::InformationBox, kInformationCaption,
+                            WithSkippedFiles(kAllConvertedMessage, skipped.Names())});
 }
 
 void MainWindow::Button3Click() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -112,8 +113,11 @@ public:
     virtual int SyncFileSystem(FileHandle folder) = 0;
     // Flushes the data and metadata of these files (written through the
     // handles) to the storage device, and reports the first write-back error:
-    // one flush for many files that touches no other program's files.
-    virtual int FlushFiles(std::span<const FileHandle> handles) = 0;
+    // one flush for many files that touches no other program's files. Calls
+    // `between` (if set) whenever it has waited for one of them, so that the
+    // caller may handle its events meanwhile.
+    virtual int FlushFiles(std::span<const FileHandle> handles,
+                           const std::function<void()>& between = {}) = 0;
     // Flushes the folder's own entries to the storage device, so that the
     // renames and deletions done in it survive a power cut.
     virtual int SyncFolder(FileHandle folder) = 0;

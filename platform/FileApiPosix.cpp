@@ -448,13 +448,17 @@ public:
     // device takes them together and the journal commits once for the lot;
     // each fsync then mostly finds its file on disk already. A refused start
     // changes nothing but the speed, and the fsync reports the file's state.
-    int FlushFiles(std::span<const FileHandle> handles) override {
+    int FlushFiles(std::span<const FileHandle> handles,
+                   const std::function<void()>& between) override {
         for (const FileHandle handle : handles) {
             static_cast<void>(::sync_file_range(ToFd(handle), 0, 0, SYNC_FILE_RANGE_WRITE));
         }
         for (const FileHandle handle : handles) {
             if (const int status = Retried([fd = ToFd(handle)] { return ::fsync(fd); })) {
                 return status;
+            }
+            if (between) {
+                between();
             }
         }
         return 0;

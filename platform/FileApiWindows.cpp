@@ -329,7 +329,9 @@ public:
 
     // The same holds for these files: each goes to disk at its Close, which
     // the caller makes before any rename.
-    int FlushFiles(std::span<const FileHandle>) override { return 0; }
+    int FlushFiles(std::span<const FileHandle>, const std::function<void()>&) override {
+        return 0;
+    }
 
     // Each rename went to disk before it returned (MOVEFILE_WRITE_THROUGH).
     int SyncFolder(FileHandle) override { return 0; }

@@ -2,23 +2,19 @@
 
 #include "platform/NameOrder.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace platform {
 
 void SortNamesIgnoringCase(std::vector<std::string>& names) {
-    const std::vector<std::uint32_t> order = SortedNameOrder(
-        names.size(), [&names](std::size_t at) { return std::string_view(names[at]); });
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const std::uint32_t at : order) {
-        sorted.push_back(std::move(names[at]));
-    }
-    names = std::move(sorted);
+    const NameLess less;
+    std::sort(names.begin(), names.end(),
+              [&less](const std::string& a, const std::string& b) { return less(a, b); });
 }
 
 void SortNamesIgnoringCase(PackedNames& names) {
-    names.Reorder(SortedNameOrder(names.Size(), [&names](std::size_t at) { return names.At(at); }));
+    const NameLess less;
+    names.SortBy([&less](std::string_view a, std::string_view b) { return less(a, b); });
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -66,33 +67,59 @@ private:
     std::unique_ptr<icu::Collator> m_collator;
 };
 
+// A name decoded from UTF-8, on the stack for names of up to NAME_MAX bytes.
+class DecodedName {
+public:
+    explicit DecodedName(std::string_view bytes) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::int32_t length = 0;
+        if (bytes.size() < std::size(m_short)) {
+            u_strFromUTF8WithSub(m_short, static_cast<std::int32_t>(std::size(m_short)), &length,
+                                 bytes.data(), static_cast<std::int32_t>(bytes.size()), 0xFFFD,
+                                 nullptr, &status);
+        }
+        if (bytes.size() >= std::size(m_short) || U_FAILURE(status)) {
+            m_long = icu::UnicodeString::fromUTF8(
+                icu::StringPiece(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+            m_text = m_long.getBuffer();
+            m_length = m_long.length();
+            return;
+        }
+        m_text = m_short;
+        m_length = length;
+    }
+    DecodedName(const DecodedName&) = delete;
+    DecodedName& operator=(const DecodedName&) = delete;
+
+    const char16_t* Text() const { return m_text; }
+    std::int32_t Length() const { return m_length; }
+
+private:
+    // A UTF-8 byte decodes to at most one UTF-16 unit.
+    char16_t m_short[256];
+    icu::UnicodeString m_long;
+    const char16_t* m_text = nullptr;
+    std::int32_t m_length = 0;
+};
+
 } // namespace
 
 // Names are bytes, UTF-8 as the system's text is (a byte that is no UTF-8
-// reads as U+FFFD); their decoded texts are collated (held in one buffer, a
-// few bytes per name), their bytes break ties and are what opens the file.
-std::vector<std::uint32_t>
-SortedNameOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& name) {
-    const NameOrder order;
-    icu::UnicodeString texts;
-    std::vector<std::int32_t> ends(count);
-    for (std::size_t at = 0; at < count; ++at) {
-        const std::string_view bytes = name(at);
-        texts.append(icu::UnicodeString::fromUTF8(
-            icu::StringPiece(bytes.data(), static_cast<std::int32_t>(bytes.size()))));
-        ends[at] = texts.length();
-    }
-    const char16_t* buffer = texts.getBuffer();
-    const auto begin = [&ends](std::uint32_t at) { return at == 0 ? 0 : ends[at - 1]; };
+// reads as U+FFFD); their decoded texts are collated, their bytes break ties
+// and are what opens the file.
+struct NameLess::Collation {
+    NameOrder order;
+};
 
-    std::vector<std::uint32_t> positions(count);
-    std::iota(positions.begin(), positions.end(), 0u);
-    std::sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int compared = order.Compare(buffer + begin(a), ends[a] - begin(a), buffer + begin(b),
-                                           ends[b] - begin(b));
-        return compared != 0 ? compared < 0 : name(a) < name(b);
-    });
-    return positions;
+NameLess::NameLess() : m_collation(std::make_unique<Collation>()) {}
+NameLess::~NameLess() = default;
+
+bool NameLess::operator()(std::string_view a, std::string_view b) const {
+    const DecodedName textA(a);
+    const DecodedName textB(b);
+    const int compared =
+        m_collation->order.Compare(textA.Text(), textA.Length(), textB.Text(), textB.Length());
+    return compared != 0 ? compared < 0 : a < b;
 }
 
 } // namespace platform

@@ -4,45 +4,66 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <functional>
-#include <numeric>
+#include <iterator>
+#include <string>
 #include <string_view>
-#include <utility>
 
 namespace platform {
 
-// The user's locale, case ignored, digits by their value: the order in which
-// Explorer lists a folder. The wide texts are held in one buffer; the names'
-// bytes break ties.
-std::vector<std::uint32_t>
-SortedNameOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& name) {
-    std::wstring texts;
-    std::vector<std::size_t> ends(count);
-    std::wstring wide;
-    for (std::size_t at = 0; at < count; ++at) {
-        // Names come from the wide listing, so they always convert.
-        static_cast<void>(WideFromUtf8(std::string(name(at)), wide));
-        texts += wide;
-        ends[at] = texts.size();
-    }
-    const auto begin = [&ends](std::uint32_t at) { return at == 0 ? 0 : ends[at - 1]; };
-    const DWORD flags = NORM_IGNORECASE | SORT_DIGITSASNUMBERS;
+namespace {
 
-    std::vector<std::uint32_t> positions(count);
-    std::iota(positions.begin(), positions.end(), 0u);
-    std::sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int compared =
-            CompareStringEx(LOCALE_NAME_USER_DEFAULT, flags, texts.data() + begin(a),
-                            static_cast<int>(ends[a] - begin(a)), texts.data() + begin(b),
-                            static_cast<int>(ends[b] - begin(b)), nullptr, nullptr, 0);
-        if (compared != 0 && compared != CSTR_EQUAL) {
-            return compared == CSTR_LESS_THAN;
+// A name decoded from UTF-8, on the stack for names of up to MAX_PATH
+// units. Names come from the wide listing, so they always convert.
+class DecodedName {
+public:
+    explicit DecodedName(std::string_view bytes) {
+        const int length =
+            bytes.empty() ? 0
+                          : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                                static_cast<int>(bytes.size()), m_short,
+                                                static_cast<int>(std::size(m_short)));
+        if (length > 0 || bytes.empty()) {
+            m_text = m_short;
+            m_length = length;
+            return;
         }
-        return name(a) < name(b);
-    });
-    return positions;
+        static_cast<void>(WideFromUtf8(std::string(bytes), m_long));
+        m_text = m_long.data();
+        m_length = static_cast<int>(m_long.size());
+    }
+    DecodedName(const DecodedName&) = delete;
+    DecodedName& operator=(const DecodedName&) = delete;
+
+    const wchar_t* Text() const { return m_text; }
+    int Length() const { return m_length; }
+
+private:
+    wchar_t m_short[MAX_PATH];
+    std::wstring m_long;
+    const wchar_t* m_text = nullptr;
+    int m_length = 0;
+};
+
+} // namespace
+
+// The user's locale, case ignored, digits by their value: the order in which
+// Explorer lists a folder. The names' bytes break ties.
+struct NameLess::Collation {};
+
+NameLess::NameLess() = default;
+NameLess::~NameLess() = default;
+
+bool NameLess::operator()(std::string_view a, std::string_view b) const {
+    const DecodedName wideA(a);
+    const DecodedName wideB(b);
+    const DWORD flags = NORM_IGNORECASE | SORT_DIGITSASNUMBERS;
+    const int compared =
+        CompareStringEx(LOCALE_NAME_USER_DEFAULT, flags, wideA.Text(), wideA.Length(),
+                        wideB.Text(), wideB.Length(), nullptr, nullptr, 0);
+    if (compared != 0 && compared != CSTR_EQUAL) {
+        return compared == CSTR_LESS_THAN;
+    }
+    return a < b;
 }
 
 } // namespace platform

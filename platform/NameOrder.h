@@ -2,18 +2,26 @@
 
 // The collation behind NameCollation.h, one implementation per system.
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
-// The positions of `count` names (`name(k)` the k-th) in alphabetical order,
-// case ignored, by the user's locale; names that collate equal are ordered by
-// their bytes.
-std::vector<std::uint32_t>
-SortedNameOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& name);
+// Orders names alphabetically, case ignored, by the user's locale; names that
+// collate equal are ordered by their bytes. Decodes the two names of each
+// comparison on its own, so that sorting holds no second copy of the names.
+class NameLess {
+public:
+    NameLess();
+    ~NameLess();
+    NameLess(const NameLess&) = delete;
+    NameLess& operator=(const NameLess&) = delete;
+
+    bool operator()(std::string_view a, std::string_view b) const;
+
+private:
+    struct Collation;
+    std::unique_ptr<Collation> m_collation;
+};
 
 } // namespace platform

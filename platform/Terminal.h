@@ -14,4 +14,13 @@ int StandardErrorColumns();
 // of the progress bar, where the system needs to be told (Windows consoles).
 void PrepareTerminalOutput();
 
+// Makes a write to a pipe whose reader has gone (the end of "| head -1") fail
+// instead of ending the process, so that a run goes on to its end and no file
+// is left half done. Where the system never ends a process for that, nothing.
+void KeepRunningWhenOutputCloses();
+
+// Whether standard output is a pipe whose reader has gone: what the report
+// writes there now reaches nobody, and nobody waits for it.
+bool StandardOutputReaderGone();
+
 } // namespace platform

@@ -28,4 +28,23 @@ void PrepareTerminalOutput() {
     }
 }
 
+void KeepRunningWhenOutputCloses() {
+    // A write to a closed pipe fails on Windows; it never ends the process.
+}
+
+bool StandardOutputReaderGone() {
+    // A write of nothing to a pipe whose reader has gone fails as the report's
+    // writes did.
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (::GetFileType(output) != FILE_TYPE_PIPE) {
+        return false;
+    }
+    DWORD written = 0;
+    if (WriteFile(output, "", 0, &written, nullptr) != 0) {
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+}
+
 } // namespace platform

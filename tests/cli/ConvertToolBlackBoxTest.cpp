@@ -35,7 +35,13 @@ std::vector<ResultCase> ResultRows() {
                     {"QSO;\nQSO;x\rQSO;\r\nxQSO;", "QSO:\r\nQSO:x\r\nQSO:\r\nxQSO;\r\n"},
                     {"qso; 1\r\n QSO; 2\r\nQSO 3\r\nQSO: 4\r\nQSO\r\n",
                      "qso; 1\r\n QSO; 2\r\nQSO 3\r\nQSO: 4\r\nQSO\r\n"},
-                    {"a\0b\0\n\0"s, "a\0b\0\r\n\0\r\n"s},
+                    // Not text: left as it is.
+                    {"a\0b\0\n\0"s, "a\0b\0\n\0"s},
+                    {"\xFF\xFE"
+                     "a\0\n\0"s,
+                     "\xFF\xFE"
+                     "a\0\n\0"s},
+                    {"\xFE\xFF\n\x1A\n"s, "\xFE\xFF\n\x1A\n"s},
                 });
     for (const std::size_t length : {254u, 255u, 256u, 300u, 510u, 5000u}) {
         rows.push_back(
@@ -48,7 +54,7 @@ std::vector<ResultCase> ResultRows() {
             {std::string(length, 'q') + "\r\nQSO;z\r", std::string(length, 'q') + "\r\nQSO:z\r\n"});
     }
     std::string other;
-    for (int byte = 0; byte < 256; ++byte) {
+    for (int byte = 1; byte < 256; ++byte) {
         if (byte != '\r' && byte != '\n' && byte != 0x1A) {
             other += static_cast<char>(byte);
         }

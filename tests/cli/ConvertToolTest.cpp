@@ -69,16 +69,17 @@ TEST(ConvertToolTest, ConvertsAndReportsAMixedFolder) {
     const ToolRun run = RunTool({folder.Path(), second.Path()});
 
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "a.cbr: unchanged\n"
-                       "b.log: 3 LF, 0 CR, 0 CR LF line ends; 2 QSO; lines repaired; CR LF added "
-                       "at the end; read-only flag cleared\n"
-                       "C.LOG: 0 LF, 2 CR, 0 CR LF line ends; 0 QSO; lines repaired\n"
-                       "e.Cbr: 0 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF added "
-                       "at the end\n" +
-                           folder.Path() + ": 4 files converted, 3 changed, 1 unchanged\n" +
-                           "z.log: 1 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF "
-                           "added at the end\n" +
-                           second.Path() + ": 1 file converted, 1 changed, 0 unchanged\n");
+    EXPECT_EQ(run.out,
+              "a.cbr: unchanged\n"
+              "b.log: 3 LF, 0 CR, 0 CR LF line ends; 2 \"QSO;\" lines repaired; CR LF added "
+              "at the end; read-only flag cleared\n"
+              "C.LOG: 0 LF, 2 CR, 0 CR LF line ends\n"
+              "e.Cbr: 0 LF, 0 CR, 0 CR LF line ends; 1 \"QSO;\" line repaired; CR LF added "
+              "at the end\n" +
+                  folder.Path() + ": 4 files converted, 3 changed, 1 unchanged\n" +
+                  "z.log: 1 LF, 0 CR, 0 CR LF line ends; 1 \"QSO;\" line repaired; CR LF "
+                  "added at the end\n" +
+                  second.Path() + ": 1 file converted, 1 changed, 0 unchanged\n");
     EXPECT_EQ(run.err, "") << "no progress bar when stderr is not a terminal";
 
     EXPECT_EQ(folder.Read("a.cbr"), "START-OF-LOG: 3.0\r\nQSO: 1\r\n");
@@ -92,6 +93,51 @@ TEST(ConvertToolTest, ConvertsAndReportsAMixedFolder) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{".hidden.log", "C.LOG", "a.cbr", "b.log",
                                                         "d.txt", "e.Cbr", "pipe.log", "sub.log"}))
         << "no scratch file left";
+}
+
+// Zipped, gzipped and UTF-16 logs are named and left alone; they change
+// neither the run's status nor the check's.
+TEST(ConvertToolTest, FilesThatAreNotTextAreSkippedAndToldApart) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int status;
+        const char* lines;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"check",
+         {"--check"},
+         0,
+         "a.cbr.zip: would skip: not text (NUL byte at offset 6)\n"
+         "u.log: would skip: not text (UTF-16 byte-order mark)\n",
+         ": 3 files checked, 0 would change, 1 unchanged, 2 skipped\n"},
+        {"run",
+         {},
+         0,
+         "a.cbr.zip: skipped: not text (NUL byte at offset 6)\n"
+         "b.log: unchanged\n"
+         "u.log: skipped: not text (UTF-16 byte-order mark)\n",
+         ": 3 files converted, 0 changed, 1 unchanged, 2 skipped\n"},
+    };
+    FileTestFolder folder;
+    const std::string zipped("PK\x03\x04\x1A\n\0QSO;\n", 12);
+    const std::string utf16("\xFF\xFEQ\0\n\0", 6);
+    folder.Write("a.cbr.zip", zipped);
+    folder.Write("b.log", "b\r\n");
+    folder.Write("u.log", utf16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back(folder.Path());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.lines + folder.Path() + c.summary);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(folder.Read("a.cbr.zip"), zipped);
+        EXPECT_EQ(folder.Read("u.log"), utf16);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.cbr.zip", "b.log", "u.log"}));
+    }
 }
 
 TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
@@ -108,10 +154,10 @@ TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
          false,
          false,
          1,
-         {"b.log: would change: 3 LF, 0 CR, 0 CR LF line ends; 2 QSO; lines repaired; CR LF "
+         {"b.log: would change: 3 LF, 0 CR, 0 CR LF line ends; 2 \"QSO;\" lines repaired; CR LF "
           "added at the end; read-only flag cleared",
-          "C.LOG: would change: 0 LF, 2 CR, 0 CR LF line ends; 0 QSO; lines repaired",
-          "e.Cbr: would change: 0 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF "
+          "C.LOG: would change: 0 LF, 2 CR, 0 CR LF line ends",
+          "e.Cbr: would change: 0 LF, 0 CR, 0 CR LF line ends; 1 \"QSO;\" line repaired; CR LF "
           "added at the end"},
          ": 4 files checked, 3 would change, 1 unchanged"},
         {"all converted already",
@@ -178,9 +224,8 @@ TEST(ConvertToolTest, FailureStopsTheRunWithTheWindowsMessage) {
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "razidediz-convert: b.log: " + folders.Refusal() + "\n");
-    EXPECT_EQ(run.out,
-              "a.log: 1 LF, 0 CR, 0 CR LF line ends; 0 QSO; lines repaired; CR LF added at "
-              "the end\n")
+    EXPECT_EQ(run.out, "a.log: 1 LF, 0 CR, 0 CR LF line ends; CR LF added at "
+                       "the end\n")
         << "the files finished before the failure, no summary";
     EXPECT_EQ(folders.folder.Read("a.log"), "a\r\n\r\n");
     EXPECT_EQ(folders.folder.Read("b.log"), "b\r\n\x1A"
@@ -199,7 +244,7 @@ TEST(ConvertToolTest, CheckListsTheFileThatWouldFailAndGoesOn) {
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
-    const std::string lf = "would change: 1 LF, 0 CR, 0 CR LF line ends; 0 QSO; lines repaired; "
+    const std::string lf = "would change: 1 LF, 0 CR, 0 CR LF line ends; "
                            "CR LF added at the end\n";
     EXPECT_EQ(run.out, "a.log: " + lf + "b.log: would fail: " + folders.Refusal() + "\n" +
                            "c.log: " + lf + folders.folder.Path() +

@@ -27,8 +27,9 @@ TEST_P(InterruptedToolTest, ReportsTheFinishedFilesAndExitsWith128PlusTheSignal)
     ASSERT_LT(converted.size(), folder.Logs().size()) << "the run ended before the signal";
     std::string report;
     for (const std::string& name : converted) {
-        report += name + ": 25000 LF, 0 CR, 0 CR LF line ends; 25000 QSO; lines repaired; CR LF "
-                         "added at the end\n";
+        report += name +
+                  ": 25000 LF, 0 CR, 0 CR LF line ends; 25000 \"QSO;\" lines repaired; CR LF "
+                  "added at the end\n";
     }
     EXPECT_EQ(outcome.out, report) << "the finished files, no summary";
     EXPECT_EQ(outcome.err, "razidediz-convert: " + folder.Logs()[converted.size()] +

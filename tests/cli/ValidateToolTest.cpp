@@ -65,14 +65,14 @@ TEST(ValidateToolTest, ListsWhatARobotWouldRefuseAndChangesNothing) {
          {"--check", "--validate"},
          true,
          1,
-         "b.log: would change: 5 LF, 0 CR, 0 CR LF line ends; 1 QSO; lines repaired; CR LF "
+         "b.log: would change: 5 LF, 0 CR, 0 CR LF line ends; 1 \"QSO;\" line repaired; CR LF "
          "added at the end\n"
-         "debug.log: would change: 1 LF, 0 CR, 0 CR LF line ends; 0 QSO; lines repaired; CR LF "
+         "debug.log: would change: 1 LF, 0 CR, 0 CR LF line ends; CR LF "
          "added at the end\n"
          "debug.log: not a Cabrillo log\n"
          "\"it's bad.log\":4: unknown tag QS0:; did you mean QSO:?\n"
          "\"it's bad.log\":5: mode \"SSB\" is not one of CW, PH, FM, RY, DG\n"
-         "\"it's bad.log\": would change: 6 LF, 0 CR, 0 CR LF line ends; 0 QSO; lines repaired; "
+         "\"it's bad.log\": would change: 6 LF, 0 CR, 0 CR LF line ends; "
          "CR LF added at the end\n"
          "@: 4 files checked, 3 would change, 1 unchanged\n"
          "@: 3 logs validated, 1 with 2 findings\n"},

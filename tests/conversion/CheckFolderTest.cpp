@@ -73,7 +73,7 @@ const std::vector<Case>& Cases() {
         {"QSO; after LF", "x\nQSO; 1\n", 2, 0, 0, 1, false, true, true},
         {"not a tag", "qso; 1\r\n QSO;\r\nQSO 1\r\nQSO: 1\r\nQSO\r\nQS\r\n", 0, 0, 6, 0, false,
          false, false},
-        {"zero bytes", std::string("a\0b\r\n\0\r\n", 8), 0, 0, 2, 0, false, false, false},
+        {"control bytes", std::string("a\1b\r\n\x7F\r\n", 8), 0, 0, 2, 0, false, false, false},
         {"CR LF across a fill", Repeat('a', 127) + "\r\nb\r\n", 0, 0, 2, 0, false, false, false},
         {"long CR LF record", Repeat('a', 3 * kPart + 5) + "\r\n", 0, 0, 1, 0, false, false, false},
         {"long LF record", Repeat('a', 3 * kPart + 5) + "\n", 1, 0, 0, 0, false, true, true},
@@ -127,7 +127,7 @@ TEST(FileReportTest, RepairCountMatchesTheRunOnLinesAfterEveryKindOfEnd) {
 TEST(FileReportTest, CheckAgreesWithTheRunOnRandomText) {
     // Pieces that make line ends, tags and near-tags likely; an end marker
     // only at the very end, since the run refuses data after one.
-    const std::string pieces[] = {"\r", "\n", "\r\n", "QSO;", "QSO", ";", "Q", "a", "\0"s, ":"};
+    const std::string pieces[] = {"\r", "\n", "\r\n", "QSO;", "QSO", ";", "Q", "a", "\1"s, ":"};
     std::mt19937 random(20261220);
     for (int round = 0; round < 300; ++round) {
         std::string bytes;

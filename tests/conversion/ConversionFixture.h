@@ -48,5 +48,8 @@ protected:
 // The bytes that a conversion must leave in a file, by the rules for the
 // result on a file, written independently of the engine. Sets `refused`
 // (and returns the bytes unchanged) for a file with data after its first end
-// marker.
+// marker. A file that is not text (one with a zero byte, or that starts with
+// a UTF-16 byte-order mark) keeps its bytes and is not refused.
 std::string ExpectedConversion(const std::string& bytes, bool& refused);
+// Whether the file of `bytes` is one that is not text, which the run skips.
+bool ExpectedNotText(const std::string& bytes);

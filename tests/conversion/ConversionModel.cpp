@@ -1,6 +1,15 @@
 #include "tests/conversion/ConversionFixture.h"
 
+bool ExpectedNotText(const std::string& bytes) {
+    return bytes.find('\0') != std::string::npos || bytes.rfind("\xFF\xFE", 0) == 0 ||
+           bytes.rfind("\xFE\xFF", 0) == 0;
+}
+
 std::string ExpectedConversion(const std::string& bytes, bool& refused) {
+    refused = false;
+    if (ExpectedNotText(bytes)) {
+        return bytes;
+    }
     const std::size_t marker = bytes.find('\x1A');
     refused =
         marker != std::string::npos && bytes.find_first_not_of('\x1A', marker) != std::string::npos;

@@ -94,9 +94,10 @@ TEST_F(ConversionTest, CopyIsPrivateUntilCompleteThenHasTheLogsModeAndAcl) {
 class CopySwapper : public FaultyFileApi {
 public:
     explicit CopySwapper(std::string command) : m_command(std::move(command)) {}
-    int FlushFiles(std::span<const platform::FileHandle> handles) override {
+    int FlushFiles(std::span<const platform::FileHandle> handles,
+                   const std::function<void()>& between) override {
         Shell(m_command);
-        return FaultyFileApi::FlushFiles(handles);
+        return FaultyFileApi::FlushFiles(handles, between);
     }
 
 private:

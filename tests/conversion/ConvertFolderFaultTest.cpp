@@ -260,30 +260,21 @@ TEST(ConvertFolderFaultTest, InPlaceRewriteLosesNothingWhereverItFails) {
 
 // Random files from pieces that matter to the line model.
 std::string RandomFile(std::mt19937& random) {
-    static const std::string pieces[] = {"a",
-                                         "b",
-                                         "QSO;",
-                                         "QSO:",
-                                         "qso;",
-                                         "QSO",
-                                         ";",
-                                         " ",
-                                         "\r",
-                                         "\n",
-                                         "\r\n",
-                                         "\n\r",
-                                         std::string(1, '\0'),
-                                         "\xFF"};
+    static const std::string pieces[] = {"a", "b",  "QSO;", "QSO:", "qso;", "QSO", ";",
+                                         " ", "\r", "\n",   "\r\n", "\n\r", "\xFF"};
     std::uniform_int_distribution<int> count(0, 60);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> percent(0, 99);
-    std::string bytes;
+    // Now and then a file that is not text, which the run skips.
+    std::string bytes = percent(random) < 3 ? "\xFF\xFE" : "";
     for (int i = count(random); i > 0; --i) {
         const int roll = percent(random);
         if (roll < 3) {
             bytes += std::string(std::uniform_int_distribution<int>(120, 600)(random), 'L');
         } else if (roll < 5) {
             bytes += '\x1A';
+        } else if (roll < 6) {
+            bytes += '\0';
         } else {
             bytes += pieces[pick(random)];
         }
@@ -324,16 +315,23 @@ TEST(ConvertFolderModelTest, RandomFilesConvertAsTheRulesSay) {
         RecordingObserver observer;
         ConvertFolder(
             folder.Path(), NameList(names), progress, [] {}, &observer);
-        ASSERT_EQ(observer.m_done.size(), accepted.size());
-        for (std::size_t i = 0; i < accepted.size(); ++i) {
-            const LogFile& file = accepted[i];
+        ASSERT_EQ(observer.m_done.size() + observer.m_skipped.size(), accepted.size());
+        std::size_t done = 0;
+        std::size_t skipped = 0;
+        for (const LogFile& file : accepted) {
             SCOPED_TRACE(testing::PrintToString(file.bytes));
             bool refused = false;
             const std::string now = folder.Read(file.name);
             EXPECT_EQ(now, ExpectedConversion(file.bytes, refused));
             // The run's own account: the bytes changed exactly when it says.
-            EXPECT_EQ(observer.m_done[i].m_name, file.name);
-            EXPECT_EQ(observer.m_done[i].m_report.BytesChange(), now != file.bytes);
+            if (ExpectedNotText(file.bytes)) {
+                ASSERT_LT(skipped, observer.m_skipped.size());
+                EXPECT_EQ(observer.m_skipped[skipped++].m_name, file.name);
+            } else {
+                ASSERT_LT(done, observer.m_done.size());
+                EXPECT_EQ(observer.m_done[done].m_name, file.name);
+                EXPECT_EQ(observer.m_done[done++].m_report.BytesChange(), now != file.bytes);
+            }
         }
     }
 }

@@ -57,7 +57,7 @@ protected:
     pid_t m_holder = 0;
 };
 
-TEST_F(LeaseTest, LogHeldOpenForWritingIsRefusedAsTheDesignDoes) {
+TEST_F(LeaseTest, LogHeldOpenForWritingCannotBeOpenedAndIsLeftAsItIs) {
     m_holder = Background("sleep 60 >> x.log");
     const std::string output = "/proc/" + std::to_string(m_holder) + "/fd/1";
     ASSERT_TRUE(WaitFor([&] {

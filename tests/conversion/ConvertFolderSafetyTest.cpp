@@ -185,7 +185,10 @@ TEST_F(ConversionTest, NestedRunIsRefusedAndTheRunningOneGoesOn) {
         }
     };
     Run({"a.log", "b.log"});
-    EXPECT_EQ(refusals, 4);
+    // Every pump refuses: twice per file, around the group's flush, and any
+    // that fall due meanwhile.
+    EXPECT_EQ(refusals, m_pumps);
+    EXPECT_GE(refusals, 4 + 2);
     EXPECT_EQ(m_folder.Read("a.log"), "a\r\n\r\n");
     EXPECT_EQ(m_folder.Read("b.log"), "QSO:\r\n\r\n");
     m_onPump = nullptr;

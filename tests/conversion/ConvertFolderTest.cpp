@@ -1,10 +1,15 @@
 #include "conversion/IoError.h"
+#include "conversion/LineFile.h"
+#include "conversion/PackedNameList.h"
+#include "conversion/WorkPump.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/ResultTable.h"
 #include "tests/platform/FileApiFaults.h"
 
 #include <algorithm>
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -74,13 +79,95 @@ TEST_F(ConversionTest, NoMatchingNameTouchesNothing) {
     EXPECT_EQ(m_folder.Read("temp.txt"), "mine");
 }
 
-TEST_F(ConversionTest, ProgressCountsSkippedNamesAndPumpsTwicePerFile) {
-    for (const char* name : {"a.txt", "b.log", "c.txt", "d.CBR"}) {
-        m_folder.Write(name, "x");
+// Twice per file, and right before and after the flush of a group with
+// copies to flush (small files: nothing inside a file falls due).
+TEST_F(ConversionTest, ProgressCountsSkippedNamesAndPumpsTwicePerFileAndAroundTheFlush) {
+    struct PumpCase {
+        const char* bytes;
+        int pumps;
+    };
+    for (const PumpCase c : {PumpCase{"x", 4 + 2}, PumpCase{"x\r\n", 4}}) {
+        SCOPED_TRACE(c.bytes);
+        FileTestFolder folder;
+        for (const char* name : {"a.txt", "b.log", "c.txt", "d.CBR"}) {
+            folder.Write(name, c.bytes);
+        }
+        m_progress.positions.clear();
+        m_pumps = 0;
+        RunIn(folder.Path(), {"a.txt", "b.log", "c.txt", "d.CBR"});
+        EXPECT_EQ(m_progress.positions, (std::vector<int>{1, 3}));
+        // Pumps that fall due while a slow disk flushes come on top.
+        EXPECT_GE(m_pumps, c.pumps);
     }
-    Run({"a.txt", "b.log", "c.txt", "d.CBR"});
-    EXPECT_EQ(m_progress.positions, (std::vector<int>{1, 3}));
-    EXPECT_EQ(m_pumps, 4);
+}
+
+// Reads that take as long as the pump's interval: every look for a request
+// to stop inside a file then finds the pump due.
+class SlowReads : public FaultyFileApi {
+public:
+    int Read(platform::FileHandle handle, void* buffer, std::size_t size,
+             std::size_t& done) override {
+        std::this_thread::sleep_for(WorkPump::kInterval);
+        return FaultyFileApi::Read(handle, buffer, size, done);
+    }
+};
+
+// The window is not left waiting for a whole large file: its events are
+// handled inside the readability check and both passes too.
+TEST_F(ConversionTest, EventsArePumpedInsideALargeFile) {
+    std::string bytes;
+    while (bytes.size() < 4 * LineFile::kRunBufferSize) {
+        bytes += "QSO; 14000 CW 2004-04-03 1200 SP9ABC 599 001 DL1XYZ 599 001\n";
+    }
+    m_folder.Write("big.log", bytes);
+    SlowReads files;
+    std::vector<int> readsAtPumps;
+    m_onPump = [&] { readsAtPumps.push_back(files.CountOf("Read")); };
+    {
+        ScopedFileApi installed(files);
+        Run({"big.log"});
+    }
+    bool refused = false;
+    EXPECT_EQ(m_folder.Read("big.log"), ExpectedConversion(bytes, refused));
+    // Beyond the two per file and the two around the flush, pumps between
+    // reads of the file, in each of the three readings of it.
+    ASSERT_GT(readsAtPumps.size(), 4u + 3u);
+    const int reads = files.CountOf("Read");
+    const auto inside = std::count_if(readsAtPumps.begin(), readsAtPumps.end(),
+                                      [&](int at) { return at > 1 && at < reads - 1; });
+    EXPECT_GE(inside, 1 + 3); // the one after the check among them
+}
+
+// The tool's own list, which nothing changes during the run, is read in
+// place; the windows' list is copied. The run goes the same way on both.
+TEST_F(ConversionTest, ListThatStaysUnchangedIsReadInPlaceWithTheSameResult) {
+    const std::vector<std::string> names{"a.txt", "b.log", "c.txt", "d.CBR", "e.log"};
+    platform::PackedNames packed;
+    for (const std::string& name : names) {
+        packed.Add(name);
+    }
+    const PackedNameList inPlace(std::move(packed));
+    ASSERT_TRUE(inPlace.StaysUnchanged());
+    ASSERT_FALSE(NameList(names).StaysUnchanged());
+    for (const bool copied : {true, false}) {
+        SCOPED_TRACE(copied);
+        FileTestFolder folder;
+        for (const std::string& name : names) {
+            folder.Write(name, "QSO; " + name + "\n");
+        }
+        RecordedProgress progress;
+        if (copied) {
+            ConvertFolder(folder.Path(), NameList(names), progress, [] {});
+        } else {
+            ConvertFolder(folder.Path(), inPlace, progress, [] {});
+        }
+        EXPECT_EQ(progress.positions, (std::vector<int>{1, 3, 4}));
+        for (const std::string& name : names) {
+            const bool converted = name.ends_with(".log") || name.ends_with(".CBR");
+            EXPECT_EQ(folder.Read(name),
+                      converted ? "QSO: " + name + "\r\n\r\n" : "QSO; " + name + "\n");
+        }
+    }
 }
 
 TEST_F(ConversionTest, VanishedFileEndsTheRunNamingItsPath) {
@@ -92,15 +179,23 @@ TEST_F(ConversionTest, VanishedFileEndsTheRunNamingItsPath) {
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"a.log", "c.log"}));
 }
 
-TEST_F(ConversionTest, LongLinesAndZeroBytesPassUnchanged) {
+TEST_F(ConversionTest, LongLinesAndControlBytesPassUnchanged) {
     std::string line(5000, 'x');
     for (std::size_t i = 0; i < line.size(); i += 97) {
-        line[i] = '\0';
+        line[i] = '\1';
     }
-    const std::string bytes = line + kCrLf + std::string(256, 'y') + kCrLf + std::string(1, '\0');
+    const std::string bytes = line + kCrLf + std::string(256, 'y') + kCrLf + std::string(1, '\1');
     m_folder.Write("x.log", bytes);
     Run({"x.log"});
     EXPECT_EQ(m_folder.Read("x.log"), bytes + kCrLf);
+}
+
+// A zero byte makes the file one that is not text: it is left as it is.
+TEST_F(ConversionTest, ZeroBytesLeaveTheFileAsItIs) {
+    const std::string bytes = std::string(5000, 'x') + kCrLf + "QSO;\n" + std::string(1, '\0');
+    m_folder.Write("x.log", bytes);
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), bytes);
 }
 
 TEST_F(ConversionTest, SecondRunChangesNoByte) {

@@ -14,6 +14,11 @@ public:
         std::string m_name;
         FileReport m_report;
     };
+    struct Skipped {
+        std::size_t m_index;
+        std::string m_name;
+        NotText m_reason;
+    };
     struct Failure {
         std::size_t m_index;
         std::string m_name;
@@ -22,6 +27,9 @@ public:
 
     void FileDone(std::size_t index, const std::string& name, const FileReport& report) override {
         m_done.push_back({index, name, report});
+    }
+    void FileSkipped(std::size_t index, const std::string& name, const NotText& reason) override {
+        m_skipped.push_back({index, name, reason});
     }
     void FileWouldFail(std::size_t index, const std::string& name,
                        const std::exception& failure) override {
@@ -32,6 +40,7 @@ public:
     }
 
     std::vector<Done> m_done;
+    std::vector<Skipped> m_skipped;
     std::vector<Failure> m_failures;
     std::vector<Failure> m_replacementFailures; // no message: the run's failure says it
 };

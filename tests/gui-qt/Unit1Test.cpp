@@ -1,5 +1,6 @@
 #include "gui-qt/Unit1.h"
 
+#include "display/VersionText.h"
 #include "gui-qt/Contrast.h"
 #include "gui-qt/TProgressBar.h"
 #include "gui-qt/Unit2.h"
@@ -70,7 +71,7 @@ void ExpectLockedForRun(const ControlState& state) {
 
 using Form1Test = ProgramFixture;
 
-// The window system gets exactly the title-bar buttons of the design: the
+// The window system gets exactly the title-bar buttons the window has: the
 // system menu with its close button and minimise, never maximise; the fixed
 // size also makes a maximise request from elsewhere (a window manager's
 // menu, a key) leave the window as it is.
@@ -274,6 +275,24 @@ TEST_F(Button1ClickTest, RunConvertsMatchingFilesMovesBarOverThemOnlyAndReportsS
     EXPECT_EQ(ReadBytes(folder + "/a.txt"), kTextFile);
     EXPECT_EQ(ReadBytes(folder + "/c.txt"), kTextFile);
     EXPECT_FALSE(std::filesystem::exists(folder + "/temp.txt"));
+}
+
+TEST_F(Button1ClickTest, FilesThatAreNotTextAreNamedUnderTheSuccessAndLeftAsTheyAre) {
+    const std::string zipped("PK\x03\x04\0\0\nQSO;", 11);
+    const std::string gzipped("\x1F\x8B\0\n", 4);
+    const std::string folder =
+        MakeFolder("logs", {{"a.cbr.zip", zipped}, {"b.log", kLogBefore}, {"c.log.gz", gzipped}});
+    SelectFolder(folder);
+    Form1->Button1->click();
+
+    const std::vector<MessageBoxRequest> expected{
+        {MessageBoxRequest::Kind::InformationBox, QStringLiteral("Informacja"),
+         QStringLiteral("Wszystkie pliki poprawione!\nPominięto pliki, które nie są tekstem (bez "
+                        "zmian): a.cbr.zip, c.log.gz")}};
+    EXPECT_EQ(m_boxes, expected);
+    EXPECT_EQ(ReadBytes(folder + "/a.cbr.zip"), zipped);
+    EXPECT_EQ(ReadBytes(folder + "/c.log.gz"), gzipped);
+    EXPECT_EQ(ReadBytes(folder + "/b.log"), kLogAfter);
 }
 
 TEST_F(Button1ClickTest, FileAddedAfterSelectIsConvertedAndBarKeepsItsPosition) {

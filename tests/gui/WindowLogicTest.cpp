@@ -130,6 +130,28 @@ TEST_F(WindowLogicTest, FolderListEventsSetThePathFieldToTheOpenFolder) {
     }
 }
 
+TEST_F(WindowLogicTest, DriveThatCannotBeEnteredFailsAndLeavesTheListsOnThePreviousFolder) {
+    const std::string drive = m_root.substr(0, m_root.find(platform::PathSeparator()) + 1);
+    // A drive letter that no drive has, or a mount point that is not there.
+    const std::string gone = platform::PathSeparator() == '\\' ? "Q:\\" : Under("unmounted");
+    m_drives.SetVolumeSource(
+        [drive, gone] { return std::vector<platform::Volume>{{drive, ""}, {gone, ""}}; });
+    m_folder.ShowWindow();
+    m_folderWindowView.pathField = "typed";
+
+    gui::Guard(m_shell, [this] { m_drives.Select(1); });
+
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::ErrorBox);
+    EXPECT_EQ(m_driveView.selection, 1);
+    EXPECT_EQ(m_folder.CurrentFolder(), m_root);
+    EXPECT_EQ(m_files.Directory(), m_root);
+    EXPECT_EQ(m_folderWindowView.pathField, "typed");
+
+    m_drives.Select(0); // choosing the folder list's own drive brings them in line
+    EXPECT_EQ(m_folderWindowView.pathField, m_root);
+}
+
 TEST_F(WindowLogicTest, FileListIsForViewingOnly) {
     m_folder.ShowWindow();
     m_log.calls.clear();
@@ -195,6 +217,22 @@ TEST_F(WindowLogicTest, ConvertRunsOverTheFolderWindowsFolderInItsStepsAndReport
     EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO: 1\r\nQSO: 2\r\n");
     EXPECT_EQ(m_tree.Read(Join("logs", "later.log")), "QSO: 3\r\n");
     EXPECT_EQ(m_tree.Read("top.cbr"), "QSO; 1\n");
+}
+
+TEST_F(WindowLogicTest, FilesThatAreNotTextAreNamedUnderTheSuccessAndLeftAsTheyAre) {
+    const std::string zipped("PK\x03\x04\0QSO;\n", 10);
+    m_tree.Write(Join("logs", "b.cbr.zip"), zipped);
+    SelectFolder(Under("logs"));
+    m_mainView.pathField = "typed";
+
+    m_main.Button1Click();
+
+    EXPECT_EQ(m_shell.boxes.back().kind, gui::MessageBox::Kind::InformationBox);
+    EXPECT_EQ(m_shell.boxes.back().text,
+              "Wszystkie pliki poprawione!\nPominięto plik, który nie jest tekstem (bez zmian): "
+              "b.cbr.zip");
+    EXPECT_EQ(m_tree.Read(Join("logs", "b.cbr.zip")), zipped);
+    EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO: 1\r\nQSO: 2\r\n");
 }
 
 TEST_F(WindowLogicTest, ConvertOverAnEmptyListFailsWithTheBarsRangeAndShowsNoBar) {

@@ -105,11 +105,12 @@ int FaultyFileApi::SyncFileSystem(platform::FileHandle folder) {
     return m_system.SyncFileSystem(folder);
 }
 
-int FaultyFileApi::FlushFiles(std::span<const platform::FileHandle> handles) {
+int FaultyFileApi::FlushFiles(std::span<const platform::FileHandle> handles,
+                              const std::function<void()>& between) {
     if (const int status = Enter("FlushFiles")) {
         return status;
     }
-    return m_system.FlushFiles(handles);
+    return m_system.FlushFiles(handles, between);
 }
 
 int FaultyFileApi::SyncFolder(platform::FileHandle folder) {

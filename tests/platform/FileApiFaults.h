@@ -54,7 +54,8 @@ public:
     int Truncate(platform::FileHandle handle, std::uint64_t size) override;
     int SyncToDisk(platform::FileHandle handle) override;
     int SyncFileSystem(platform::FileHandle folder) override;
-    int FlushFiles(std::span<const platform::FileHandle> handles) override;
+    int FlushFiles(std::span<const platform::FileHandle> handles,
+                   const std::function<void()>& between = {}) override;
     int SyncFolder(platform::FileHandle folder) override;
     int Close(platform::FileHandle handle) override;
     int StatusOf(platform::FileHandle handle, platform::FileStatus& status) override;

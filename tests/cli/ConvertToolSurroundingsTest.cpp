@@ -1,0 +1,143 @@
+// razidediz-convert among other processes and limits: a reader of its report
+// that goes away early, a small limit on open files, a second run in the
+// same folder.
+
+#include "conversion/ConvertFolder.h"
+#include "conversion/VectorNameList.h"
+#include "tests/cli/ToolProcess.h"
+#include "tests/platform/FileTestFolder.h"
+
+#include <cerrno>
+#include <csignal>
+#include <exception>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class NoProgress : public ProgressPosition {
+public:
+    void SetPosition(int) override {}
+};
+
+constexpr const char* kLogBefore = "QSO; 1\nQSO: 2\n";
+constexpr const char* kLogAfter = "QSO: 1\r\nQSO: 2\r\n\r\n";
+
+std::vector<std::string> WriteLogs(const FileTestFolder& folder, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(std::string("log").append(std::to_string(1000 + i)).append(".log"));
+        folder.Write(names.back(), kLogBefore);
+    }
+    return names;
+}
+
+// Every log converted, and nothing else in the folder: no scratch file left.
+void ExpectAllConverted(const FileTestFolder& folder, const std::vector<std::string>& names) {
+    EXPECT_EQ(folder.Names(), names);
+    for (const std::string& name : names) {
+        ASSERT_EQ(folder.Read(name), kLogAfter) << name;
+    }
+}
+
+// The reader of "| head -1" goes away as soon as it has what it wants; here
+// it goes before the tool has written a line, so every line meets a closed
+// pipe.
+TEST(ConvertToolSurroundingsTest, ReaderThatClosesEarlyEndsTheReportNotTheRun) {
+    FileTestFolder folder;
+    const std::vector<std::string> names = WriteLogs(folder, 50);
+    FileTestFolder pipeFolder;
+    const std::string pipe = pipeFolder.PathOf("report");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Not inherited: the tool must be the pipe's writer alone with no reader.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    ChildProcess tool(RAZIDEDIZ_CONVERT, {folder.Path()}, {{}, false, pipe});
+    // The tool has the pipe open once a read no longer finds its end.
+    ASSERT_TRUE(WaitUntil([reader] {
+        char byte;
+        const ssize_t done = ::read(reader, &byte, 1);
+        return done > 0 || (done < 0 && errno == EAGAIN);
+    }));
+    ::close(reader);
+    const ToolRun run = tool.Wait();
+
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    ExpectAllConverted(folder, names);
+}
+
+// A shell's "ulimit -n 32" (soft and hard) leaves room for few open files;
+// "ulimit -Sn 32" only lowers the soft limit, which the tool raises again.
+TEST(ConvertToolSurroundingsTest, SmallLimitOnOpenFilesConvertsAFolderOf300Logs) {
+    for (const char* limit : {"-n 32", "-Sn 32"}) {
+        SCOPED_TRACE(limit);
+        FileTestFolder folder;
+        const std::vector<std::string> names = WriteLogs(folder, 300);
+        const ToolRun run =
+            ChildProcess("/bin/bash",
+                         {"-c", std::string("ulimit ") + limit + " && exec \"$0\" \"$@\"",
+                          RAZIDEDIZ_CONVERT, "--quiet", folder.Path()})
+                .Wait();
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        ExpectAllConverted(folder, names);
+    }
+}
+
+// A second run (or check, or the windows' run) in a folder where a run is
+// going on says so at once and changes nothing; the first one goes on
+// undisturbed.
+TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNothing) {
+    FileTestFolder folder;
+    const std::vector<std::string> names = WriteLogs(folder, 1000);
+    ChildProcess first(RAZIDEDIZ_CONVERT, {"--quiet", folder.Path()});
+    // Held still once it has begun (its scratch file is there).
+    ASSERT_TRUE(WaitUntil([&] { return folder.Exists("temp.txt"); }));
+    ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
+    const std::vector<std::string> during = folder.Names();
+    std::vector<std::string> bytes;
+    for (const std::string& name : during) {
+        bytes.push_back(folder.Read(name));
+    }
+
+    const std::string message = "razidediz-convert: " + folder.Path() + ": " + folder.Path() +
+                                " is being converted by another run; nothing was changed.\n";
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--check"}}) {
+        std::vector<std::string> arguments = options;
+        arguments.push_back(folder.Path());
+        const ToolRun second = RunTool(arguments);
+        EXPECT_EQ(second.status, 1);
+        EXPECT_EQ(second.out, "");
+        EXPECT_EQ(second.err, message);
+    }
+    // The windows' run, the engine called in this process, is refused alike.
+    NoProgress progress;
+    try {
+        ConvertFolder(folder.Path(), VectorNameList(names), progress, [] {});
+        ADD_FAILURE() << "the windows' run went on";
+    } catch (const std::exception& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  folder.Path() + " is being converted by another run; nothing was changed");
+    }
+    EXPECT_EQ(folder.Names(), during);
+    for (std::size_t i = 0; i < during.size(); ++i) {
+        ASSERT_EQ(folder.Read(during[i]), bytes[i]) << during[i];
+    }
+
+    ASSERT_EQ(::kill(first.Pid(), SIGCONT), 0);
+    const ToolRun run = first.Wait();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    ExpectAllConverted(folder, names);
+    EXPECT_EQ(RunTool({"--quiet", folder.Path()}).status, 0) << "the lock ends with its run";
+}
+
+} // namespace
