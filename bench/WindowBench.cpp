@@ -5,7 +5,7 @@
 // the user's input: the longest wait between two of its turns is the longest
 // that any event waited during the run. Prints the seconds from the click to
 // the moment the real information box shows (which this program then
-// closes) and that longest wait.
+// closes), that longest wait in milliseconds and when it began.
 //
 // Usage: razidediz-bench-window <folder>
 
@@ -15,6 +15,7 @@
 #include "gui-qt/Unit1.h"
 #include "gui-qt/Unit2.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
@@ -65,16 +66,21 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     qint64 lastTick = -1;
     qint64 longestWait = 0;
+    double longestWaitStart = 0; // wall clock, seconds since the epoch
+    double lastTickWall = 0;
     qint64 boxAt = -1;
     bool failed = false;
     QTimer ticks;
     ticks.setInterval(kTickMilliseconds);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (lastTick >= 0) {
-            longestWait = std::max(longestWait, now - lastTick);
+        const double wall = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1e3;
+        if (lastTick >= 0 && now - lastTick > longestWait) {
+            longestWait = now - lastTick;
+            longestWaitStart = lastTickWall;
         }
         lastTick = now;
+        lastTickWall = wall;
     });
     BoxWatch watch([&](QMessageBox& box) {
         if (boxAt >= 0) {
@@ -94,6 +100,7 @@ int main(int argc, char** argv) {
         ticks.start();
         clock.start();
         lastTick = clock.nsecsElapsed();
+        lastTickWall = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1e3;
         Form1->Button1->click();
         ticks.stop();
         TApplication::Terminate();
@@ -107,6 +114,7 @@ int main(int argc, char** argv) {
     const double wait = static_cast<double>(std::max<qint64>(
                             longestWait - qint64{kTickMilliseconds} * 1000000, 0)) /
                         1e6;
-    std::printf("%.3f %.1f\n", static_cast<double>(boxAt) / 1e9, wait);
+    // Then when the longest wait began, to find it in a trace of the run.
+    std::printf("%.3f %.1f %.3f\n", static_cast<double>(boxAt) / 1e9, wait, longestWaitStart);
     return 0;
 }

@@ -24,6 +24,42 @@ wineboot --init >/dev/null 2>&1
 cmake --preset windows
 cmake --build --preset windows
 ctest --preset windows -j "$(nproc)"
+# Wine makes a working console only on a terminal: the console case of the
+# standard streams runs once more on one (script's pseudo-terminal), its
+# result read from the report file, since the terminal's output is the
+# console's drawing.
+streams_report=$(mktemp /tmp/razidediz-streams.XXXXXX.xml)
+script -qec "wine build/windows/tests/platform/razidediz_standard_streams_windows_test.exe \
+  --gtest_filter='*Console*' '--gtest_output=xml:Z:$(echo "$streams_report" | tr / '\\')'" \
+  /dev/null >/dev/null 2>&1 || true
+if ! grep -q 'result="completed"' "$streams_report" || grep -q '<failure' "$streams_report"; then
+  echo "ci-windows: the console case of the standard streams failed or did not run:" >&2
+  cat "$streams_report" >&2
+  rm -f "$streams_report"
+  exit 1
+fi
+rm -f "$streams_report"
+
+# The program a user takes: optimised, stripped, with its version record's
+# texts and its manifest.
+cmake --preset windows-release
+cmake --build --preset windows-release
+release_tool=build/windows-release/cli/razidediz-convert.exe
+for field in CompanyName FileDescription FileVersion InternalName LegalCopyright \
+  OriginalFilename ProductName ProductVersion; do
+  x86_64-w64-mingw32-strings -el "$release_tool" | grep -qx "$field" ||
+    { echo "ci-windows: $release_tool has no $field in its version record" >&2; exit 1; }
+done
+for setting in supportedOS longPathAware activeCodePage; do
+  grep -q "<$setting" "$release_tool" ||
+    { echo "ci-windows: $release_tool has no $setting in its manifest" >&2; exit 1; }
+done
+if x86_64-w64-mingw32-objdump -h "$release_tool" | grep -q '\.debug'; then
+  echo "ci-windows: $release_tool is not stripped" >&2
+  exit 1
+fi
+wine "$release_tool" --version | grep -q '^razidediz-convert [0-9]' ||
+  { echo "ci-windows: $release_tool does not run" >&2; exit 1; }
 
 # The Windows tool and the Linux tool give the same bytes on identical folders.
 if [ ! -x build/default/cli/razidediz-convert ]; then

@@ -1,6 +1,7 @@
 #include "conversion/IoError.h"
 #include "platform/WideText.h"
 #include "tests/conversion/ConversionFixture.h"
+#include "tests/conversion/RecordingObserver.h"
 #include "tests/platform/FileApiFaults.h"
 
 #include <windows.h>
@@ -123,6 +124,27 @@ TEST_F(ConversionTest, FileHeldOpenForWritingElsewhereCannotBeOpened) {
     EXPECT_EQ(m_folder.Read("a.log"), "1\r\n\r\n");
     EXPECT_EQ(m_folder.Read("b.log"), "2\n");
     EXPECT_EQ(m_folder.Read("c.log"), "3\n");
+}
+
+// The check says so of a held file, with the run's message, and goes on to
+// the files after it, which it would convert; it changes none of them.
+TEST_F(ConversionTest, CheckPredictsTheRefusalOfAFileHeldOpenElsewhere) {
+    m_folder.Write("a.log", "1\n");
+    m_folder.Write("b.log", "2\n");
+    m_folder.Write("c.log", "3\r\n");
+    HeldByAnotherProgram held(m_folder.PathOf("b.log"));
+    ASSERT_TRUE(held.IsHeld());
+    RecordingObserver observer;
+    CheckFolder(
+        m_folder.Path(), NameList({"a.log", "b.log", "c.log"}), m_progress, [] {}, observer);
+    ASSERT_EQ(observer.m_failures.size(), 1u);
+    EXPECT_EQ(observer.m_failures.front().m_message,
+              "Cannot open file " + m_folder.PathOf("b.log"));
+    ASSERT_EQ(observer.m_done.size(), 2u);
+    EXPECT_TRUE(observer.m_done[0].m_report.BytesChange());
+    EXPECT_FALSE(observer.m_done[1].m_report.Changes());
+    EXPECT_EQ(m_folder.Read("a.log"), "1\n");
+    EXPECT_EQ(m_folder.Read("b.log"), "2\n");
 }
 
 // In the root of the test folder's drive, under names of its own: a root
