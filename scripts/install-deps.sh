@@ -9,8 +9,10 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libicu-dev lib
 case "$purpose" in
   run) ;;
   # The accessibility test reads the windows through AT-SPI on a virtual display.
+  # USB sticks through FUSE (FAT, exFAT, NTFS) for the file-system cases.
   test) packages+=(libgtest-dev libgmock-dev binutils acl
-                   xvfb xauth dbus-daemon at-spi2-core python3-pyatspi) ;;
+                   xvfb xauth dbus-daemon at-spi2-core python3-pyatspi
+                   fuse3 fusefat dosfstools exfat-fuse exfatprogs ntfs-3g) ;;
   bench) packages+=(dos2unix strace time python3 exfat-fuse exfatprogs) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick qt6-gtk-platformtheme) ;;
   # Building the Debian package (help2man, rsvg-convert, dpkg-shlibdeps and
@@ -18,8 +20,13 @@ case "$purpose" in
   package) packages+=(help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils
                       appstream man-db bash-completion binutils) ;;
   # The cross-build for Windows and its tests under Wine.
-  # The Polish locale is one of the cross-check's two.
-  windows) packages=(cmake ninja-build mingw-w64 googletest wine wine64 libcli11-dev locales) ;;
+  # The Polish locale is one of the cross-check's two. The Win32 front end:
+  # its icon (rsvg-convert, icotool), its tests on a virtual display (Xvfb,
+  # xdotool) with Wine's fonts and a metric twin of Arial, the MSI (wixl)
+  # and the portable zip.
+  windows) packages=(cmake ninja-build mingw-w64 googletest wine wine64 libcli11-dev locales
+                     librsvg2-bin icoutils xvfb xauth xdotool imagemagick msitools wixl zip unzip
+                     fonts-wine fonts-liberation2) ;;
   *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, screenshots, package or windows)" >&2; exit 2 ;;
 esac
 
