@@ -5,7 +5,8 @@
 // the user's input: the longest wait between two of its turns is the longest
 // that any event waited during the run. Prints the seconds from the click to
 // the moment the real information box shows (which this program then
-// closes) and that longest wait.
+// closes), that longest wait in milliseconds, when it began and when the box
+// showed (seconds since the epoch).
 //
 // Usage: razidediz-bench-window <folder>
 
@@ -15,6 +16,7 @@
 #include "gui-qt/Unit1.h"
 #include "gui-qt/Unit2.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
@@ -65,22 +67,29 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     qint64 lastTick = -1;
     qint64 longestWait = 0;
+    double longestWaitStart = 0; // wall clock, seconds since the epoch
+    double lastTickWall = 0;
     qint64 boxAt = -1;
+    double boxAtWall = 0;
     bool failed = false;
     QTimer ticks;
     ticks.setInterval(kTickMilliseconds);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (lastTick >= 0) {
-            longestWait = std::max(longestWait, now - lastTick);
+        const double wall = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1e3;
+        if (lastTick >= 0 && now - lastTick > longestWait) {
+            longestWait = now - lastTick;
+            longestWaitStart = lastTickWall;
         }
         lastTick = now;
+        lastTickWall = wall;
     });
     BoxWatch watch([&](QMessageBox& box) {
         if (boxAt >= 0) {
             return;
         }
         boxAt = clock.nsecsElapsed();
+        boxAtWall = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1e3;
         failed = box.icon() != QMessageBox::Information;
         if (failed) {
             std::fprintf(stderr, "%s\n", box.text().toUtf8().constData());
@@ -94,6 +103,7 @@ int main(int argc, char** argv) {
         ticks.start();
         clock.start();
         lastTick = clock.nsecsElapsed();
+        lastTickWall = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1e3;
         Form1->Button1->click();
         ticks.stop();
         TApplication::Terminate();
@@ -107,6 +117,9 @@ int main(int argc, char** argv) {
     const double wait = static_cast<double>(std::max<qint64>(
                             longestWait - qint64{kTickMilliseconds} * 1000000, 0)) /
                         1e6;
-    std::printf("%.3f %.1f\n", static_cast<double>(boxAt) / 1e9, wait);
+    // Then when the longest wait began and when the box showed, to find
+    // them in a trace of the run.
+    std::printf("%.3f %.1f %.3f %.3f\n", static_cast<double>(boxAt) / 1e9, wait,
+                longestWaitStart, boxAtWall);
     return 0;
 }

@@ -239,3 +239,12 @@ done
 
 echo
 [ "$model_ok" -eq 1 ] && echo "Outputs as expected." || { echo "OUTPUT MISMATCH (see above)."; exit 1; }
+
+# The side-by-side ratios (medians of interleaved runs); BENCH_SIDE_CASES=""
+# leaves them out.
+if [ -n "${BENCH_SIDE_CASES-all}" ]; then
+  [ "${BENCH_SIDE_CASES-all}" = all ] && unset BENCH_SIDE_CASES
+  cmake --build "$build" --target razidediz-bench-window 2>/dev/null || true
+  echo
+  bash "$root/bench/side-by-side.sh" "$build"
+fi

@@ -24,14 +24,31 @@ const std::string* FlagWithValue(const std::vector<std::string>& arguments) {
         if (argument == "--") {
             break;
         }
-        for (const char* flag :
-             {"--check=", "--validate=", "--quiet=", "--help=", "--version="}) {
+        for (const char* flag : {"--check=", "--validate=", "--quiet=", "--help=", "--version="}) {
             if (argument.rfind(flag, 0) == 0) {
                 return &argument;
             }
         }
     }
     return nullptr;
+}
+
+// "/?", the help as Windows programs give it, where the parser takes the
+// slash forms of the options (/c, /check, /h, /help, ...) as it does on
+// Windows; the parser itself reads "?" as no option name.
+bool AsksHelpTheWindowsWay(const CLI::App& parser, const std::vector<std::string>& arguments) {
+    if (!parser.get_allow_windows_style_options()) {
+        return false;
+    }
+    for (const std::string& argument : arguments) {
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "/?") {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -60,6 +77,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine result;
     if (const std::string* given = FlagWithValue(arguments)) {
         result.usageError = "Unexpected value after '" + given->substr(0, given->find('=')) + "'.";
+        return result;
+    }
+    if (AsksHelpTheWindowsWay(parser, arguments)) {
+        result.action = CommandLine::Action::Help;
         return result;
     }
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

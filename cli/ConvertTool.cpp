@@ -11,10 +11,10 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"
 #include "platform/Interruption.h"
+#include "platform/StandardStreams.h"
 #include "platform/Terminal.h"
 
 #include <exception>
-#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -36,11 +36,12 @@ constexpr const char* kCannotWriteReport = "Cannot write the report to standard 
 // of "| head -1") took what it wanted: that ends the report, not the run,
 // whose status stands.
 bool ReportFailed() {
-    return !std::cout && !platform::StandardOutputReaderGone();
+    return !platform::StandardOutput() && !platform::StandardOutputReaderGone();
 }
 
 void ShowMessage(const std::string& message) {
-    std::cerr << kProgramName << ": " << ErrorDisplayText(message) << '\n' << std::flush;
+    platform::StandardError() << kProgramName << ": " << ErrorDisplayText(message) << '\n'
+                              << std::flush;
 }
 
 // A failure on a file or folder: its name comes first, as in "x.log: File
@@ -51,7 +52,7 @@ void ShowFailure(const std::string& name, const std::string& message) {
 
 int UsageError(const std::string& message) {
     ShowMessage(message);
-    std::cerr << kUsageHint << std::flush;
+    platform::StandardError() << kUsageHint << std::flush;
     return kExitUsage;
 }
 
@@ -61,7 +62,7 @@ int UsageError(const std::string& message) {
 void StopAtFailure(ProgressBar& bar, const std::string& folder, const std::string& current,
                    const std::exception& failure) {
     bar.Clear();
-    std::cout << std::flush;
+    platform::StandardOutput() << std::flush;
     ShowFailure(current.empty() ? folder : current, FailureText(failure));
 }
 
@@ -110,7 +111,7 @@ int ConvertFolders(const CommandLine& commandLine) {
 
     const FolderMode mode{commandLine.check, commandLine.validate};
     const bool report = !commandLine.quiet;
-    ProgressBar bar(std::cerr, report && platform::StandardErrorIsTerminal(),
+    ProgressBar bar(platform::StandardError(), report && platform::StandardErrorIsTerminal(),
                     platform::StandardErrorColumns());
     bool anyFound = false; // a file would change or would fail, or a finding
     for (ListedFolder& listed : folders) {
@@ -119,7 +120,8 @@ int ConvertFolders(const CommandLine& commandLine) {
         try {
             ThrowIfInterrupted();
             counts = RunFolder(listed.folder, std::move(listed.names), mode, bar,
-                               report ? &std::cout : nullptr, current);
+                               report ? &platform::StandardOutput() : nullptr,
+                               platform::StandardError(), current);
         } catch (const Interrupted& interrupted) {
             StopAtFailure(bar, listed.folder, current, interrupted);
             return kExitInterruptedBase + interrupted.Signal();
@@ -129,17 +131,18 @@ int ConvertFolders(const CommandLine& commandLine) {
         }
         bar.Clear();
         if (report && (mode.m_check || !mode.m_validate)) {
-            std::cout << FolderSummaryLine(listed.folder, mode.m_check, counts.m_changed,
-                                           counts.m_unchanged, counts.m_failed, counts.m_skipped)
-                      << '\n'
-                      << std::flush;
+            platform::StandardOutput()
+                << FolderSummaryLine(listed.folder, mode.m_check, counts.m_changed,
+                                     counts.m_unchanged, counts.m_failed, counts.m_skipped)
+                << '\n'
+                << std::flush;
         }
         if (report && mode.m_validate) {
-            std::cout << ValidationSummaryLine(listed.folder, counts.m_validated,
-                                               counts.m_withFindings, counts.m_findings,
-                                               counts.m_notValidated)
-                      << '\n'
-                      << std::flush;
+            platform::StandardOutput()
+                << ValidationSummaryLine(listed.folder, counts.m_validated, counts.m_withFindings,
+                                         counts.m_findings, counts.m_notValidated)
+                << '\n'
+                << std::flush;
         }
         anyFound = anyFound || (mode.m_check && (counts.m_changed > 0 || counts.m_failed > 0)) ||
                    counts.m_findings > 0 || counts.m_notValidated > 0;
@@ -156,10 +159,10 @@ int ConvertFolders(const CommandLine& commandLine) {
 int RunConvertTool(const CommandLine& commandLine) {
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        std::cout << kHelpText << std::flush;
+        platform::StandardOutput() << HelpText() << std::flush;
         break;
     case CommandLine::Action::Version:
-        std::cout << kProgramName << ' ' << GetVersionText() << '\n' << std::flush;
+        platform::StandardOutput() << kProgramName << ' ' << GetVersionText() << '\n' << std::flush;
         break;
     case CommandLine::Action::Usage:
         return UsageError(commandLine.usageError);

@@ -1,5 +1,6 @@
 #include "cli/FolderRun.h"
 
+#include "cli/HelpText.h"
 #include "cli/ReportText.h"
 #include "conversion/ConvertFolder.h"
 #include "conversion/LogValidator.h"
@@ -16,8 +17,9 @@ class Reporter : public ProgressPosition,
                  public ValidationObserver {
 public:
     Reporter(const FileNameList& names, FolderMode mode, ProgressBar& bar, std::ostream* report,
-             std::string& current)
-        : m_names(names), m_mode(mode), m_bar(bar), m_report(report), m_current(current) {}
+             std::ostream& failures, std::string& current)
+        : m_names(names), m_mode(mode), m_bar(bar), m_report(report), m_failures(failures),
+          m_current(current) {}
 
     void SetPosition(int position) override {
         const auto index = static_cast<std::size_t>(position);
@@ -51,7 +53,7 @@ public:
     void FileWouldFail(std::size_t index, const std::string& name,
                        const std::exception& failure) override {
         ++m_counts.m_failed;
-        Print(WouldFailLine(name, failure));
+        PrintFailure(WouldFailLine(name, failure));
         // A failure after the file's pass 1 leaves its validation whole.
         if (m_validator != nullptr && m_validator->Ended()) {
             FileValidated(index, name, m_validator->IsCabrillo());
@@ -86,7 +88,7 @@ public:
         ++m_counts.m_notValidated;
         m_counts.m_findings += m_fileFindings;
         m_fileFindings = 0;
-        Print(NotValidatedLine(name, failure));
+        PrintFailure(NotValidatedLine(name, failure));
     }
 
     // With check mode: the validator that reads the check's pass.
@@ -102,10 +104,20 @@ private:
         }
     }
 
+    // A file that could not be handled is shown with no report too, as the
+    // program's message: the status alone would not say which file, nor why.
+    void PrintFailure(const std::string& line) {
+        if (m_report == nullptr) {
+            m_failures << kProgramName << ": " << line << '\n' << std::flush;
+        }
+        Print(line);
+    }
+
     const FileNameList& m_names;
     FolderMode m_mode;
     ProgressBar& m_bar;
     std::ostream* m_report;
+    std::ostream& m_failures;
     std::string& m_current;
     const LogValidator* m_validator = nullptr;
     std::uint64_t m_fileFindings = 0; // of the file in hand
@@ -115,9 +127,10 @@ private:
 } // namespace
 
 FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, FolderMode mode,
-                       ProgressBar& bar, std::ostream* report, std::string& current) {
+                       ProgressBar& bar, std::ostream* report, std::ostream& failures,
+                       std::string& current) {
     const PackedNameList list(std::move(names));
-    Reporter reporter(list, mode, bar, report, current);
+    Reporter reporter(list, mode, bar, report, failures, current);
     LogValidator validator(reporter);
     // No window events to handle here.
     if (mode.m_check) {

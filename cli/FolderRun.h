@@ -35,9 +35,11 @@ struct FolderMode {
 // writes each file's report lines to `report` (unless null) as the run
 // finishes the file. The run's first failure ends it and propagates, the
 // files reported so far being converted; check mode and validation report a
-// file that they cannot handle and go on.
+// file that they cannot handle and go on. With no report, such a file's line
+// goes to `failures`, as the program's message.
 // `current` is the name of the file that a failure ending the run is about:
 // the file that the run is on (empty before the first), or an earlier one
 // whose replacement failed.
 FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, FolderMode mode,
-                       ProgressBar& bar, std::ostream* report, std::string& current);
+                       ProgressBar& bar, std::ostream* report, std::ostream& failures,
+                       std::string& current);

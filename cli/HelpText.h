@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The program's name, as every message of it begins.
 inline constexpr const char* kProgramName = "razidediz-convert";
 
@@ -8,6 +10,8 @@ inline constexpr const char* kUsageHint =
     "Usage: razidediz-convert [--check] [--validate] [--quiet] FOLDER...\n"
     "Try 'razidediz-convert --help' for more information.\n";
 
+// The help, with the parts that differ between systems as @NAME@ fields,
+// filled in by HelpText() from the system's own parts (HelpText<System>.cpp).
 inline constexpr const char* kHelpText =
     R"(Usage: razidediz-convert [--check] [--validate] [--quiet] FOLDER...
   or:  razidediz-convert --help | --version
@@ -26,10 +30,7 @@ are dropped; a file with data after an end marker is refused and left as it
 is. A read-only file is converted and stays writable. A file that is not text
 (it holds a zero byte, or begins with a UTF-16 byte-order mark: a zipped or
 gzipped log, a UTF-16 export) is skipped and left exactly as it is.
-A folder's files are listed as the window lists them: its regular files whose
-names do not start with ".", in the same order. A relative FOLDER is taken
-from the current folder; one that starts with "-" goes after "--".
-
+@LISTING@
 Options:
   -c, --check    Change nothing (no byte, attribute or modification time; no new file)
                  and list the files that a conversion would change or refuse.
@@ -41,14 +42,14 @@ Options:
   -q, --quiet    No progress bar and no report: only failures and the status.
   -h, --help     Show this help.
       --version  Show the version.
-
+@OPTION_FORMS@
 Report, on standard output after each folder, one line per file, then the
 folder's summary:
   a.cbr: unchanged
   b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 "QSO;" lines repaired
   c.log: read-only flag cleared
   d.cbr.zip: skipped: not text (NUL byte at offset 4)
-  /home/op/logs: 4 files converted, 2 changed, 1 unchanged, 1 skipped
+  @FOLDER@: 4 files converted, 2 changed, 1 unchanged, 1 skipped
 The line ends counted are those that the file had; the repaired lines are
 left out when there are none ("1 "QSO;" line repaired" for one). A changed
 file's line may end with "; CR LF added at the end", "; end marker dropped"
@@ -58,16 +59,13 @@ A file that is not text reads "skipped: not text" and why, in brackets:
 the summary. With --check only the files that would change, fail or be
 skipped are listed ("b.log: would change: ...", "d.log: would fail: MESSAGE",
 "e.log: would skip: ..."), the check goes on after a file that would fail,
-and the summary reads "/home/op/logs: 2 files checked, 1 would change,
+and the summary reads "@FOLDER@: 2 files checked, 1 would change,
 1 unchanged" (and ", 1 would fail" when one would). When every file is done,
 every converted file and its rename are on disk. When a failure ends the
 run, the files finished before it are listed, without a summary, and the
 failure, after the name of its file, goes to standard error:
   razidediz-convert: x.log: File access denied.
-A name that a shell would not take as it is (spaces, quotes, control
-characters, bytes that are not UTF-8) is printed quoted as
-ls --quoting-style=shell-escape prints it: 'a b.log', 'a'$'\n''b.log'.
-When standard error is a terminal, a progress bar shows the file being
+@QUOTING@When standard error is a terminal, a progress bar shows the file being
 converted and its place in the folder's list. A reader of the report that
 goes away early (| head -1) ends the report, not the run: the run goes on to
 its end and its status stands. A second run (or check) in a folder where one
@@ -104,7 +102,20 @@ Exit status:
      when a log has a finding or a file could not be read
   2  bad usage (no folder, an unknown option, a folder that does not exist or
      is not a folder): nothing is converted
-  128 + N  stopped by signal N (INT 2: Ctrl-C, TERM 15, HUP 1): the files
+@STOPPED@: the files
      before stay converted and are listed, the file in hand and those after
      it are untouched, no scratch file is left
 )";
+
+// The parts of the help that are each system's own.
+struct SystemHelp {
+    const char* m_listing;     // which files a folder's list holds; the folders after "--"
+    const char* m_optionForms; // other forms of the options
+    const char* m_folder;      // a folder of the examples
+    const char* m_quoting;     // how names are quoted
+    const char* m_stopped;     // the statuses of a run that was stopped
+};
+const SystemHelp& ThisSystemsHelp();
+
+// kHelpText with this system's parts.
+std::string HelpText();

@@ -62,7 +62,7 @@ public:
         ThrowIfFailed(*m_scratchStatus);
         ThrowIfInterrupted();
         ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
-        LineFile original(m_files, LineFile::kRunBufferSize);
+        LineFile& original = m_originalLines;
         original.AttachForReading(reading.Handle(), file.m_path);
         ConvertedLines lines(nullptr, report, m_validator);
         SplitLines(original, lines, report, m_part, &pump);
@@ -92,6 +92,7 @@ private:
     RunFolders m_folders;
     std::optional<int> m_scratchStatus;
     std::string m_part;
+    LineFile m_originalLines{m_files, LineFile::kRunBufferSize}; // attached to each file in turn
     LogValidator* m_validator;
 };
 

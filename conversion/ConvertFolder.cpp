@@ -354,6 +354,11 @@ private:
     RunFolders m_folders; // outlives everything that deletes through it
     FolderFlushes m_flushes;
     ScratchFile m_scratch;
+    // The channels of every file, attached to its handles in turn: their
+    // buffers are taken once for the run.
+    LineFile m_originalLines{m_files, LineFile::kRunBufferSize};
+    LineFile m_scratchLines{m_files, LineFile::kRunBufferSize};
+    LineFile m_replacementLines{m_files, LineFile::kRunBufferSize};
     WorkPump& m_pump;
     ReplacementGroup m_group;
     std::string m_part;
@@ -431,8 +436,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
 
     // Pass 1 reads through the handle of the check, so it reads the very
     // file that the check read.
-    LineFile original(m_files, LineFile::kRunBufferSize);
-    LineFile scratch(m_files, LineFile::kRunBufferSize);
+    LineFile& original = m_originalLines;
+    LineFile& scratch = m_scratchLines;
     const platform::FileHandle scratchHandle =
         m_scratch.Empty(m_folders.Handle(m_folders.Open(m_prefix)));
     ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
@@ -454,8 +459,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
     // The converted copy goes beside the file; where its folder may not be
     // written (a link's target elsewhere), beside the scratch file, and the
     // file is then rewritten in place from it.
-    // Declared before the channel, so that the channel is done with the file
-    // before the removal deletes it.
+    // The channel on the copy writes nothing more once a failure leaves it:
+    // its next attachment drops what it still buffers.
     ScopedRemoval removal(m_files);
     platform::OwnedFile created;
     std::size_t copyFolder = file.m_folder;
@@ -486,7 +491,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
         ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
         inPlace = given.owner != kept.owner || given.group != kept.group || !same;
     }
-    LineFile replacement(m_files, LineFile::kRunBufferSize);
+    LineFile& replacement = m_replacementLines;
     replacement.AttachForWriting(created.Handle(), replacementName);
     CopyRepairingTags(scratch, replacement, m_part, &m_pump);
     scratch.Close();

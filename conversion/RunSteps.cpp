@@ -47,7 +47,6 @@ MatchingNames::MatchingNames(const FileNameList& names) {
             m_indices.push_back(static_cast<std::uint32_t>(i));
         }
     }
-    m_names.ShrinkToFit();
     m_indices.shrink_to_fit();
     m_count = m_indices.size();
 }

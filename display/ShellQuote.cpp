@@ -126,9 +126,69 @@ std::string EscapedForm(std::string_view name) {
     return out;
 }
 
+// Characters for which cmd or PowerShell would take a name as something
+// other than itself: cmd's own list for the quoting of its completion, its
+// redirections and pipe (no file name holds them, a given argument may), and
+// those that PowerShell reads in an unquoted word.
+constexpr std::string_view kWindowsSpecial = " &()[]{}^=;!'+,`~%$@#\"<>|";
+
+// A character in PowerShell's double quotes as PowerShell itself reads it back.
+void AppendPowerShellEscape(std::string& out, char32_t codePoint) {
+    static constexpr char kNamed[] = "abtnvfr"; // 7 to 13
+    out += '`';
+    if (codePoint == 0) {
+        out += '0';
+    } else if (codePoint >= 7 && codePoint <= 13) {
+        out += kNamed[codePoint - 7];
+    } else if (codePoint == 0x1B) {
+        out += 'e';
+    } else {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string digits;
+        for (char32_t rest = codePoint; rest != 0; rest >>= 4) {
+            digits.insert(digits.begin(), kHex[rest & 0xF]);
+        }
+        out += "u{" + digits + "}";
+    }
+}
+
 } // namespace
 
-std::string ShellQuoted(std::string_view name) {
+std::string WindowsShellQuoted(std::string_view name) {
+    bool needsQuotes = name.empty();
+    std::string inQuotes;
+    for (std::string_view rest = name; !rest.empty();) {
+        char32_t codePoint = 0;
+        std::size_t length = DecodeUtf8(rest, codePoint);
+        if (length == 0) {
+            // No byte escape exists there: a byte that is not UTF-8 shows
+            // as the replacement character.
+            length = 1;
+            codePoint = 0xFFFD;
+            needsQuotes = true;
+            AppendPowerShellEscape(inQuotes, codePoint);
+        } else if (IsUnprintable(codePoint)) {
+            needsQuotes = true;
+            AppendPowerShellEscape(inQuotes, codePoint);
+        } else if (length == 1 && kWindowsSpecial.find(rest[0]) != std::string_view::npos) {
+            needsQuotes = true;
+            if (rest[0] == '`' || rest[0] == '$' || rest[0] == '"') {
+                inQuotes += '`';
+            }
+            inQuotes += rest[0];
+        } else {
+            inQuotes.append(rest.substr(0, length));
+        }
+        rest.remove_prefix(length);
+    }
+    if (!needsQuotes) {
+        return std::string(name);
+    }
+    std::string quoted(1, '"');
+    return quoted.append(inQuotes).append(1, '"');
+}
+
+std::string PosixShellQuoted(std::string_view name) {
     if (name.empty()) {
         return "''";
     }

@@ -1,5 +1,7 @@
 #include "platform/ErrorStatus.h"
 
+#include "platform/WideText.h"
+
 #include <windows.h>
 
 namespace platform {
@@ -15,10 +17,45 @@ int StatusFromSystemError(int systemError) {
     return systemError != 0 ? systemError : kUnknownFailure;
 }
 
-// The statuses here are the system's own codes, which the message table was
-// made for: a code without a row reads "I/O error 32", nothing added.
-std::string StatusDescription(int) {
-    return {};
+// The statuses here are the system's own codes, except 100 to 106, which the
+// line file channel gives its own misuses (103: not open, ...) and which no
+// file call of the system returns. Those and the ones with a text of their
+// own (IoError's rows: 2 to 5) need no description; every other one gets the
+// system's, from its message table: in English, as every other text of the
+// program, or where the system has no English table, in the user's language. The text is cut at its
+// end: no line break, no full stop, since the message goes on after it.
+std::string StatusDescription(int status) {
+    if ((status >= 2 && status <= 5) || (status >= 100 && status <= 106)) {
+        return {};
+    }
+    wchar_t* text = nullptr;
+    const DWORD flags =
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length = 0;
+    for (const DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)),
+                                 static_cast<DWORD>(0)}) {
+        length = FormatMessageW(flags, nullptr, static_cast<DWORD>(status), language,
+                                reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        if (length != 0) {
+            break;
+        }
+    }
+    if (length == 0 || text == nullptr) {
+        return {};
+    }
+    std::wstring description(text, length);
+    LocalFree(text);
+    while (!description.empty() && (description.back() == L'\r' || description.back() == L'\n' ||
+                                    description.back() == L' ' || description.back() == L'.')) {
+        description.pop_back();
+    }
+    // A line break inside stays no line break of the message.
+    for (wchar_t& c : description) {
+        if (c == L'\r' || c == L'\n') {
+            c = L' ';
+        }
+    }
+    return Utf8FromWide(description);
 }
 
 bool IsFileExistsStatus(int status) {

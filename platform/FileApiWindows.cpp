@@ -174,10 +174,15 @@ public:
                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, handle)
                                   : Open(path, GENERIC_WRITE, kChannelShare, OPEN_EXISTING,
                                          FILE_ATTRIBUTE_NORMAL, handle);
-        if (status == 0) {
-            CloseHandle(ToHandle(handle));
+        if (status != 0) {
+            return status;
         }
-        return status;
+        CloseHandle(ToHandle(handle));
+        // Wine grants a folder's open for adding files whatever the folder's
+        // permissions, and refuses the creation itself; the folder's ACL,
+        // which Wine derives from those permissions, says what the creation
+        // will meet, on Windows as there.
+        return folder ? CheckAccess(longPath, FILE_ADD_FILE) : 0;
     }
 
     // The opens of SetAttributesOf, each with a setting that changes

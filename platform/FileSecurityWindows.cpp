@@ -56,6 +56,50 @@ int OwnerOnlyDescriptor(void*& descriptor) {
     return 0;
 }
 
+int CheckAccess(const std::wstring& longPath, unsigned long access) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD error = GetNamedSecurityInfoW(
+        longPath.c_str(), SE_FILE_OBJECT,
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+        nullptr, nullptr, nullptr, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) {
+        // A list this user may not read (a share's, say) refuses nothing.
+        return 0;
+    }
+    // The check takes an impersonation token of the process's own user.
+    HANDLE process = nullptr;
+    HANDLE token = nullptr;
+    int status = 0;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE, &process) == 0 ||
+        DuplicateToken(process, SecurityImpersonation, &token) == 0) {
+        status = LastStatus();
+    }
+    if (status == 0) {
+        GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                                FILE_ALL_ACCESS};
+        DWORD wanted = access;
+        MapGenericMask(&wanted, &mapping);
+        PRIVILEGE_SET privileges{};
+        DWORD privilegesSize = sizeof privileges;
+        DWORD granted = 0;
+        BOOL allowed = FALSE;
+        if (AccessCheck(descriptor, token, wanted, &mapping, &privileges, &privilegesSize, &granted,
+                        &allowed) == 0) {
+            status = LastStatus();
+        } else if (allowed == 0) {
+            status = ERROR_ACCESS_DENIED;
+        }
+    }
+    if (token != nullptr) {
+        CloseHandle(token);
+    }
+    if (process != nullptr) {
+        CloseHandle(process);
+    }
+    LocalFree(descriptor);
+    return status;
+}
+
 namespace {
 
 // FNV-1a over the identifier's bytes; 0 stays the privileged owners' own.

@@ -12,6 +12,12 @@ namespace platform {
 // Returns 0 and sets `descriptor` (LocalFree it), or a status.
 int OwnerOnlyDescriptor(void*& descriptor);
 
+// Whether this process's user holds `access` (FILE_ADD_FILE, ...) on the
+// file or folder at `longPath` by its access control list: 0, or 5 (access
+// denied) or the status of a failed check. A list that the user may not read
+// says nothing: 0. Opens nothing.
+int CheckAccess(const std::wstring& longPath, unsigned long access);
+
 // Owners as FileStatus holds them: a number for each security identifier,
 // 0 for the system and the administrators (who may do anything).
 // The owner of the open file `handle` (opened with READ_CONTROL); 0 and

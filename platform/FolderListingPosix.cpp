@@ -124,7 +124,6 @@ int ListFolderFiles(const std::string& folder, PackedNames& names) {
             ListEntries(folder, EntryKind::File, [&found](const char* name) { found.Add(name); })) {
         return status;
     }
-    found.ShrinkToFit();
     SortNamesIgnoringCase(found);
     names = std::move(found);
     return 0;

@@ -117,7 +117,6 @@ int ListFolderFiles(const std::string& folder, PackedNames& names) {
             ListEntries(folder, false, [&found](const std::string& name) { found.Add(name); })) {
         return status;
     }
-    found.ShrinkToFit();
     SortNamesIgnoringCase(found);
     names = std::move(found);
     return 0;

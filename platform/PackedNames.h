@@ -14,7 +14,9 @@ namespace platform {
 // name costs its bytes, one terminating zero byte and its four-byte place in
 // the order (a vector of strings costs some 32 bytes more per name, and twice
 // that while it grows). Filled blocks never move, so the list never holds a
-// second copy of its names, neither while it grows nor while it is sorted.
+// second copy of its names, neither while it grows nor while it is sorted;
+// and the spare room of a growing vector costs no memory until it is used, so
+// nothing is shrunk (which would copy the starts).
 // File names hold no zero byte; up to 4 GiB of names.
 class PackedNames {
 public:
@@ -41,8 +43,6 @@ public:
         std::sort(m_starts.begin(), m_starts.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return less(NameAt(a), NameAt(b)); });
     }
-
-    void ShrinkToFit() { m_starts.shrink_to_fit(); }
 
 private:
     static constexpr std::size_t kBlockSize = 64 * 1024;

@@ -10,8 +10,8 @@ bool StandardErrorIsTerminal();
 // a terminal or does not say.
 int StandardErrorColumns();
 
-// Makes the terminal show the program's UTF-8 text and the control sequences
-// of the progress bar, where the system needs to be told (Windows consoles).
+// Makes the terminal take the control sequences of the progress bar, where
+// the system needs to be told (Windows consoles). Its code page is left alone.
 void PrepareTerminalOutput();
 
 // Makes a write to a pipe whose reader has gone (the end of "| head -1") fail

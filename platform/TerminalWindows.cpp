@@ -18,9 +18,9 @@ int StandardErrorColumns() {
 }
 
 void PrepareTerminalOutput() {
-    // The program's text is UTF-8; the console shows it as such.
-    SetConsoleOutputCP(CP_UTF8);
-    // The progress bar redraws itself with the terminal's control sequences.
+    // The console's code page stays as the user left it: the text goes to it
+    // in UTF-16 (StandardStreams). The progress bar redraws itself with the
+    // terminal's control sequences.
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;
     if (GetConsoleMode(error, &mode) != 0) {

@@ -112,5 +112,69 @@ for lang in C.UTF-8 pl_PL.UTF-8; do
     failed=$((failed + 1))
   fi
 done
+# Every kind of failure, forced on both tools: the same status, and a
+# message on standard error from each. Usage: failure_kind WHAT STATUS
+# STDOUT OPTION... FOLDER, FOLDER a name under $work/kinds/<side> (or none).
+failure_kind() {
+  local what=$1 expected=$2 stdout=$3 linux_status=0 windows_status=0 ok=1
+  shift 3
+  local options=("${@:1:$#-1}") folder=${!#}
+  local linux_args=("${options[@]}") windows_args=("${options[@]}")
+  if [ -n "$folder" ]; then
+    linux_args+=("$work/kinds/linux/$folder")
+    windows_args+=("Z:$(echo "$work/kinds/windows/$folder" | tr / '\\')")
+  fi
+  "$linux_tool" "${linux_args[@]}" >"$stdout" 2>"$work/kind.linux.err" || linux_status=$?
+  wine "$windows_tool" "${windows_args[@]}" >"$stdout" 2>"$work/kind.windows.err" ||
+    windows_status=$?
+  for side in linux windows; do
+    local status_var=${side}_status
+    if [ "${!status_var}" != "$expected" ]; then
+      echo "cross-check failure $what: exit status ${!status_var} on $side, not $expected" >&2
+      ok=0
+    fi
+    # Wine's own notes (a volume it cannot read) are not the program's.
+    if ! grep -q '^razidediz-convert: ' "$work/kind.$side.err"; then
+      echo "cross-check failure $what: no message on $side" >&2
+      ok=0
+    fi
+  done
+  if [ $ok -eq 1 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+}
+
+for side in linux windows; do
+  mkdir -p "$work/kinds/$side/stops" "$work/kinds/$side/locked"
+  printf 'a\x1ab\n' >"$work/kinds/$side/stops/m.log"
+  printf 'x\n' >"$work/kinds/$side/file"
+  printf 'a\n' >"$work/kinds/$side/locked/a.log"
+done
+failure_kind "no folder" 2 /dev/null ""
+failure_kind "unknown option" 2 /dev/null --bogus stops
+failure_kind "missing folder" 2 /dev/null missing
+failure_kind "not a folder" 2 /dev/null file
+failure_kind "data after an end marker" 1 /dev/null stops
+failure_kind "data after an end marker, quiet check" 1 /dev/null --check --quiet stops
+failure_kind "report that cannot be written" 1 /dev/full --check locked
+if [ "$(id -u)" -ne 0 ]; then
+  chmod a-w "$work/kinds/linux/locked" "$work/kinds/windows/locked"
+  failure_kind "folder without write access" 1 /dev/null locked
+  failure_kind "folder without write access, quiet check" 1 /dev/null --check --quiet locked
+  chmod u+w "$work/kinds/linux/locked" "$work/kinds/windows/locked"
+else
+  echo "cross-check: folder without write access skipped: root may write any folder"
+fi
+
+# "/?" is the help on Windows, as it is for Windows programs.
+help_status=0
+wine "$windows_tool" '/?' >"$work/slash-help.out" 2>&1 || help_status=$?
+wine "$windows_tool" --help >"$work/help.out" 2>&1 || true
+if [ "$help_status" -eq 0 ] && grep -q '^Usage: ' "$work/help.out" &&
+  cmp -s "$work/slash-help.out" "$work/help.out"; then
+  passed=$((passed + 1))
+else
+  echo "cross-check: '/?' gave status $help_status and not the help" >&2
+  failed=$((failed + 1))
+fi
+
 echo "cross-check: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -255,6 +255,20 @@ TEST(ConvertToolTest, CheckListsTheFileThatWouldFailAndGoesOn) {
     EXPECT_TRUE(Take(folders.later) == laterBefore);
 }
 
+// Quiet, the check still says which file would fail and why: the status
+// alone would not.
+TEST(ConvertToolTest, QuietCheckStillShowsTheFileThatWouldFail) {
+    FailingFolders folders;
+    const Snapshot before = Take(folders.folder);
+
+    const ToolRun run = RunTool({"--check", "--quiet", folders.folder.Path()});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "razidediz-convert: b.log: would fail: " + folders.Refusal() + "\n");
+    EXPECT_TRUE(Take(folders.folder) == before);
+}
+
 TEST(ConvertToolTest, UnreadableFileFailsWithCannotOpenFile) {
     if (!PermissionsApply()) {
         GTEST_SKIP() << "running as root, which may read a file of mode 000";

@@ -185,9 +185,10 @@ TEST(CheckFolderTest, ReadOnlyFileIsReportedAsClearedAndTheCheckChangesNothing) 
         FileTestFolder folder;
         folder.Write(kLogName, c.m_bytes);
         const std::filesystem::path path = PathFromText(folder.PathOf(kLogName));
-        std::filesystem::permissions(path, std::filesystem::perms::owner_write |
-                                               std::filesystem::perms::group_write |
-                                               std::filesystem::perms::others_write,
+        std::filesystem::permissions(path,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
                                      std::filesystem::perm_options::remove);
         const auto permsBefore = std::filesystem::status(path).permissions();
         const auto timeBefore = std::filesystem::last_write_time(path);

@@ -1,13 +1,17 @@
 #include "conversion/IoError.h"
+#include "platform/ErrorStatus.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
+// The rows of the message table read as they stand; every other status reads
+// as its number, with the system's description where it has one for it.
 TEST(IoErrorTest, MessageDependsOnTheStatusAlone) {
     struct Case {
         int status;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {2, "File not found"},
@@ -25,7 +29,14 @@ TEST(IoErrorTest, MessageDependsOnTheStatusAlone) {
         SCOPED_TRACE(c.status);
         const IoError error(c.status);
         EXPECT_EQ(error.Status(), c.status);
-        EXPECT_STREQ(error.what(), c.message);
+        const std::string description = platform::StatusDescription(c.status);
+        if (c.message.rfind("I/O error ", 0) == 0) {
+            EXPECT_EQ(error.what(),
+                      description.empty() ? c.message : c.message + " (" + description + ")");
+        } else {
+            EXPECT_EQ(description, "");
+            EXPECT_EQ(error.what(), c.message);
+        }
     }
 }
 

@@ -25,11 +25,26 @@ TEST(ErrorStatusWindowsTest, AMissingCodeIsStillAFailure) {
     EXPECT_NE(platform::StatusFromSystemError(0), 0);
 }
 
-TEST(ErrorStatusWindowsTest, StatusesNeedNoDescriptionOfTheirOwn) {
-    for (const int status : {32, 112, 206, 2}) { // sharing violation, disk full, name too long
+TEST(ErrorStatusWindowsTest, StatusesWithoutATextOfTheirOwnGetTheSystemsDescription) {
+    // The rows of IoError's message table say what happened themselves, and
+    // 100 to 106 are the line file channel's own statuses.
+    for (const int status : {2, 3, 4, 5, 100, 101, 103, 104, 105, 106}) {
         SCOPED_TRACE(status);
         EXPECT_EQ(platform::StatusDescription(status), "");
     }
+    // Every other code the system describes (the wording is the system's:
+    // Wine's differs from Windows') comes out as one line without a full
+    // stop at its end, since the message goes on after it.
+    for (const int status : {32, 66, 112, 123, 206, 234}) {
+        SCOPED_TRACE(status);
+        const std::string description = platform::StatusDescription(status);
+        ASSERT_FALSE(description.empty());
+        EXPECT_EQ(description.find_first_of("\r\n"), std::string::npos);
+        EXPECT_NE(description.back(), '.');
+        EXPECT_NE(description.back(), ' ');
+    }
+    // A code that the system does not know keeps the bare number.
+    EXPECT_EQ(platform::StatusDescription(0x2FFFFFFF), "");
 }
 
 TEST(ErrorStatusWindowsTest, BothExistingNameCodesAreRecognised) {

@@ -26,7 +26,6 @@ TEST(PackedNamesTest, HoldsEveryNameAsAddedAndSortsWithoutChangingThem) {
     for (const std::string& name : names) {
         packed.Add(name);
     }
-    packed.ShrinkToFit();
     ASSERT_EQ(packed.Size(), names.size());
     for (std::size_t at = 0; at < names.size(); ++at) {
         ASSERT_EQ(packed.At(at), names[at]) << at;

@@ -1,0 +1,6 @@
+#include "display/ShellQuote.h"
+
+// POSIX shells: names as bash and the other POSIX shells read them back.
+std::string ShellQuoted(std::string_view name) {
+    return PosixShellQuoted(name);
+}
