@@ -25,7 +25,8 @@ BOOL CALLBACK Collect(HWND window, LPARAM parameter) {
 
 BOOL CALLBACK FindIcon(HWND child, LPARAM parameter) {
     auto* result = reinterpret_cast<HWND*>(parameter);
-    if (ClassOf(child) == L"Static" && (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    if (ClassOf(child) == L"Static" &&
+        (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
         *result = child;
         return FALSE;
     }
@@ -137,7 +138,8 @@ HWND ProgramUnderTest::Focus() const {
 }
 
 long ProgramUnderTest::WaitForExit(std::chrono::milliseconds timeout) {
-    if (WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(timeout.count())) !=
+        WAIT_OBJECT_0) {
         return -1;
     }
     DWORD code = 0;
@@ -170,4 +172,3 @@ bool ShowsIcon(const Box& box) {
     EnumChildWindows(box.handle, &FindIcon, reinterpret_cast<LPARAM>(&picture));
     return picture != nullptr && SendMessageW(picture, STM_GETICON, 0, 0) != 0;
 }
-

@@ -315,8 +315,7 @@ TEST_F(WindowsTest, TabOrderEnterAndSpaceAsDesigned) {
     // The focus starts on the folder list; Tab goes through the drive
     // chooser and "Select" to "Abort", where Space presses it.
     const int folderOrder[] = {kDirectoryListBox1, kDriveComboBox2, kSelectButton, kAbortButton};
-    ASSERT_TRUE(
-        WaitUntil([&] { return Program().Focus() == GetDlgItem(folder, folderOrder[0]); }));
+    ASSERT_TRUE(WaitUntil([&] { return Program().Focus() == GetDlgItem(folder, folderOrder[0]); }));
     for (std::size_t i = 1; i < std::size(folderOrder); ++i) {
         SCOPED_TRACE("folder window step " + std::to_string(i));
         PressKey(Program().Focus(), VK_TAB);
@@ -453,7 +452,8 @@ TEST_F(WindowsTest, KoniecDuringARunEndsAfterTheRunsBox) {
     ASSERT_TRUE(AnswerOk(box));
     EXPECT_EQ(Program().WaitForExit(), 0);
     for (int i = 0; i < 40; ++i) {
-        EXPECT_EQ(ReadFile(folder + L"\\log" + std::to_wstring(i) + L".cbr"), "QSO: 1\r\nQSO: 2\r\n");
+        EXPECT_EQ(ReadFile(folder + L"\\log" + std::to_wstring(i) + L".cbr"),
+                  "QSO: 1\r\nQSO: 2\r\n");
     }
 }
 
