@@ -151,6 +151,19 @@ void Press(HWND button) {
     PostMessageW(button, BM_CLICK, 0, 0);
 }
 
+void Click(HWND control, int x, int y) {
+    const LPARAM at = MAKELPARAM(x, y);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
+}
+
+void DoubleClick(HWND control, int x, int y) {
+    Click(control, x, y);
+    const LPARAM at = MAKELPARAM(x, y);
+    PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
+}
+
 void PressKey(HWND focused, WORD key) {
     const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
     PostMessageW(focused, WM_KEYDOWN, key, 1 | (static_cast<LPARAM>(scan) << 16));
