@@ -713,7 +713,13 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
         m_group.Finish();
         file = Resolve(m_files, m_folders, m_prefix, name);
     }
-    platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
+    // What was read, for the looks at the file right before and right after
+    // its replacement: the status that the opens' checks took (the write
+    // test's, where granted). Reading and taking a lease change nothing of
+    // it, and a writer that comes between the opens and the lease shows up
+    // at the replacement as a change.
+    platform::FileStatus read;
+    platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read, &read);
     FileReport report;
     // The write test comes before the read lease, which this process's own
     // open for writing would break too: it fails exactly where writing the
@@ -723,8 +729,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
     platform::FileStatus kept;
     int writeRefusal = 0;
     try {
-        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
-        ThrowIfFailed(m_files.StatusOf(writing.Handle(), kept));
+        platform::OwnedFile writing =
+            OpenVerified(m_files, m_folders, file, Access::WriteTest, &kept);
         ThrowIfFailed(writing.Close());
     } catch (const IoError& refusal) {
         writeRefusal = refusal.Status(); // raised below, where it matters
@@ -736,10 +742,13 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
         if (!Reidentify(m_files, m_folders, reading.Handle(), file)) {
             throw;
         }
-        reading = OpenVerified(m_files, m_folders, file, Access::Read);
-        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
-        ThrowIfFailed(m_files.StatusOf(writing.Handle(), kept));
+        reading = OpenVerified(m_files, m_folders, file, Access::Read, &read);
+        platform::OwnedFile writing =
+            OpenVerified(m_files, m_folders, file, Access::WriteTest, &kept);
         ThrowIfFailed(writing.Close());
+    }
+    if (writeRefusal == 0) {
+        read = kept;
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
     const Readability readability =
@@ -762,15 +771,14 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
             m_files.SetAttributesOf(
                 reading.Handle(),
                 static_cast<std::uint16_t>(*attributes & ~platform::kAttributeReadOnly)) == 0;
+        // Whatever the attempt changed of the file's status is the run's
+        // own: what was read is looked at anew.
+        ThrowIfFailed(m_files.StatusOf(reading.Handle(), read));
         if (report.m_readOnlyCleared) {
-            ThrowIfFailed(m_files.StatusOf(reading.Handle(), kept));
+            kept = read;
             writeRefusal = 0;
         }
     }
-    // What was read, for the looks at the file right before and right after
-    // its replacement: a writer without a lease changes it.
-    platform::FileStatus read;
-    ThrowIfFailed(m_files.StatusOf(reading.Handle(), read));
     m_pump.Pump();
     ThrowIfInterrupted();
 
@@ -828,30 +836,27 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
     CopyRepairingTags(scratch, replacement, m_part, &m_pump);
     scratch.Close();
     replacement.Close();
-    {
-        // Pass 2 keeps every byte's place: a copy of another size was built
-        // from other bytes than pass 1 wrote (a file system that reads back
-        // what it has not stored), and must not take the log's place.
-        platform::FileStatus written;
-        ThrowIfFailed(m_files.StatusOf(created.Handle(), written));
-        if (written.size != lines.Bytes()) {
-            throw FileFailure(kUnfaithfulReadBack, file.m_path);
-        }
-    }
     bool inPlace = copyFolder != file.m_folder || kept.linkCount > 1;
     if (!inPlace) {
         // A rename must lose nothing: not the other names of the file, not
         // its owner or group, not an attribute or ACL.
         ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created.Handle(), kept));
         ThrowIfFailed(m_files.CopyExtendedAttributesOf(reading.Handle(), created.Handle()));
-        platform::FileStatus given;
-        ThrowIfFailed(m_files.StatusOf(created.Handle(), given));
-        bool same = false;
-        ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
-        inPlace = given.owner != kept.owner || given.group != kept.group || !same;
     }
+    // The copy as it is complete: nothing of the run changes it from here on.
     platform::FileStatus copy;
     ThrowIfFailed(m_files.StatusOf(created.Handle(), copy));
+    // Pass 2 keeps every byte's place: a copy of another size was built from
+    // other bytes than pass 1 wrote (a file system that reads back what it
+    // has not stored), and must not take the log's place.
+    if (copy.size != lines.Bytes()) {
+        throw FileFailure(kUnfaithfulReadBack, file.m_path);
+    }
+    if (!inPlace) {
+        bool same = false;
+        ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
+        inPlace = copy.owner != kept.owner || copy.group != kept.group || !same;
+    }
 
     // The read handle goes with the file into its group: its lease must hold
     // up to the rename. So does the copy's, for the group's flush.

@@ -183,7 +183,8 @@ ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::s
 }
 
 platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& folders,
-                                 const ResolvedFile& file, Access access) {
+                                 const ResolvedFile& file, Access access,
+                                 platform::FileStatus* found) {
     const platform::FileHandle folder = folders.Handle(file.m_folder);
     platform::FileHandle handle = 0;
     const int status = access == Access::Read
@@ -205,6 +206,9 @@ platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& fol
     ThrowIfFailed(files.StatusOf(opened.Handle(), now));
     if (now.kind != platform::FileKind::Regular || !SameFile(now, file.m_identity)) {
         throw FileFailure(kChangedDuringConversion, file.m_path);
+    }
+    if (found != nullptr) {
+        *found = now;
     }
     return opened;
 }

@@ -125,8 +125,10 @@ enum class Access { Read, WriteTest };
 // same device and inode); fails with kChangedDuringConversion otherwise, with
 // "Cannot open file %s" when it is gone or may not be opened for reading, and
 // with IoError for any other refusal (a refused write test among them).
+// `found` (if given) takes the handle's status, as the check found it.
 platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& folders,
-                                 const ResolvedFile& file, Access access);
+                                 const ResolvedFile& file, Access access,
+                                 platform::FileStatus* found = nullptr);
 
 // After a step of the run that may have given the file a new inode (a copy
 // up on overlayfs): whether the resolved name now holds a regular file, no

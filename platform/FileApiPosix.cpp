@@ -204,6 +204,10 @@ int ReadList(const AttributeSource& source, std::vector<char>& names) {
         if (size < 0) {
             return AttributeLeftOut(errno) ? 0 : LastStatus();
         }
+        if (size == 0) { // none: nothing to ask for
+            names.clear();
+            return 0;
+        }
         names.resize(static_cast<std::size_t>(size));
         const ssize_t got = source.List(names.data(), names.size());
         if (got >= 0) {
@@ -221,6 +225,10 @@ int ReadValue(const AttributeSource& source, const char* name, std::vector<char>
         const ssize_t size = source.Get(name, nullptr, 0);
         if (size < 0) {
             return LastStatus();
+        }
+        if (size == 0) { // an empty value: nothing to ask for
+            value.clear();
+            return 0;
         }
         value.resize(static_cast<std::size_t>(size));
         const ssize_t got = source.Get(name, value.data(), value.size());
