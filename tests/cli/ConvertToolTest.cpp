@@ -378,8 +378,10 @@ TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
     const Case cases[] = {
         {{}, "No folder given."},
         {{"--check"}, "No folder given."},
-        {{"--bogus", folder.Path()}, "Unknown option 'bogus'."},
-        {{"-cx", folder.Path()}, "Unknown option 'x'."},
+        {{"--bogus", folder.Path()}, "Unknown option '--bogus'."},
+        {{"--bogus=1", folder.Path()}, "Unknown option '--bogus'."},
+        {{"-x", folder.Path()}, "Unknown option '-x'."},
+        {{"-cx", folder.Path()}, "Unknown option '-x'."},
         {{"--check=yes", folder.Path()}, "Unexpected value after '--check'."},
         {{"--validate=no", folder.Path()}, "Unexpected value after '--validate'."},
         {{"--validate"}, "No folder given."},
