@@ -371,6 +371,7 @@ TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
     folder.Write("file.txt", "x");
     const std::string missing = folder.PathOf("missing");
     const std::string file = folder.PathOf("file.txt");
+    const std::string tooLong = folder.PathOf(std::string(300, 'a')); // past the name limit
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -386,6 +387,7 @@ TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
         {{"--validate=no", folder.Path()}, "Unexpected value after '--validate'."},
         {{"--validate"}, "No folder given."},
         {{folder.Path(), missing}, "No such folder: " + missing + "."},
+        {{folder.Path(), tooLong}, "No such folder: " + tooLong + "."},
         {{folder.Path(), file}, "Not a folder: " + file + "."},
     };
     for (const Case& c : cases) {
