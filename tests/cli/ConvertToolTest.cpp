@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -306,12 +307,16 @@ TEST(ConvertToolTest, FailureOfAFileIsNamedByTheFile) {
 
 // A status without a classic text of its own says what the system says.
 TEST(ConvertToolTest, FailureOfAFolderIsNamedByTheFolderWithTheSystemsDescription) {
-    const std::string tooLong = "/" + std::string(5000, 'x');
+    // A link to itself: the folder's name exists, but resolving it fails.
+    FileTestFolder parent;
+    const std::string loop = parent.PathOf("loop");
+    ASSERT_EQ(::symlink("loop", loop.c_str()), 0);
 
-    const ToolRun run = RunTool({tooLong});
+    const ToolRun run = RunTool({loop});
 
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "razidediz-convert: " + tooLong + ": I/O error 1036 (File name too long)\n");
+    EXPECT_EQ(run.err,
+              "razidediz-convert: " + loop + ": I/O error 1040 (Too many levels of symbolic links)\n");
 }
 
 std::vector<std::string> SortedLines(const std::string& text) {
