@@ -8,18 +8,10 @@
 #include "bench/LogFolder.h"
 #include "conversion/ConvertFolder.h"
 #include "conversion/VectorNameList.h"
+#include "tests/support/NoProgress.h"
 
 #include <exception>
 #include <iostream>
-
-namespace {
-
-class NoProgress : public ProgressPosition {
-public:
-    void SetPosition(int) override {}
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -5,7 +5,8 @@
 // the user's input: the longest wait between two of its turns is the longest
 // that any event waited during the run. Prints the seconds from the click to
 // the moment the real information box shows (which this program then
-// closes), that longest wait in milliseconds and when it began.
+// closes), that longest wait in milliseconds, when it began and when the box
+// showed (seconds since the epoch).
 //
 // Usage: razidediz-bench-window <folder>
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     double longestWaitStart = 0; // wall clock, seconds since the epoch
     double lastTickWall = 0;
     qint64 boxAt = -1;
+    double boxAtWall = 0;
     bool failed = false;
     QTimer ticks;
     ticks.setInterval(kTickMilliseconds);
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
             return;
         }
         boxAt = clock.nsecsElapsed();
+        boxAtWall = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1e3;
         failed = box.icon() != QMessageBox::Information;
         if (failed) {
             std::fprintf(stderr, "%s\n", box.text().toUtf8().constData());
@@ -114,7 +117,9 @@ int main(int argc, char** argv) {
     const double wait = static_cast<double>(std::max<qint64>(
                             longestWait - qint64{kTickMilliseconds} * 1000000, 0)) /
                         1e6;
-    // Then when the longest wait began, to find it in a trace of the run.
-    std::printf("%.3f %.1f %.3f\n", static_cast<double>(boxAt) / 1e9, wait, longestWaitStart);
+    // Then when the longest wait began and when the box showed, to find
+    // them in a trace of the run.
+    std::printf("%.3f %.1f %.3f %.3f\n", static_cast<double>(boxAt) / 1e9, wait,
+                longestWaitStart, boxAtWall);
     return 0;
 }

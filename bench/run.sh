@@ -176,7 +176,9 @@ echo "== Ratios"
 ratio "logs  wall cli/floor " "${wall[logs.cli]}" "${wall[logs.floor]}" 1.10
 ratio "logs  wall cli/engine" "${wall[logs.cli]}" "${wall[logs.engine]}" 1.05
 ratio "logs  wall validate/check" "${wall[logs.validate]}" "${wall[logs.check]}" 1.50
-ratio "logs  wall check+validate/check" "${wall[logs.checkval]}" "${wall[logs.check]}" 1.50
+# Both in one pass: the check, and the validation on top of it (no target).
+awk -v a="${wall[logs.checkval]}" -v b="${wall[logs.check]}" 'BEGIN {
+  if (b > 0) printf "logs  wall check+validate/check: %.3f (the two together)\n", a / b }'
 ratio "logs  user engine/unix2dos" "${user[logs.engine]}" "${user[logs.unix2dos]}" 0.50
 ratio "big   user engine/unix2dos" "${user[big.engine]}" "${user[big.unix2dos]}" 0.50
 awk -v a="${wall[small1k.cli]}" -v b="${wall[small100k.cli]}" 'BEGIN {

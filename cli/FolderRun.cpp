@@ -42,8 +42,11 @@ public:
         }
     }
 
+    // From the run, or from the validation, which skips what the run skips.
     void FileSkipped(std::size_t, const std::string& name, const NotText& reason) override {
         ++m_counts.m_skipped;
+        m_counts.m_findings += m_fileFindings; // of its text before the rule applied
+        m_fileFindings = 0;
         Print(SkippedLine(name, reason, m_mode.m_check));
     }
 

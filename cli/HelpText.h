@@ -89,8 +89,9 @@ and UTC time hhmm, own call, exchange, the other call and exchange (as many
 fields as sent, and a transmitter id 0 or 1 at the end if any) in time
 order; no byte outside printable ASCII. Line numbers and lines are those of
 the converted log: LF alone ends a line, and "QSO;" counts as "QSO:". A file
-that cannot be read is listed as "d.log: not validated: MESSAGE", and the
-validation goes on.
+that cannot be read, or that the conversion would refuse, is listed as
+"d.log: not validated: MESSAGE", one that is not text as the conversion
+lists it, "skipped: not text" and why, and the validation goes on.
 
 Exit status:
   0  every file converted (files skipped as not text too); with --check: no

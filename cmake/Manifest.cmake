@@ -1,4 +1,4 @@
-# razidediz_attach_manifest(<target> [COMMON_CONTROLS])
+# razidediz_attach_manifest(<target> [COMMON_CONTROLS] [DPI_AWARE])
 #
 # Embeds the Windows application manifest in the program file <target> (an
 # executable). What it declares:
@@ -14,13 +14,16 @@
 #     installer detection by the program's name.
 # COMMON_CONTROLS adds the dependency on version 6 of the common controls,
 # which a program with windows needs for the system's current look.
+# DPI_AWARE declares the program aware of the system's DPI: it scales its own
+# layout by that DPI at start, so the system neither blurs it by stretching
+# nor cuts it.
 # On other systems it does nothing. Calling it twice for one target embeds one
 # manifest; failures stop the configuration with a message naming the target.
 
 set(RAZIDEDIZ_MANIFEST_TEMPLATE_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "")
 
 function(razidediz_attach_manifest target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "COMMON_CONTROLS" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "COMMON_CONTROLS;DPI_AWARE" "" "")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "razidediz_attach_manifest: unknown arguments '${arg_UNPARSED_ARGUMENTS}' for '${target}'")
   endif()
@@ -62,6 +65,14 @@ function(razidediz_attach_manifest target)
       <assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/>
     </dependentAssembly>
   </dependency>]=])
+  endif()
+
+  set(RAZIDEDIZ_M_SETTINGS "")
+  if(arg_DPI_AWARE)
+    set(RAZIDEDIZ_M_SETTINGS [=[
+
+      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>
+      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">system</dpiAwareness>]=])
   endif()
 
   set(out_dir "${CMAKE_BINARY_DIR}/razidediz_manifest/${target}")

@@ -175,12 +175,14 @@ std::span<const std::string_view> AllowedValues(std::string_view tag) {
 }
 
 bool IsFrequency(std::string_view field) {
-    const bool digits = !field.empty() && std::all_of(field.begin(), field.end(),
-                                                      [](char c) { return c >= '0' && c <= '9'; });
-    if (digits) {
-        return field.find_first_not_of('0') != std::string_view::npos; // not 0 kHz
+    bool nonZero = false; // 0 kHz is no frequency
+    for (const char c : field) {
+        if (c < '0' || c > '9') {
+            return Contains(kBandDesignators, field);
+        }
+        nonZero = nonZero || c != '0';
     }
-    return Contains(kBandDesignators, field);
+    return nonZero;
 }
 
 std::span<const std::string_view> BandDesignators() {

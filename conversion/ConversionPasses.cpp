@@ -49,7 +49,7 @@ void RepairRecordTag(std::string& lineStart) {
     }
 }
 
-void ConvertedLines::Text(std::string_view bytes) {
+void ConvertedLines::CountText(std::string_view bytes) {
     if (m_startLength < sizeof(m_start)) {
         const std::size_t count = std::min(sizeof(m_start) - m_startLength, bytes.size());
         std::copy_n(bytes.data(), count, m_start + m_startLength);
@@ -59,12 +59,9 @@ void ConvertedLines::Text(std::string_view bytes) {
     if (m_scratch != nullptr) {
         m_scratch->WriteText(bytes);
     }
-    if (m_sink != nullptr) {
-        m_sink->Text(bytes);
-    }
 }
 
-void ConvertedLines::EndLine() {
+void ConvertedLines::CountEnd() {
     if (StartsWithRecordTag(std::string_view(m_start, m_startLength))) {
         ++m_report.m_repairedTags;
     }
@@ -73,8 +70,34 @@ void ConvertedLines::EndLine() {
     if (m_scratch != nullptr) {
         m_scratch->WriteLineEnd();
     }
+}
+
+void ConvertedLines::Text(std::string_view bytes) {
+    CountText(bytes);
+    m_begun = true;
+    if (m_sink != nullptr) {
+        m_sink->Text(bytes);
+    }
+}
+
+void ConvertedLines::EndLine() {
+    CountEnd();
+    m_begun = false;
     if (m_sink != nullptr) {
         m_sink->EndLine();
+    }
+}
+
+void ConvertedLines::Line(std::string_view bytes) {
+    if (m_begun) {
+        Text(bytes);
+        EndLine();
+        return;
+    }
+    CountText(bytes);
+    CountEnd();
+    if (m_sink != nullptr) {
+        m_sink->Line(bytes);
     }
 }
 
@@ -84,18 +107,20 @@ void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::
     InterruptionCheck interruption(pump);
     do {
         bool ended;
+        std::string_view rest;
         do {
             interruption.Line();
             part.clear();
             ended = file.ReadRecordPart(part, kPartSize);
-            std::string_view rest = part;
+            rest = part;
             for (std::size_t lf; (lf = rest.find(kLf)) != std::string_view::npos;) {
-                lines.Text(rest.substr(0, lf));
-                lines.EndLine();
+                lines.Line(rest.substr(0, lf));
                 ++report.m_lfLineEnds;
                 rest.remove_prefix(lf + 1);
             }
-            lines.Text(rest);
+            if (!ended) {
+                lines.Text(rest);
+            }
         } while (!ended);
         end = file.SkipLineEnd();
         if (end == LineFile::LineEnd::CrLf) {
@@ -103,7 +128,8 @@ void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::
         } else if (end == LineFile::LineEnd::Cr) {
             ++report.m_crLineEnds;
         }
-        lines.EndLine();
+        // The record's last piece, still in `part`, and its end.
+        lines.Line(rest);
     } while (!file.AtEnd());
     // The last record ended at the end of the text: its CR LF is new.
     report.m_lineEndAdded = end == LineFile::LineEnd::None;

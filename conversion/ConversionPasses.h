@@ -33,6 +33,11 @@ public:
     virtual ~LineSink() = default;
     virtual void Text(std::string_view bytes) = 0;
     virtual void EndLine() = 0;
+    // A whole line in one piece, as most lines come: Text, then EndLine.
+    virtual void Line(std::string_view bytes) {
+        Text(bytes);
+        EndLine();
+    }
 };
 
 // The lines that pass 1 cuts from a file: counts those that pass 2 will
@@ -46,14 +51,20 @@ public:
 
     void Text(std::string_view bytes);
     void EndLine();
+    // Text, then EndLine.
+    void Line(std::string_view bytes);
 
     // The size of the converted text so far, in bytes.
     std::uint64_t Bytes() const { return m_bytes; }
 
 private:
+    void CountText(std::string_view bytes);
+    void CountEnd();
+
     LineFile* m_scratch;
     FileReport& m_report;
     LineSink* m_sink;
+    bool m_begun = false; // the line in hand has had text
     std::uint64_t m_bytes = 0;
     char m_start[4] = {}; // the line's first bytes, as far as the tag goes
     std::size_t m_startLength = 0;

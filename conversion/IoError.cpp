@@ -22,19 +22,19 @@ IoError::IoError(int status)
 
 std::string IoError::MessageFor(int status) {
     switch (status) {
-    case 2:
+    case platform::kStatusFileNotFound:
         return "File not found";
-    case 3:
+    case platform::kStatusPathNotFound:
         return "Invalid filename";
-    case 4:
+    case platform::kStatusTooManyOpenFiles:
         return "Too many open files";
-    case 5:
+    case platform::kStatusAccessDenied:
         return "File access denied";
-    case 100:
+    case kStatusReadBeyondEnd:
         return "Read beyond end of file";
-    case 101:
+    case platform::kStatusDiskFull:
         return "Disk full";
-    case 106:
+    case kStatusInvalidNumericInput:
         return "Invalid numeric input";
     default:
         return "I/O error " + std::to_string(status);

@@ -17,10 +17,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 // result, which is the whole record.
 constexpr std::size_t kRecordChunk = 255;
 
-constexpr int kStatusNotOpen = 103;
-constexpr int kStatusNotOpenForReading = 104;
-constexpr int kStatusNotOpenForWriting = 105;
-
 } // namespace
 
 LineFile::LineFile(platform::FileApi& files, std::size_t bufferSize)

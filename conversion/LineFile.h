@@ -22,10 +22,11 @@
 // and drains fall, never the bytes read or written; the run's channels on its
 // own handles use kRunBufferSize, since no other program sees those calls.
 // Every failing operation throws IoError at once: the system's status for a
-// refused call, 103 for Close of a closed channel, 104 for a reading operation
-// on a channel not open for reading, 105 for a writing operation on a channel
-// not open for writing (and for OpenWrite of a file whose type the system
-// cannot tell).
+// refused call, kStatusNotOpen for Close of a closed channel,
+// kStatusNotOpenForReading for a reading operation on a channel not open for
+// reading, kStatusNotOpenForWriting for a writing operation on a channel not
+// open for writing (and for OpenWrite of a file whose type the system cannot
+// tell) (conversion/IoError.h).
 //
 // Reading a file read-only, a record at a time without holding it whole:
 //

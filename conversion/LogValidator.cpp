@@ -1,5 +1,8 @@
 #include "conversion/LogValidator.h"
 
+#include "conversion/ByteScan.h"
+#include "conversion/QsoFields.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -15,11 +18,11 @@ constexpr std::size_t kShownBytes = 40;
 
 constexpr std::string_view kStartTag = "START-OF-LOG";
 constexpr std::string_view kEndTag = "END-OF-LOG";
-constexpr std::string_view kQsoTag = "QSO";
 constexpr std::string_view kCallsignTag = "CALLSIGN";
 constexpr std::string_view kContestTag = "CONTEST";
 constexpr std::string_view kStartOfLog = "START-OF-LOG:";
 constexpr std::string_view kEndOfLog = "END-OF-LOG:";
+constexpr std::string_view kQsoStart = "QSO:";
 constexpr std::string_view kVersion3 = "3.0";
 constexpr std::string_view kVersion2 = "2.0";
 // The QSO data page: a transmitter id after the received exchange, for
@@ -52,7 +55,7 @@ bool IsPrintable(char c) {
 }
 
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return (c == ' ') | (c == '\t');
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -94,47 +97,6 @@ std::string Listed(std::span<const std::string_view> values) {
     return list;
 }
 
-bool Digits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-unsigned Number(std::string_view digits) {
-    unsigned value = 0;
-    for (char c : digits) {
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    return value;
-}
-
-// yyyy-mm-dd, a day of the Gregorian calendar, as yyyymmdd; 0 when it is not.
-unsigned DateOf(std::string_view field) {
-    if (field.size() != 10 || field[4] != '-' || field[7] != '-' || !Digits(field.substr(0, 4)) ||
-        !Digits(field.substr(5, 2)) || !Digits(field.substr(8, 2))) {
-        return 0;
-    }
-    const unsigned year = Number(field.substr(0, 4));
-    const unsigned month = Number(field.substr(5, 2));
-    const unsigned day = Number(field.substr(8, 2));
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year == 0 || month < 1 || month > 12 || day < 1 ||
-        day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) {
-        return 0;
-    }
-    return year * 10000 + month * 100 + day;
-}
-
-// hhmm, a time of day (UTC: the log gives no zone), as hhmm + 1; 0 when it
-// is not.
-unsigned TimeOf(std::string_view field) {
-    if (field.size() != 4 || !Digits(field)) {
-        return 0;
-    }
-    const unsigned hours = Number(field.substr(0, 2));
-    const unsigned minutes = Number(field.substr(2, 2));
-    return hours <= 23 && minutes <= 59 ? hours * 100 + minutes + 1 : 0;
-}
-
 } // namespace
 
 bool LogValidator::StartsLog(std::string_view firstBytes) {
@@ -149,6 +111,7 @@ void LogValidator::StartFile() {
     m_lineUnprintable = false;
     m_lineNumber = 0;
     m_findingCount = 0;
+    m_sawNul = false;
     m_callsignLine = 0;
     m_contestLine = 0;
     m_endLine = 0;
@@ -163,11 +126,11 @@ void LogValidator::Text(std::string_view bytes) {
     if (!m_cabrillo) {
         return;
     }
-    if (!m_lineUnprintable) {
-        m_lineUnprintable = !std::all_of(bytes.begin(), bytes.end(), IsPrintable);
-    }
-    if (m_line.size() < kKeptBytes) {
-        m_line.append(bytes.substr(0, kKeptBytes - m_line.size()));
+    const std::size_t kept = std::min(bytes.size(), kKeptBytes - m_line.size());
+    m_line.append(bytes.substr(0, kept));
+    // What is kept is looked at when the line ends; the rest here.
+    if (kept < bytes.size() && !m_lineUnprintable) {
+        m_lineUnprintable = !AllPrintableAscii(bytes.substr(kept));
     }
     // A file that is no log is known by its first bytes: the rest of it,
     // however long, is not looked at.
@@ -177,19 +140,38 @@ void LogValidator::Text(std::string_view bytes) {
 }
 
 void LogValidator::EndLine() {
+    if (m_cabrillo) {
+        FinishLine(m_line);
+        m_line.clear();
+        m_lineUnprintable = false;
+    }
+}
+
+void LogValidator::Line(std::string_view bytes) {
     if (!m_cabrillo) {
         return;
     }
+    if (!m_line.empty() || bytes.size() > kKeptBytes || StartsWithRecordTag(bytes)) {
+        LineSink::Line(bytes); // by the copy
+        return;
+    }
+    FinishLine(bytes);
+    m_line.clear(); // where the repair used it
+}
+
+// The line as the conversion writes it, its tag repaired.
+void LogValidator::FinishLine(std::string_view line) {
     ++m_lineNumber;
-    if (m_lineNumber == 1 && !StartsLog(m_line)) {
+    if (m_lineNumber == 1 && !StartsLog(line)) {
         m_cabrillo = false;
         return;
     }
-    // The line as the conversion writes it.
-    RepairRecordTag(m_line);
-    CheckLine(m_line);
-    m_line.clear();
-    m_lineUnprintable = false;
+    if (StartsWithRecordTag(line)) {
+        m_line.assign(line); // m_line itself, or a copy of the line
+        RepairRecordTag(m_line);
+        line = m_line;
+    }
+    CheckLine(line);
 }
 
 void LogValidator::EndFile() {
@@ -222,6 +204,8 @@ void LogValidator::Report(std::uint64_t line, const std::string& message) {
 // and the appropriate text end-of-line sequence"). Reported once per line, at
 // its first such byte.
 void LogValidator::CheckPrintable(std::string_view line) {
+    // Beyond what is kept of a long line, any such byte may be one.
+    m_sawNul = m_sawNul || line.find('\0') != std::string_view::npos || m_lineUnprintable;
     const auto bad = std::find_if_not(line.begin(), line.end(), IsPrintable);
     std::string message = "a byte outside printable ASCII";
     if (bad != line.end()) {
@@ -235,7 +219,8 @@ void LogValidator::CheckPrintable(std::string_view line) {
 }
 
 void LogValidator::CheckLine(std::string_view line) {
-    if (m_lineUnprintable) {
+    m_linePrintable = !m_lineUnprintable && AllPrintableAscii(line);
+    if (!m_linePrintable) {
         CheckPrintable(line);
     }
     if (m_endLine != 0) {
@@ -247,12 +232,18 @@ void LogValidator::CheckLine(std::string_view line) {
         Report(m_lineNumber, std::string(kEmptyLine));
         return;
     }
-    const std::size_t colon = line.find(':');
+    // Nearly every line: a QSO.
+    if (line.starts_with(kQsoStart) && m_lineNumber > 1) {
+        CheckQso(line.substr(kQsoStart.size()));
+        return;
+    }
     const std::string_view lead(
         line.data(),
         static_cast<std::size_t>(std::find_if_not(line.begin(), line.end(), IsTagCharacter) -
                                  line.begin()));
-    if (colon == std::string_view::npos || colon == 0 || lead.size() != colon) {
+    // The tag ends at the first byte that cannot be part of one; that is its
+    // colon, or the line has no tag.
+    if (lead.empty() || lead.size() == line.size() || line[lead.size()] != ':') {
         const std::string_view hint =
             lead.empty() ? std::string_view() : cabrillo::NearestTag(lead, m_version);
         Report(m_lineNumber,
@@ -261,7 +252,7 @@ void LogValidator::CheckLine(std::string_view line) {
         return;
     }
     const std::string_view tag = lead;
-    const std::string_view data = line.substr(colon + 1);
+    const std::string_view data = line.substr(lead.size() + 1);
     const std::string_view value = Trimmed(data);
     if (m_lineNumber == 1) {
         // Header page: "START-OF-LOG:version-number Must be the first line of
@@ -281,9 +272,7 @@ void LogValidator::CheckLine(std::string_view line) {
                    (hint.empty() ? "" : std::string(kHint) + std::string(hint) + ":?"));
         return;
     }
-    if (tag == kQsoTag) {
-        CheckQso(data);
-    } else if (tag == kEndTag) {
+    if (tag == kEndTag) { // QSO: lines went their own way above
         // Header page: "END-OF-LOG: Must be the last line of the log
         // submission."
         m_endLine = m_lineNumber;
@@ -347,39 +336,28 @@ void LogValidator::CheckValue(std::string_view tag, std::string_view value) {
 // transmitter id, 0 or 1, of entries of two transmitters. Robots require the
 // QSOs in time order.
 void LogValidator::CheckQso(std::string_view data) {
-    m_fields.clear();
-    for (std::size_t at = 0; at < data.size();) {
-        while (at < data.size() && IsBlank(data[at])) {
-            ++at;
-        }
-        const std::size_t start = at;
-        while (at < data.size() && !IsBlank(data[at])) {
-            ++at;
-        }
-        if (at > start) {
-            m_fields.push_back(data.substr(start, at - start));
-        }
-    }
-    const std::size_t count = m_fields.size();
+    const QsoFields fields = FieldsOf(data, !m_linePrintable);
+    const std::size_t count = fields.m_count;
+    const std::string_view* first = fields.m_first;
     if (count < kLeastQsoFields) {
         Report(m_lineNumber, "QSO: has " + std::to_string(count) + std::string(kFewFields));
     }
-    if (count >= 1 && !cabrillo::IsFrequency(m_fields[0])) {
-        Report(m_lineNumber, "frequency " + Shown(m_fields[0]) +
+    if (count >= 1 && !cabrillo::IsFrequency(first[0])) {
+        Report(m_lineNumber, "frequency " + Shown(first[0]) +
                                  " is neither whole kHz nor a band designator (" +
                                  Listed(cabrillo::BandDesignators()) + ")");
     }
-    if (count >= 2 && !cabrillo::IsQsoMode(m_fields[1])) {
+    if (count >= 2 && !cabrillo::IsQsoMode(first[1])) {
         Report(m_lineNumber,
-               "mode " + Shown(m_fields[1]) + " is not one of " + Listed(cabrillo::QsoModes()));
+               "mode " + Shown(first[1]) + " is not one of " + Listed(cabrillo::QsoModes()));
     }
-    const unsigned date = count >= 3 ? DateOf(m_fields[2]) : 0;
+    const unsigned date = count >= 3 ? DateOf(first[2]) : 0;
     if (count >= 3 && date == 0) {
-        Report(m_lineNumber, "date " + Shown(m_fields[2]) + " is not a real date as yyyy-mm-dd");
+        Report(m_lineNumber, "date " + Shown(first[2]) + " is not a real date as yyyy-mm-dd");
     }
-    const unsigned time = count >= 4 ? TimeOf(m_fields[3]) : 0;
+    const unsigned time = count >= 4 ? TimeOf(first[3]) : 0;
     if (count >= 4 && time == 0) {
-        Report(m_lineNumber, "time " + Shown(m_fields[3]) + " is not a real UTC time as hhmm");
+        Report(m_lineNumber, "time " + Shown(first[3]) + " is not a real UTC time as hhmm");
     }
     if (date != 0 && time != 0) {
         const std::uint64_t when = std::uint64_t{date} * 10000 + (time - 1);
@@ -393,7 +371,7 @@ void LogValidator::CheckQso(std::string_view data) {
     if (count >= kLeastQsoFields) {
         const std::size_t exchanges = count - kFieldsBeforeCalls;
         const bool transmitter = std::find(std::begin(kTransmitterIds), std::end(kTransmitterIds),
-                                           m_fields.back()) != std::end(kTransmitterIds);
+                                           fields.m_last) != std::end(kTransmitterIds);
         if (exchanges % 2 == 1 && !transmitter) {
             Report(m_lineNumber, std::to_string(exchanges) + std::string(kExchanges));
         }

@@ -36,6 +36,7 @@ public:
     void StartFile();
     void Text(std::string_view bytes) override;
     void EndLine() override;
+    void Line(std::string_view bytes) override;
     // After the file's last line: the findings of the log as a whole.
     void EndFile();
 
@@ -44,6 +45,9 @@ public:
     // Known once the first line has ended.
     bool IsCabrillo() const { return m_cabrillo; }
     std::uint64_t Findings() const { return m_findingCount; }
+    // Whether a line so far held a NUL byte (0x00), which makes the file no
+    // text to the run (conversion/TextCheck.h).
+    bool SawNul() const { return m_sawNul; }
 
     // Whether a file that starts with `firstBytes` (its first 13 bytes, or
     // all of a shorter file) is a Cabrillo log.
@@ -53,6 +57,7 @@ public:
 private:
     enum class State { Idle, Reading, Ended };
 
+    void FinishLine(std::string_view line);
     void Report(std::uint64_t line, const std::string& message);
     void CheckLine(std::string_view line);
     void CheckPrintable(std::string_view line);
@@ -65,8 +70,10 @@ private:
     State m_state = State::Idle;
     bool m_cabrillo = false;
     cabrillo::Version m_version = cabrillo::Version::V3;
-    std::string m_line; // the line so far, as far as it is kept
-    bool m_lineUnprintable = false;
+    std::string m_line;             // the line so far, as far as it is kept
+    bool m_lineUnprintable = false; // beyond what is kept
+    bool m_linePrintable = true;    // the line in hand, all of it
+    bool m_sawNul = false;
     std::uint64_t m_lineNumber = 0;
     std::uint64_t m_findingCount = 0;
     std::uint64_t m_callsignLine = 0;
@@ -77,5 +84,4 @@ private:
     bool m_afterEndReported = false;
     std::uint64_t m_lastQsoTime = 0; // yyyymmddhhmm of the latest QSO so far
     std::uint64_t m_lastQsoLine = 0;
-    std::vector<std::string_view> m_fields;
 };

@@ -4,11 +4,14 @@
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
+#include "conversion/ReadabilityCheck.h"
 #include "conversion/RunSteps.h"
 #include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
+
+#include <optional>
 
 namespace {
 
@@ -20,13 +23,15 @@ public:
         m_part.reserve(kPartSize);
     }
 
-    // Whether the file is a Cabrillo log; its findings went to the validator.
-    bool ValidateFile(const std::string& name, WorkPump& pump) {
+    // Whether the file is a Cabrillo log (its findings went to the
+    // validator); or why the run would skip it, not text.
+    std::optional<NotText> ValidateFile(const std::string& name, bool& cabrillo, WorkPump& pump) {
         ThrowIfInterrupted();
+        cabrillo = false;
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         // A file that is no log is known by its first bytes; the rest of it
-        // is never read.
+        // is never read. A UTF-16 export is named as the run names it.
         {
             LineFile start(m_files); // one small read
             start.AttachForReading(reading.Handle(), file.m_path);
@@ -34,7 +39,11 @@ public:
             start.ReadRecordPart(m_part, LogValidator::kStartBytes);
             start.Close();
             if (!LogValidator::StartsLog(m_part)) {
-                return false;
+                const std::optional<NotText> notText = FindNotText(m_part);
+                if (notText && notText->m_reason == NotText::Reason::Utf16Mark) {
+                    return notText;
+                }
+                return std::nullopt;
             }
         }
         ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
@@ -44,9 +53,21 @@ public:
         ConvertedLines lines(nullptr, report, &m_validator);
         m_validator.StartFile();
         SplitLines(original, lines, report, m_part, &pump);
+        // What the run's readability check refuses or skips can only be in
+        // a file with a NUL byte or bytes after its end marker: only then is
+        // the check made, by its own rule, on the file's bytes.
+        const bool tail = original.DataAfterEndMarker();
         original.Close();
+        if (tail || m_validator.SawNul()) {
+            ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
+            const Readability readability = CheckReadable(m_files, reading.Handle(), file.m_path);
+            if (readability.m_notText) {
+                return readability.m_notText;
+            }
+        }
         m_validator.EndFile();
-        return m_validator.IsCabrillo();
+        cabrillo = m_validator.IsCabrillo();
+        return std::nullopt;
     }
 
 private:
@@ -72,8 +93,9 @@ void ValidateFolder(const std::string& folder, const FileNameList& names,
         progress.SetPosition(static_cast<int>(index));
         pump.Pump();
         bool cabrillo = false;
+        std::optional<NotText> notText;
         try {
-            cabrillo = validation.ValidateFile(name, pump);
+            notText = validation.ValidateFile(name, cabrillo, pump);
         } catch (const Interrupted&) {
             throw;
         } catch (const std::exception& failure) {
@@ -81,6 +103,10 @@ void ValidateFolder(const std::string& folder, const FileNameList& names,
             observer.FileNotValidated(index, name, failure);
             continue;
         }
-        observer.FileValidated(index, name, cabrillo);
+        if (notText) {
+            observer.FileSkipped(index, name, *notText);
+        } else {
+            observer.FileValidated(index, name, cabrillo);
+        }
     }
 }

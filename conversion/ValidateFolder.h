@@ -2,6 +2,7 @@
 
 #include "conversion/ConvertFolder.h"
 #include "conversion/LogValidator.h"
+#include "conversion/TextCheck.h"
 
 #include <cstddef>
 #include <exception>
@@ -16,6 +17,10 @@ public:
     // has reported its findings. `cabrillo`: its first line starts with
     // "START-OF-LOG:" (otherwise it has no findings, being no log).
     virtual void FileValidated(std::size_t index, const std::string& name, bool cabrillo) = 0;
+    // The run would skip the file, which is not text (conversion/TextCheck.h):
+    // a UTF-16 export, or a log with a NUL byte (whose findings went to the
+    // validator before the rule was applied).
+    virtual void FileSkipped(std::size_t index, const std::string& name, const NotText& reason) = 0;
     // The file could not be read to its end, with `failure` (the run's own
     // messages for a file it cannot open, IoError for a refused read).
     virtual void FileNotValidated(std::size_t index, const std::string& name,
@@ -28,8 +33,9 @@ public:
 // each file is opened for reading only (a symbolic link followed as the run
 // follows it, never a file that is not regular), its access time aside. A
 // file that is open for writing elsewhere (a logger's) is read all the same.
-// A file that fails goes to `observer` and the validation goes on; a request
-// to stop ends it with Interrupted.
+// A file that the run would refuse or skip (data after its end marker, not
+// text) is told as the run tells it. A file that fails goes to `observer` and
+// the validation goes on; a request to stop ends it with Interrupted.
 void ValidateFolder(const std::string& folder, const FileNameList& names,
                     ProgressPosition& progress, const EventPump& pumpEvents,
                     LogValidator& validator, ValidationObserver& observer);

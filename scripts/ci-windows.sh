@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the engine, the display texts and the command-line tool for
-# Windows with mingw-w64 and runs their tests under Wine, headless: a Wine
-# prefix of its own in a temporary folder, no display, no Wine chatter.
+# Cross-builds the engine, the display texts, the window logic, the
+# command-line tool and the windows (razidediz.exe) for Windows with
+# mingw-w64 and runs their tests under Wine: a Wine prefix of its own in a
+# temporary folder, no Wine chatter; headless, except for the tests of the
+# windows (label "display"), which run on a virtual X display.
 # Usage: scripts/ci-windows.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +12,16 @@ bash scripts/install-deps.sh windows
 
 WINEPREFIX=$(mktemp -d /tmp/razidediz-wine.XXXXXX)
 export WINEPREFIX
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+readonly_folder=
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+  if [ -n "$readonly_folder" ]; then
+    chmod -R u+w "$readonly_folder"
+    rm -rf "$readonly_folder"
+  fi
+}
+trap cleanup EXIT
 export WINEDEBUG=-all WINEARCH=win64
 # No display, and no offer to install Mono or Gecko.
 unset DISPLAY WAYLAND_DISPLAY
@@ -23,7 +34,7 @@ wineboot --init >/dev/null 2>&1
 
 cmake --preset windows
 cmake --build --preset windows
-ctest --preset windows -j "$(nproc)"
+ctest --preset windows -j "$(nproc)" -LE display
 # Wine makes a working console only on a terminal: the console case of the
 # standard streams runs once more on one (script's pseudo-terminal), its
 # result read from the report file, since the terminal's output is the
@@ -67,3 +78,18 @@ if [ ! -x build/default/cli/razidediz-convert ]; then
   cmake --build --preset default --target razidediz-convert
 fi
 bash scripts/cross-check-windows.sh
+
+# The windows, driven by window messages from a test program on a virtual
+# display. The failed run needs a folder that the user may not write, which
+# only a user other than root is refused (the test skips as root, saying so).
+readonly_folder=$(mktemp -d /tmp/razidediz-readonly.XXXXXX)
+printf 'QSO; 1\nQSO; 2' >"$readonly_folder/locked.cbr"
+chmod 555 "$readonly_folder"
+RAZIDEDIZ_READONLY_FOLDER=$(winepath -w "$readonly_folder")
+export RAZIDEDIZ_READONLY_FOLDER
+# Wine's desktop started above had no display; the windows' Wine starts its
+# own on the virtual one.
+wineserver -k
+wineserver -w
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  bash -c 'wineserver -p && wineboot >/dev/null 2>&1 && ctest --preset windows -L display'

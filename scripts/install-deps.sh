@@ -18,8 +18,13 @@ case "$purpose" in
   package) packages+=(help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils
                       appstream man-db bash-completion binutils) ;;
   # The cross-build for Windows and its tests under Wine.
-  # The Polish locale is one of the cross-check's two.
-  windows) packages=(cmake ninja-build mingw-w64 googletest wine wine64 libcli11-dev locales) ;;
+  # The Polish locale is one of the cross-check's two. The Win32 front end:
+  # its icon (rsvg-convert, icotool), its tests on a virtual display (Xvfb,
+  # xdotool) with Wine's fonts and a metric twin of Arial, the MSI (wixl)
+  # and the portable zip.
+  windows) packages=(cmake ninja-build mingw-w64 googletest wine wine64 libcli11-dev locales
+                     librsvg2-bin icoutils xvfb xauth xdotool imagemagick msitools wixl zip unzip
+                     fonts-wine fonts-liberation2) ;;
   *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, screenshots, package or windows)" >&2; exit 2 ;;
 esac
 

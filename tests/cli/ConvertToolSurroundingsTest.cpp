@@ -6,6 +6,7 @@
 #include "conversion/VectorNameList.h"
 #include "tests/cli/ToolProcess.h"
 #include "tests/platform/FileTestFolder.h"
+#include "tests/support/NoProgress.h"
 
 #include <cerrno>
 #include <csignal>
@@ -18,11 +19,6 @@
 #include <vector>
 
 namespace {
-
-class NoProgress : public ProgressPosition {
-public:
-    void SetPosition(int) override {}
-};
 
 constexpr const char* kLogBefore = "QSO; 1\nQSO: 2\n";
 constexpr const char* kLogAfter = "QSO: 1\r\nQSO: 2\r\n\r\n";

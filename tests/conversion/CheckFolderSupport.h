@@ -6,6 +6,7 @@
 #include "conversion/VectorNameList.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/platform/FileTestFolder.h"
+#include "tests/support/NoProgress.h"
 
 #include <cstddef>
 #include <functional>
@@ -23,11 +24,6 @@ inline constexpr std::size_t kPart = 64 * 1024;
 inline VectorNameList OneName() {
     return VectorNameList({kLogName});
 }
-
-class NoProgress : public ProgressPosition {
-public:
-    void SetPosition(int) override {}
-};
 
 // What the real run makes of the folder's log, and what it reported.
 inline std::string Converted(const FileTestFolder& folder, FileReport& report) {

@@ -5,6 +5,7 @@
 #include "conversion/VectorNameList.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/platform/FileTestFolder.h"
+#include "tests/support/NoProgress.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -16,11 +17,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-class NoProgress : public ProgressPosition {
-public:
-    void SetPosition(int) override {}
-};
 
 struct Entry {
     std::string bytes;

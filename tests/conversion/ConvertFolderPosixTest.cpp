@@ -8,7 +8,9 @@
 // separator. ConvertFolderWindowsTest.cpp holds their Windows forms.
 namespace {
 
-TEST_F(ConversionTest, ReadOnlyFileIsConvertedAndStaysWritable) {
+using ConvertFolderPosixTest = ConversionTest;
+
+TEST_F(ConvertFolderPosixTest, ReadOnlyFileIsConvertedAndStaysWritable) {
     m_folder.Write("x.log", "a\n");
     ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0440), 0);
     Run({"x.log"});
@@ -18,7 +20,7 @@ TEST_F(ConversionTest, ReadOnlyFileIsConvertedAndStaysWritable) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-TEST_F(ConversionTest, RootFolderPathsCarryADoubledSeparator) {
+TEST_F(ConvertFolderPosixTest, RootFolderPathsCarryADoubledSeparator) {
     // The run believes it works on "/"; the backend maps "//" into the
     // temporary folder and records what the run asked for.
     FaultyFileApi files;
@@ -53,7 +55,7 @@ TEST_F(ConversionTest, RootFolderPathsCarryADoubledSeparator) {
     EXPECT_TRUE(scratchUsed);
 }
 
-TEST_F(ConversionTest, FileWhoseBytesAreRightIsLeftAlone) {
+TEST_F(ConvertFolderPosixTest, FileWhoseBytesAreRightIsLeftAlone) {
     m_folder.Write("x.log", "QSO: 1\r\n");
     struct stat before {};
     ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &before), 0);

@@ -9,6 +9,8 @@
 
 namespace {
 
+using ReplacementTest = ConversionTest;
+
 struct stat StatOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
@@ -21,7 +23,7 @@ bool HasAccessAcl(const std::string& path) {
 
 // Where a rename would lose something, the file is rewritten in place: the
 // same inode, so its other names, owner and ACLs stay.
-TEST_F(ConversionTest, HardLinkedFileIsRewrittenInPlaceAndEveryNameSeesTheConversion) {
+TEST_F(ReplacementTest, HardLinkedFileIsRewrittenInPlaceAndEveryNameSeesTheConversion) {
     m_folder.Write("x.log", "a\n");
     ASSERT_EQ(::link(m_folder.PathOf("x.log").c_str(), m_folder.PathOf("other").c_str()), 0);
     const ino_t inode = StatOf(m_folder.PathOf("x.log")).st_ino;
@@ -64,12 +66,12 @@ TEST_P(SecondNameTest, OfAFileWaitingForItsReplacementFindsItConverted) {
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"a.log", "b.log"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(ConversionTest, SecondNameTest,
+INSTANTIATE_TEST_SUITE_P(ReplacementTest, SecondNameTest,
                          ::testing::Values(SecondName{"HardLink", &::link},
                                            SecondName{"SymbolicLink", &::symlink}),
                          [](const auto& info) { return std::string(info.param.m_kind); });
 
-TEST_F(ConversionTest, FolderDefaultAclIsNotPickedUpByAFileWithoutAcl) {
+TEST_F(ReplacementTest, FolderDefaultAclIsNotPickedUpByAFileWithoutAcl) {
     m_folder.Write("x.log", "a\n");
     ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0660), 0);
     const std::string setfacl = "setfacl -d -m u:nobody:rwx '" + m_folder.Path() + "' 2>/dev/null";
@@ -83,7 +85,7 @@ TEST_F(ConversionTest, FolderDefaultAclIsNotPickedUpByAFileWithoutAcl) {
     EXPECT_EQ(StatOf(m_folder.PathOf("x.log")).st_mode & 07777, 0660u);
 }
 
-TEST_F(ConversionTest, LinkIntoAFolderThatMayNotBeWrittenIsConvertedInPlace) {
+TEST_F(ReplacementTest, LinkIntoAFolderThatMayNotBeWrittenIsConvertedInPlace) {
     if (!PermissionsApply()) {
         GTEST_SKIP() << "root may write any folder";
     }

@@ -3,6 +3,7 @@
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/platform/FileApiFaults.h"
+#include "tests/support/FoldersPastMaxPath.h"
 
 #include <windows.h>
 
@@ -76,7 +77,9 @@ private:
     bool m_held = false;
 };
 
-TEST_F(ConversionTest, ReadOnlyAttributeIsClearedAndTheOtherAttributesKept) {
+using ConvertFolderWindowsTest = ConversionTest;
+
+TEST_F(ConvertFolderWindowsTest, ReadOnlyAttributeIsClearedAndTheOtherAttributesKept) {
     m_folder.Write("x.log", "a\n");
     const std::string path = m_folder.PathOf("x.log");
     ASSERT_NE(SetFileAttributesW(PathFromText(path).c_str(),
@@ -89,7 +92,7 @@ TEST_F(ConversionTest, ReadOnlyAttributeIsClearedAndTheOtherAttributesKept) {
     EXPECT_NE(attributes & FILE_ATTRIBUTE_ARCHIVE, 0u);
 }
 
-TEST_F(ConversionTest, FileWhoseBytesAreRightIsLeftAlone) {
+TEST_F(ConvertFolderWindowsTest, FileWhoseBytesAreRightIsLeftAlone) {
     m_folder.Write("x.log", "QSO: 1\r\n");
     const auto info = [this] {
         BY_HANDLE_FILE_INFORMATION found{};
@@ -114,7 +117,7 @@ TEST_F(ConversionTest, FileWhoseBytesAreRightIsLeftAlone) {
     EXPECT_EQ(files.CountOf("Rename"), 0);
 }
 
-TEST_F(ConversionTest, FileHeldOpenForWritingElsewhereCannotBeOpened) {
+TEST_F(ConvertFolderWindowsTest, FileHeldOpenForWritingElsewhereCannotBeOpened) {
     m_folder.Write("a.log", "1\n");
     m_folder.Write("b.log", "2\n");
     m_folder.Write("c.log", "3\n");
@@ -150,7 +153,7 @@ TEST_F(ConversionTest, CheckPredictsTheRefusalOfAFileHeldOpenElsewhere) {
 // In the root of the test folder's drive, under names of its own: a root
 // that may not be written (a real C:\ for a user who is no administrator)
 // skips the case.
-TEST_F(ConversionTest, DriveRootPathsCarryADoubledSeparator) {
+TEST_F(ConvertFolderWindowsTest, DriveRootPathsCarryADoubledSeparator) {
     const std::string root = m_folder.Path().substr(0, 3); // "C:\"
     ASSERT_EQ(root.substr(1), ":\\");
     const std::string name = "razidediz-" + std::to_string(GetCurrentProcessId()) + ".log";
@@ -194,14 +197,9 @@ TEST_F(ConversionTest, DriveRootPathsCarryADoubledSeparator) {
     EXPECT_TRUE(scratchInRoot);
 }
 
-TEST_F(ConversionTest, PathsPastMaxPathAreConvertedWhole) {
+TEST_F(ConvertFolderWindowsTest, PathsPastMaxPathAreConvertedWhole) {
     std::string folder = m_folder.Path();
-    for (int level = 0; level < 3; ++level) {
-        folder += "\\" + std::string(100, static_cast<char>('a' + level));
-        std::wstring longPath;
-        ASSERT_EQ(platform::LongPathOf(folder, longPath), 0);
-        ASSERT_NE(CreateDirectoryW(longPath.c_str(), nullptr), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateFoldersPastMaxPath(folder));
     const std::string path = folder + "\\deep.log";
     ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
     std::wstring longPath;

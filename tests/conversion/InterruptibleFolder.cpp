@@ -2,6 +2,7 @@
 
 #include "conversion/ConvertFolder.h"
 #include "conversion/VectorNameList.h"
+#include "tests/support/NoProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@ namespace {
 
 constexpr int kLogs = 24;
 constexpr int kLinesPerLog = 25'000;
-
-class NoProgress : public ProgressPosition {
-public:
-    void SetPosition(int) override {}
-};
 
 // What the run makes of `bytes`: the run itself says, in a folder of its own.
 std::string ConvertedByTheRun(const std::string& bytes) {

@@ -6,7 +6,7 @@
 // message carries the system's description.
 namespace {
 
-TEST(IoErrorTest, UnmappedSystemErrorsCarryTheSystemsDescription) {
+TEST(IoErrorPosixTest, UnmappedSystemErrorsCarryTheSystemsDescription) {
     EXPECT_STREQ(IoError(1005).what(), "I/O error 1005 (Input/output error)");
     EXPECT_STREQ(IoError(1036).what(), "I/O error 1036 (File name too long)");
 }

@@ -20,7 +20,7 @@ namespace {
 // What the program shows without a version record to read.
 constexpr const char* kNoVersion = "?.??";
 
-TEST(GetVersionTextTest, FilesWithoutAReadableRecordShowNoVersion) {
+TEST(GetVersionTextPosixTest, FilesWithoutAReadableRecordShowNoVersion) {
     FileTestFolder folder;
     const std::string noRecord = folder.PathOf("true");
     std::filesystem::copy_file("/bin/true", noRecord);
@@ -39,7 +39,7 @@ TEST(GetVersionTextTest, FilesWithoutAReadableRecordShowNoVersion) {
     }
 }
 
-TEST(GetVersionTextTest, UnreadableProgramFileShowsNoVersion) {
+TEST(GetVersionTextPosixTest, UnreadableProgramFileShowsNoVersion) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root reads a file without read permission";
     }
@@ -50,7 +50,7 @@ TEST(GetVersionTextTest, UnreadableProgramFileShowsNoVersion) {
     EXPECT_EQ(VersionTextOfFile(copy), kNoVersion);
 }
 
-TEST(GetVersionTextTest, RecordOfAnotherLayoutIsRead) {
+TEST(GetVersionTextPosixTest, RecordOfAnotherLayoutIsRead) {
     FileTestFolder folder;
     const std::string path = folder.PathOf("program");
     WriteFile(path, ElfImage({false, true, true, true, 4},

@@ -31,9 +31,9 @@ public:
 };
 } // namespace
 
-using ErrorDisplayTest = ProgramFixture;
+using ApplicationErrorDisplayTest = ProgramFixture;
 
-TEST_F(ErrorDisplayTest, FailureLeavingHandlerIsShownWithTitleAndFullStopRule) {
+TEST_F(ApplicationErrorDisplayTest, FailureLeavingHandlerIsShownWithTitleAndFullStopRule) {
     struct Case {
         std::string message;
         std::string shown;
@@ -61,7 +61,7 @@ TEST_F(ErrorDisplayTest, FailureLeavingHandlerIsShownWithTitleAndFullStopRule) {
     }
 }
 
-TEST_F(ErrorDisplayTest, IoErrorAndUnknownFailuresAreShownToo) {
+TEST_F(ApplicationErrorDisplayTest, IoErrorAndUnknownFailuresAreShownToo) {
     TApplication::Guard([] { throw IoError(2); });
     TApplication::Guard([] { throw IoError(1036); });
     TApplication::Guard([] { throw 42; });
@@ -73,7 +73,7 @@ TEST_F(ErrorDisplayTest, IoErrorAndUnknownFailuresAreShownToo) {
     EXPECT_EQ(m_boxes, expected);
 }
 
-TEST_F(ErrorDisplayTest, FailureEscapingAnEventIsShownByTheDispatchAndLoopGoesOn) {
+TEST_F(ApplicationErrorDisplayTest, FailureEscapingAnEventIsShownByTheDispatchAndLoopGoesOn) {
     FailingObject failing;
     bool laterEventHandled = false;
     QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
@@ -98,9 +98,9 @@ TEST_F(EventPumpTest, HandlesEventsPostedMeanwhileAndReturns) {
     EXPECT_EQ(handled, (std::vector<int>{1, 2}));
 }
 
-using TerminationTest = ProgramFixture;
+using ApplicationTerminationTest = ProgramFixture;
 
-TEST_F(TerminationTest, RequestReturnsAtOnceAndCountsWhenTaken) {
+TEST_F(ApplicationTerminationTest, RequestReturnsAtOnceAndCountsWhenTaken) {
     TApplication& application = *TApplication::Instance();
     TApplication::Terminate();
     EXPECT_FALSE(application.Terminated());
@@ -114,7 +114,7 @@ TEST_F(TerminationTest, RequestReturnsAtOnceAndCountsWhenTaken) {
 
 // A run stopped by a request to stop shows no box: no one may be there to
 // close it. The program ends instead.
-TEST_F(TerminationTest, InterruptedRunShowsNoBoxAndEndsTheProgram) {
+TEST_F(ApplicationTerminationTest, InterruptedRunShowsNoBoxAndEndsTheProgram) {
     TApplication& application = *TApplication::Instance();
     TApplication::Guard([] { throw Interrupted(SIGTERM); });
     EXPECT_TRUE(m_boxes.empty());
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, SystemMessageBoxTest,
                                            MessageBoxRequest::Kind::InformationBox,
                                            MessageBoxRequest::Kind::ErrorDialog));
 
-TEST_F(ErrorDisplayTest, FailureInForm2IsCaptionedWithTheApplicationTitle) {
+TEST_F(ApplicationErrorDisplayTest, FailureInForm2IsCaptionedWithTheApplicationTitle) {
     const std::string folder = MakeFolder("parent");
     MakeFolder("parent/gone");
     Form2->ShowWindow();

@@ -3,6 +3,7 @@
 #include "platform/OwnedFile.h"
 #include "platform/WideText.h"
 #include "tests/platform/FileTestFolder.h"
+#include "tests/support/FoldersPastMaxPath.h"
 
 #include <windows.h>
 
@@ -304,12 +305,7 @@ TEST_F(FileApiWindowsTest, ReplacementTakesTheOriginalsAttributesAndName) {
 
 TEST_F(FileApiWindowsTest, PathsPastMaxPathWorkWhole) {
     std::string folder = m_folder.Path();
-    for (int level = 0; level < 3; ++level) {
-        folder += "\\" + std::string(100, static_cast<char>('a' + level));
-        std::wstring longPath;
-        ASSERT_EQ(platform::LongPathOf(folder, longPath), 0);
-        ASSERT_NE(CreateDirectoryW(longPath.c_str(), nullptr), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateFoldersPastMaxPath(folder));
     const std::string path = folder + "\\x.log";
     ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
     platform::FileHandle raw = 0;

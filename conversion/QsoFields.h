@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The fields of a QSO: line (after its tag) that the validation looks at:
+// the first few, the last, and how many there are, found without keeping
+// them all. Fields are parted by runs of blanks: spaces, and where
+// `tabsToo` also tabs (a line with a tab has a byte outside printable ASCII,
+// which is reported; robots may still take the tab as a space). Every QSO
+// line of a log goes through this, so it is written for speed: spaces are
+// found eight bytes at a time.
+struct QsoFields {
+    static constexpr std::size_t kFirst = 4;
+    std::string_view m_first[kFirst]; // as far as there are fields
+    std::string_view m_last;
+    std::size_t m_count = 0;
+};
+
+QsoFields FieldsOf(std::string_view data, bool tabsToo);
+
+// yyyy-mm-dd, a day of the Gregorian calendar, as yyyymmdd; 0 when it is not.
+unsigned DateOf(std::string_view field);
+
+// hhmm, a time of day, as hhmm + 1; 0 when it is not.
+unsigned TimeOf(std::string_view field);
