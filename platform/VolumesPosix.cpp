@@ -169,6 +169,12 @@ std::vector<Volume> ListVolumes() {
     std::vector<Volume> volumes = VolumesFromMountInfo(
         text.str(),
         [&labels](const std::string& source) {
+            // Labels are those of block devices, all under /dev. Any other
+            // source (an archive or image file mounted through FUSE) may lie
+            // on a mount that no longer answers, and is not looked at.
+            if (source.rfind("/dev/", 0) != 0) {
+                return std::string();
+            }
             const auto found = labels.find(CanonicalDevice(source));
             return found == labels.end() ? std::string() : found->second;
         },

@@ -106,7 +106,8 @@ enum UnansweredMountOutcome { kListed = 0, kNotListed = 1, kNoFuse = 77 };
 
 // In a mount namespace of its own, mounts a FUSE file system whose daemon
 // never answers (nothing reads the device), lists the volumes and reports
-// whether the mount is among them.
+// whether the mount is among them. Its source names a file on a mount that
+// does not answer either (here itself), as an archive mounted from a share.
 [[noreturn]] void ListBesideAnUnansweredMount() {
     char folder[] = "/tmp/razidediz-unanswered.XXXXXX";
     if (unshare(CLONE_NEWNS) != 0 ||
@@ -117,7 +118,8 @@ enum UnansweredMountOutcome { kListed = 0, kNotListed = 1, kNoFuse = 77 };
     const int device = open("/dev/fuse", O_RDWR | O_CLOEXEC);
     const std::string options =
         "fd=" + std::to_string(device) + ",rootmode=40000,user_id=0,group_id=0";
-    if (device < 0 || mount("razidediz-test", folder, "fuse.razidediz-test", MS_NOSUID | MS_NODEV,
+    const std::string source = std::string(folder) + "/contest.zip";
+    if (device < 0 || mount(source.c_str(), folder, "fuse.razidediz-test", MS_NOSUID | MS_NODEV,
                             options.c_str()) != 0) {
         rmdir(folder);
         _exit(kNoFuse);
