@@ -836,14 +836,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
     CopyRepairingTags(scratch, replacement, m_part, &m_pump);
     scratch.Close();
     replacement.Close();
-    bool inPlace = copyFolder != file.m_folder || kept.linkCount > 1;
-    if (!inPlace) {
-        // A rename must lose nothing: not the other names of the file, not
-        // its owner or group, not an attribute or ACL.
-        ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created.Handle(), kept));
-        ThrowIfFailed(m_files.CopyExtendedAttributesOf(reading.Handle(), created.Handle()));
-    }
-    // The copy as it is complete: nothing of the run changes it from here on.
+    // The copy as written: its size and identity stay as they are from here
+    // on, whatever owner, permissions and attributes it is given.
     platform::FileStatus copy;
     ThrowIfFailed(m_files.StatusOf(created.Handle(), copy));
     // Pass 2 keeps every byte's place: a copy of another size was built from
@@ -852,10 +846,20 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
     if (copy.size != lines.Bytes()) {
         throw FileFailure(kUnfaithfulReadBack, file.m_path);
     }
+    bool inPlace = copyFolder != file.m_folder || kept.linkCount > 1;
     if (!inPlace) {
+        // A rename must lose nothing: not the other names of the file, not
+        // its owner or group, not an attribute or ACL.
+        ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created.Handle(), kept, copy));
+        ThrowIfFailed(m_files.CopyExtendedAttributesOf(reading.Handle(), created.Handle()));
+        // The owner and group given, where the copy did not have them yet.
+        platform::FileStatus given = copy;
+        if (copy.owner != kept.owner || copy.group != kept.group) {
+            ThrowIfFailed(m_files.StatusOf(created.Handle(), given));
+        }
         bool same = false;
         ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
-        inPlace = copy.owner != kept.owner || copy.group != kept.group || !same;
+        inPlace = given.owner != kept.owner || given.group != kept.group || !same;
     }
 
     // The read handle goes with the file into its group: its lease must hold

@@ -129,9 +129,12 @@ public:
     // Gives an open file the owner and group of `like`, as far as this process
     // may (a refusal of the owner alone still tries the group), then its
     // permission bits. A refused ownership change is no failure; a refused
-    // change of the permission bits is. On Windows: the attribute bits (the
-    // owner goes with the security, CopyExtendedAttributes).
-    virtual int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) = 0;
+    // change of the permission bits is. `current` is the open file's status
+    // as last taken: what it already has of `like` is not set again. On
+    // Windows: the attribute bits (the owner goes with the security,
+    // CopyExtendedAttributes).
+    virtual int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like,
+                                         const FileStatus& current) = 0;
 
     virtual int Delete(const std::string& path) = 0;
     // The absolute path of the file that `path` names, every symbolic link

@@ -502,14 +502,17 @@ public:
         return 0;
     }
 
-    int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) override {
+    int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like,
+                                 const FileStatus& current) override {
         const int fd = ToFd(handle);
         const auto owner = static_cast<uid_t>(like.owner);
         const auto group = static_cast<gid_t>(like.group);
+        const auto mode = static_cast<mode_t>(like.permissions & 07777);
+        const bool ownersDiffer = current.owner != like.owner || current.group != like.group;
         // Only the owner of a file or the superuser may give it away; a member
         // of the group may still hand over the group. A file system that
         // holds no owner (a FAT stick through FUSE) has none to keep.
-        if (::fchown(fd, owner, group) != 0 && !HoldsNone(errno)) {
+        if (ownersDiffer && ::fchown(fd, owner, group) != 0 && !HoldsNone(errno)) {
             if (errno != EPERM) {
                 return LastStatus();
             }
@@ -519,8 +522,8 @@ public:
             }
         }
         // After fchown, which clears the set-user-ID and set-group-ID bits.
-        const auto mode = static_cast<mode_t>(like.permissions & 07777);
-        if (::fchmod(fd, mode) != 0 && !HoldsNone(errno)) {
+        if ((ownersDiffer || (current.permissions & 07777) != mode) && ::fchmod(fd, mode) != 0 &&
+            !HoldsNone(errno)) {
             // Refused where the file system gives every file the same bits
             // (FAT mounted without them): what the copy has is then kept.
             const int status = LastStatus();

@@ -359,7 +359,8 @@ public:
         return Fill(ToHandle(handle), false, status);
     }
 
-    int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like) override {
+    int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like,
+                                 const FileStatus&) override {
         // The attributes stand for the permission bits. The owner travels
         // with the security information (CopyExtendedAttributes).
         FILE_BASIC_INFO basic{};

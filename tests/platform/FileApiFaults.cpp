@@ -141,11 +141,12 @@ int FaultyFileApi::StatusOf(platform::FileHandle handle, platform::FileStatus& s
 }
 
 int FaultyFileApi::AdoptOwnerAndPermissions(platform::FileHandle handle,
-                                            const platform::FileStatus& like) {
+                                            const platform::FileStatus& like,
+                                            const platform::FileStatus& current) {
     if (const int status = Enter("AdoptOwnerAndPermissions")) {
         return status;
     }
-    return m_system.AdoptOwnerAndPermissions(handle, like);
+    return m_system.AdoptOwnerAndPermissions(handle, like, current);
 }
 
 int FaultyFileApi::Delete(const std::string& path) {

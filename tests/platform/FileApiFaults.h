@@ -59,8 +59,8 @@ public:
     int SyncFolder(platform::FileHandle folder) override;
     int Close(platform::FileHandle handle) override;
     int StatusOf(platform::FileHandle handle, platform::FileStatus& status) override;
-    int AdoptOwnerAndPermissions(platform::FileHandle handle,
-                                 const platform::FileStatus& like) override;
+    int AdoptOwnerAndPermissions(platform::FileHandle handle, const platform::FileStatus& like,
+                                 const platform::FileStatus& current) override;
     int Delete(const std::string& path) override;
     int ResolvePath(const std::string& path, std::string& resolved) override;
     int TakeReadLease(platform::FileHandle handle, bool& taken) override;

@@ -208,7 +208,9 @@ TEST_F(FileApiPosixTest, AdoptedPermissionsAreTheOriginals) {
     ASSERT_EQ(m_files.StatusAt(Folder(), "original", like), 0);
     FileHandle handle = 0;
     ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("copy"), handle), 0);
-    EXPECT_EQ(m_files.AdoptOwnerAndPermissions(handle, like), 0);
+    platform::FileStatus created;
+    ASSERT_EQ(m_files.StatusOf(handle, created), 0);
+    EXPECT_EQ(m_files.AdoptOwnerAndPermissions(handle, like, created), 0);
     platform::FileStatus copy;
     EXPECT_EQ(m_files.StatusOf(handle, copy), 0);
     EXPECT_EQ(m_files.Close(handle), 0);

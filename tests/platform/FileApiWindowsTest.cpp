@@ -281,7 +281,9 @@ TEST_F(FileApiWindowsTest, ReplacementTakesTheOriginalsAttributesAndName) {
 
     ASSERT_EQ(m_files.CreateNewAt(Folder(), "new.txt", raw), 0);
     platform::OwnedFile replacement(m_files, raw);
-    ASSERT_EQ(m_files.AdoptOwnerAndPermissions(replacement.Handle(), original), 0);
+    platform::FileStatus created;
+    ASSERT_EQ(m_files.StatusOf(replacement.Handle(), created), 0);
+    ASSERT_EQ(m_files.AdoptOwnerAndPermissions(replacement.Handle(), original, created), 0);
     ASSERT_EQ(m_files.CopyExtendedAttributesOf(reading.Handle(), replacement.Handle()), 0);
     bool same = false;
     ASSERT_EQ(m_files.SameExtendedAttributes(reading.Handle(), replacement.Handle(), same), 0);
