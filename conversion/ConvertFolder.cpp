@@ -1,6 +1,7 @@
 #include "conversion/ConvertFolder.h"
 
 #include "conversion/ConversionPasses.h"
+#include "conversion/FileFailure.h"
 #include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
@@ -16,10 +17,12 @@
 #include "platform/ProcessLimits.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -87,10 +90,86 @@ struct PendingFile {
                                   // may not be written
     bool m_inPlace = false;       // a rename would lose something: rewrite in place
     std::optional<NotText> m_notText = std::nullopt; // set: skipped, left as it was
+    platform::FileStatus m_read{};       // the read handle's status when the reading began
+    platform::FileStatus m_copyStatus{}; // the converted copy's, as written
+    std::string m_replaced{};            // after an exchange: the replaced file, kept up to
+                                         // the group's end
 };
 
 // Copies in blocks of this size when a file is rewritten in place.
 constexpr std::size_t kCopyBlock = 64 * 1024;
+
+// How long a writer that opened a replaced file is given to finish, in steps
+// of 10 ms, before the file as it left it is saved.
+constexpr int kWriterWaits = 300;
+
+// The message of a file whose converted copy came out of another size than
+// its first pass wrote.
+constexpr const char* kUnfaithfulReadBack =
+    "%s was left as it is: the file system gave back other bytes than the run had written to "
+    "its own scratch file";
+
+// How long a writer without a lease is given to write to a file whose open
+// came right before the file was replaced.
+constexpr auto kLeaselessGrace = std::chrono::milliseconds(50);
+
+// The name stem of a replaced file saved with a write that reached it.
+constexpr std::string_view kSavedStem = "temp-written";
+
+// The first part of the message of a file that another program wrote while
+// it was rewritten in place without a lease: its writes are in the file,
+// among the converted lines; the rest of the message names the copy.
+constexpr const char* kWrittenDuringRewrite =
+    "%s was written by another program while it was rewritten in place: what it wrote is in "
+    "the file, among the converted lines";
+
+// The in-place rewrite of a file under its write lease: from the last look
+// at the lease before the truncation to the file's end, a break waits (the
+// rewrite is never cut short, so the file holds all of its old bytes or all
+// of its new ones when the program that broke the lease goes on), and the
+// lease is given up right after.
+class DeferredBreak {
+public:
+    DeferredBreak(platform::FileApi& files, platform::FileHandle handle, bool leased)
+        : m_files(files), m_handle(handle), m_leased(leased) {}
+    ~DeferredBreak() { End(); }
+    DeferredBreak(const DeferredBreak&) = delete;
+    DeferredBreak& operator=(const DeferredBreak&) = delete;
+
+    // Gives the lease up: whatever waits for it goes on.
+    void End() {
+        if (m_leased) {
+            m_leased = false;
+            m_files.DeferLeaseBreak(0);
+            static_cast<void>(m_files.ReleaseLease(m_handle)); // nothing to lose now
+        }
+    }
+
+    // Whether the lease is still held; from here on its break waits.
+    bool Held() {
+        if (!m_leased) {
+            return true;
+        }
+        m_files.DeferLeaseBreak(m_handle);
+        bool held = false;
+        ThrowIfFailed(m_files.WriteLeaseHeld(m_handle, held));
+        return held;
+    }
+
+private:
+    platform::FileApi& m_files;
+    platform::FileHandle m_handle;
+    bool m_leased;
+};
+
+void VerifyWrittenSize(platform::FileApi& files, platform::FileHandle handle,
+                       const ResolvedFile& file, std::uint64_t size) {
+    platform::FileStatus now;
+    ThrowIfFailed(files.StatusOf(handle, now));
+    if (now.size != size) {
+        throw FileFailure(kWrittenDuringRewrite, file.m_path);
+    }
+}
 
 // The files converted since the last flush, in list order. Finish() puts them
 // on disk together and then renames them in order, each only while its name
@@ -109,10 +188,6 @@ public:
     ReplacementGroup(const ReplacementGroup&) = delete;
     ReplacementGroup& operator=(const ReplacementGroup&) = delete;
 
-    // Where the next replacement's name search starts: each name of the
-    // series is taken once per group.
-    int& NextAttempt() { return m_nextAttempt; }
-
     // Never fails: room for a whole group is reserved.
     void Add(PendingFile&& file, std::uint64_t bytes) noexcept {
         m_pending.push_back(std::move(file));
@@ -120,6 +195,20 @@ public:
     }
 
     bool Full() const { return m_pending.size() >= m_groupFiles || m_bytes >= kGroupBytes; }
+
+    // Whether a file of the group has had its lease broken (and given up):
+    // the group then ends at once, so that the file is reported as left as
+    // it is and its copy goes.
+    bool LeaseBroken() {
+        for (const PendingFile& pending : m_pending) {
+            bool held = true;
+            if (pending.m_leased && !pending.m_replacement.empty() &&
+                (m_files.ReadLeaseHeld(pending.m_reading.Handle(), held) != 0 || !held)) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // Whether the file of `identity` (another name of it, or a link to it)
     // waits here for its replacement, with its lease held.
@@ -145,7 +234,11 @@ public:
                     // This file and those after it keep their bytes: the
                     // run's closing Finish() must neither retry them nor
                     // report the files before it again.
+                    const std::string written = SettleReplaced();
                     Abandon();
+                    if (!written.empty()) {
+                        throw std::runtime_error(written);
+                    }
                     throw;
                 }
             }
@@ -156,10 +249,55 @@ public:
             }
             m_pump.PumpIfDue();
         }
+        const std::string written = SettleReplaced();
         Clear();
+        if (!written.empty()) {
+            throw std::runtime_error(written);
+        }
     }
 
 private:
+    // The replaced files, kept since their exchange, are deleted now unless
+    // a writer that had opened one before the exchange (without a lease,
+    // which would have said so) wrote to it since: such a file stays, and
+    // the message naming it is returned (the first, if several).
+    std::string SettleReplaced() noexcept {
+        // A writer whose open found the replaced file right before the swap
+        // writes within moments; without a lease nothing else tells that it
+        // holds the file, so it is given that long, once for the group.
+        for (const PendingFile& pending : m_pending) {
+            if (!pending.m_replaced.empty() && !pending.m_leased) {
+                std::this_thread::sleep_for(kLeaselessGrace);
+                break;
+            }
+        }
+        std::string written;
+        for (PendingFile& pending : m_pending) {
+            if (pending.m_replaced.empty()) {
+                continue;
+            }
+            const ResolvedFile& file = pending.m_file;
+            const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replaced;
+            int refusal = 0;
+            if (ReplacedFileUntouched(pending, refusal)) {
+                // Nobody's now; as a scratch file's.
+                m_files.DeleteAt(m_folders.Handle(file.m_folder), pending.m_replaced);
+            } else if (written.empty() && refusal != 0) {
+                // Whether it was written cannot be told: it stays.
+                written = IoError(refusal).what() + std::string("; ") + file.m_path +
+                          " was replaced, and the file it replaced is kept as " + kept;
+            } else if (written.empty()) {
+                written = file.m_path +
+                          " was written by another program while it was replaced: the file as "
+                          "that program wrote it is " +
+                          kept;
+            }
+            pending.m_replaced.clear();
+            static_cast<void>(pending.m_reading.Close()); // a read handle
+        }
+        return written;
+    }
+
     // Puts the group's copies on disk, one flush for them all and only for
     // them: another program's unwritten data is not this run's to wait for.
     // Each copy is then released, with its status, before any rename.
@@ -207,49 +345,200 @@ private:
     void Clear() noexcept {
         m_pending.clear();
         m_bytes = 0;
-        m_nextAttempt = 0;
     }
 
     // Puts the converted copy in the file's place: by a rename where that
     // loses nothing, otherwise (and where the folder refuses the rename) by
     // rewriting the file itself from the copy, which keeps its inode, its
-    // other names, its owner and its ACLs.
+    // other names, its owner and its ACLs. Right before, the file must be the
+    // one read, unwritten since (its lease held, its size and times the
+    // same), and the copy's name must still name the copy.
     void Replace(PendingFile& pending) {
         const ResolvedFile& file = pending.m_file;
         if (pending.m_leased) {
             VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
         }
+        VerifyUnchanged(m_files, pending.m_reading.Handle(), file, pending.m_read, true);
         VerifyStillNamed(m_files, m_folders, file);
-        bool inPlace = pending.m_inPlace;
-        if (!inPlace) {
-            const int refusal = m_files.RenameAt(m_folders.Handle(file.m_folder),
-                                                 pending.m_replacement, file.m_name);
-            // A sticky folder refuses to replace another user's file.
-            inPlace = refusal == platform::kStatusAccessDenied;
-            if (!inPlace) {
-                ThrowIfFailed(refusal);
-            }
-        }
+        VerifyCopyNamed(pending);
+        const bool inPlace = pending.m_inPlace || !Swap(pending);
         if (inPlace) {
             RewriteInPlace(pending);
         }
         pending.m_replacement.clear();
-        static_cast<void>(pending.m_reading.Close()); // a read handle
+        if (pending.m_replaced.empty()) {
+            static_cast<void>(pending.m_reading.Close()); // a read handle
+        }
         m_flushes.Renamed(pending.m_copyFolder);
+    }
+
+    void VerifyCopyNamed(const PendingFile& pending) {
+        platform::FileStatus now;
+        const int status =
+            m_files.StatusAt(m_folders.Handle(pending.m_copyFolder), pending.m_replacement, now);
+        if (status != 0 || now.isSymbolicLink || !SameFile(now, pending.m_copyStatus) ||
+            now.size != pending.m_copyStatus.size) {
+            throw FileFailure(kChangedDuringConversion, pending.m_file.m_path);
+        }
+    }
+
+    // Renames the copy over the file; false where the folder refuses that (a
+    // sticky folder refuses to replace another user's file). Where the file
+    // system can, the two are exchanged: the file then stays whole under the
+    // copy's name until it is known that nobody opened it for writing up to
+    // the swap (its lease still held, its size and time the same), and
+    // otherwise is swapped back. Where it cannot, a write that reached the
+    // replaced file after all is saved into a file of its own, which the
+    // failure names.
+    bool Swap(PendingFile& pending) {
+        const ResolvedFile& file = pending.m_file;
+        const platform::FileHandle folder = m_folders.Handle(file.m_folder);
+        int status = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name);
+        const bool exchanged = status == 0;
+        if (platform::IsUnsupportedStatus(status)) {
+            status = m_files.RenameAt(folder, pending.m_replacement, file.m_name);
+        }
+        if (status == platform::kStatusAccessDenied) {
+            return false;
+        }
+        ThrowIfFailed(status);
+        int refusal = 0;
+        if (!ReplacedFileUntouched(pending, refusal)) {
+            if (exchanged) {
+                SwapBack(pending);
+            }
+            SaveReplacedFile(pending, refusal);
+        }
+        if (exchanged) {
+            // The replaced file, looked at again and deleted at the group's
+            // end.
+            pending.m_replaced = pending.m_replacement;
+        }
+        return true;
+    }
+
+    // Whether the replaced file is as it was read, its lease held; false,
+    // with `refusal` set, where that cannot be told.
+    bool ReplacedFileUntouched(const PendingFile& pending, int& refusal) {
+        bool held = true;
+        if (pending.m_leased) {
+            refusal = m_files.ReadLeaseHeld(pending.m_reading.Handle(), held);
+            if (refusal != 0 || !held) {
+                return false;
+            }
+        }
+        platform::FileStatus now;
+        refusal = m_files.StatusOf(pending.m_reading.Handle(), now);
+        return refusal == 0 && now.size == pending.m_read.size &&
+               now.modified == pending.m_read.modified;
+    }
+
+    // The file is in its place again, with what was written to it, and the
+    // copy under its own name (deleted with the group's).
+    [[noreturn]] void SwapBack(PendingFile& pending) {
+        const ResolvedFile& file = pending.m_file;
+        const platform::FileHandle folder = m_folders.Handle(file.m_folder);
+        if (const int status = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name)) {
+            const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replacement;
+            pending.m_replacement.clear();
+            throw std::runtime_error(IoError(status).what() + std::string("; ") + file.m_path +
+                                     " was opened for writing by another program while it was "
+                                     "replaced: the file as that program wrote it is " +
+                                     kept);
+        }
+        throw FileFailure(kOpenedForWriting, file.m_path);
+    }
+
+    // After a plain rename, a writer's open of the replaced file went on: its
+    // lease is given up, the writer is given time to finish (until a read
+    // lease can be had again, so nobody holds the file open for writing), and
+    // the file as it left it is copied to a file beside the converted one.
+    // Where the look itself failed (`refusal`), the file is saved all the
+    // same: whether it was written cannot be told.
+    [[noreturn]] void SaveReplacedFile(PendingFile& pending, int refusal) {
+        const ResolvedFile& file = pending.m_file;
+        const platform::FileHandle reading = pending.m_reading.Handle();
+        static_cast<void>(m_files.ReleaseLease(reading));
+        for (int wait = 0; pending.m_leased && wait < kWriterWaits; ++wait) {
+            bool taken = false;
+            if (m_files.TakeReadLease(reading, taken) == 0) {
+                static_cast<void>(m_files.ReleaseLease(reading));
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const platform::FileHandle folder = m_folders.Handle(file.m_folder);
+        platform::OwnedFile saved;
+        const std::string name = CreateUnforeseeable(m_files, folder, kSavedStem, saved);
+        ThrowIfFailed(m_files.Seek(reading, 0));
+        std::vector<char> block(kCopyBlock);
+        for (;;) {
+            std::size_t done = 0;
+            ThrowIfFailed(m_files.Read(reading, block.data(), block.size(), done));
+            if (done == 0) {
+                break;
+            }
+            ThrowIfFailed(m_files.Write(saved.Handle(), block.data(), done));
+        }
+        ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
+        ThrowIfFailed(saved.Close());
+        if (refusal != 0) {
+            throw std::runtime_error(IoError(refusal).what() + std::string("; ") + file.m_path +
+                                     " was replaced, and the file it replaced is kept as " +
+                                     m_folders.Prefix(file.m_folder) + name);
+        }
+        throw std::runtime_error(file.m_path +
+                                 " was written by another program while it was replaced: the "
+                                 "file as that program wrote it is " +
+                                 m_folders.Prefix(file.m_folder) + name);
     }
 
     // The copy is on disk (the group's flush) and stays there until the file
     // rewritten from it is on disk too: a crash meanwhile leaves it complete
-    // beside the log, and a failure says where it is.
+    // beside the log, under a name that ties it to the log, and a failure
+    // says where it is. The copy is read through a handle that is checked to
+    // be the copy written. The file is written under a write lease where it
+    // can be had: granted only while nobody else has the file open, and
+    // broken by anyone's open; a break before the truncation leaves the file
+    // as it is, one after it waits for the end of the rewrite.
     void RewriteInPlace(PendingFile& pending) {
         const ResolvedFile& file = pending.m_file;
-        // This process's own open for writing would break its read lease.
-        static_cast<void>(pending.m_reading.Close());
-        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
         const platform::FileHandle copyFolder = m_folders.Handle(pending.m_copyFolder);
+        const std::string tied = RewriteCopyName(file.m_identity);
+        RefuseUnfinishedRewrite(m_files, m_folders, pending.m_copyFolder, file);
+        ThrowIfFailed(m_files.RenameAt(copyFolder, pending.m_replacement, tied));
+        pending.m_replacement = tied;
         platform::FileHandle handle = 0;
-        ThrowIfFailed(m_files.OpenReadAt(copyFolder, pending.m_replacement, handle));
+        ThrowIfFailed(m_files.OpenReadAt(copyFolder, tied, handle));
         platform::OwnedFile copy(m_files, handle);
+        platform::FileStatus copyNow;
+        ThrowIfFailed(m_files.StatusOf(copy.Handle(), copyNow));
+        if (copyNow.kind != platform::FileKind::Regular ||
+            !SameFile(copyNow, pending.m_copyStatus) || copyNow.size != pending.m_copyStatus.size) {
+            throw FileFailure(kChangedDuringConversion, file.m_path);
+        }
+        // This process's own open for writing would break its read lease.
+        if (pending.m_leased) {
+            ThrowIfFailed(m_files.ReleaseLease(pending.m_reading.Handle()));
+        }
+        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
+        static_cast<void>(pending.m_reading.Close());
+        bool leased = false;
+        if (const int status = RetriedWhileInUse(
+                [&] { return m_files.TakeWriteLease(writing.Handle(), leased); })) {
+            if (platform::IsInUseStatus(status)) {
+                throw FileFailure(kOpenElsewhere, file.m_path);
+            }
+            throw IoError(status);
+        }
+        VerifyUnchanged(m_files, writing.Handle(), file, pending.m_read, true);
+        DeferredBreak deferred(m_files, writing.Handle(), leased);
+        if (!deferred.Held()) {
+            throw FileFailure(kOpenedForWriting, file.m_path);
+        }
+        // Without a lease another program may write meanwhile: its writes
+        // land between the blocks and none is written over.
+        ThrowIfFailed(m_files.AppendOnly(writing.Handle()));
         try {
             ThrowIfFailed(m_files.Truncate(writing.Handle(), 0));
             std::vector<char> block(kCopyBlock);
@@ -262,17 +551,24 @@ private:
                 ThrowIfFailed(m_files.Write(writing.Handle(), block.data(), done));
             }
             ThrowIfFailed(m_files.SyncToDisk(writing.Handle()));
-            ThrowIfFailed(writing.Close());
-        } catch (const std::exception& failure) {
+            // A writer without a lease that wrote meanwhile left more.
+            VerifyWrittenSize(m_files, writing.Handle(), file, pending.m_copyStatus.size);
+        } catch (const FileFailure& failure) {
             // The copy is the whole converted text: it stays.
-            const std::string copyPath =
-                m_folders.Prefix(pending.m_copyFolder) + pending.m_replacement;
+            const std::string copyPath = m_folders.Prefix(pending.m_copyFolder) + tied;
+            pending.m_replacement.clear();
+            throw std::runtime_error(std::string(failure.what()) + "; its converted copy is " +
+                                     copyPath);
+        } catch (const std::exception& failure) {
+            const std::string copyPath = m_folders.Prefix(pending.m_copyFolder) + tied;
             pending.m_replacement.clear();
             throw std::runtime_error(std::string(failure.what()) + "; " + file.m_path +
                                      " may be cut short: its converted copy is " + copyPath);
         }
+        deferred.End();
+        ThrowIfFailed(writing.Close());
         static_cast<void>(copy.Close());
-        m_files.DeleteAt(copyFolder, pending.m_replacement); // as a scratch file's
+        m_files.DeleteAt(copyFolder, tied); // as a scratch file's
     }
 
     platform::FileApi& m_files;
@@ -283,7 +579,6 @@ private:
     const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
-    int m_nextAttempt = 0;
 };
 
 // The run's one scratch file, created in the chosen folder when the first
@@ -296,8 +591,16 @@ public:
     // The handle, emptied and at its start; the file is created on first use.
     platform::FileHandle Empty(platform::FileHandle folder) {
         if (!m_handle.IsOpen()) {
+            // temp.txt where it can be had, otherwise a name nobody can block.
             int attempt = 0;
-            m_name = CreateInSeries(m_files, folder, kScratchStem, attempt, m_handle);
+            try {
+                m_name = CreateInSeries(m_files, folder, kScratchStem, attempt, m_handle, 1);
+            } catch (const IoError& refusal) {
+                if (!platform::IsFileExistsStatus(refusal.Status())) {
+                    throw;
+                }
+                m_name = CreateUnforeseeable(m_files, folder, kScratchStem, m_handle);
+            }
             m_removal.Arm(folder, m_name);
             return m_handle.Handle();
         }
@@ -336,12 +639,26 @@ public:
     // After the last file, or after a failure: the files converted so far
     // go into place and on disk.
     void Finish() {
+        LookAtLeases();
         m_group.Finish();
         m_scratch.Remove();
         m_flushes.SyncRenamed();
     }
 
 private:
+    // A lease broken since the last look ends the group there: the files
+    // before the file go into place, and the file is reported as left as it
+    // is, its copy deleted.
+    void LookAtLeases() {
+        const std::uint64_t breaks = m_files.LeaseBreaks();
+        if (breaks != m_leaseBreaks) {
+            m_leaseBreaks = breaks;
+            if (m_group.LeaseBroken()) {
+                m_group.Finish();
+            }
+        }
+    }
+
     void AddToGroup(PendingFile&& file, std::uint64_t bytes) {
         m_group.Add(std::move(file), bytes);
         if (m_group.Full()) {
@@ -362,6 +679,7 @@ private:
     WorkPump& m_pump;
     ReplacementGroup m_group;
     std::string m_part;
+    std::uint64_t m_leaseBreaks = 0;
 };
 
 // Converts one file, and only the file that was listed: it is resolved once,
@@ -379,7 +697,9 @@ private:
 // owner or time of it changes.
 void Run::ConvertFile(std::size_t index, const std::string& name) {
     ThrowIfInterrupted();
+    LookAtLeases();
     ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
+    RefuseUnfinishedRewrite(m_files, m_folders, file.m_folder, file);
     if (m_group.Replaces(file.m_identity)) {
         // Another name of a file that waits for its replacement: the write
         // test below would break that file's lease, and converting it twice
@@ -404,6 +724,18 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
         ThrowIfFailed(writing.Close());
     } catch (const IoError& refusal) {
         writeRefusal = refusal.Status(); // raised below, where it matters
+    } catch (const FileFailure&) {
+        // On overlayfs the test itself (or the clearing of the read-only
+        // flag) copies a file of the lower layer up to a new inode: the
+        // name then holds that copy, of the same size and time, which is
+        // the file from now on, read anew.
+        if (!Reidentify(m_files, m_folders, reading.Handle(), file)) {
+            throw;
+        }
+        reading = OpenVerified(m_files, m_folders, file, Access::Read);
+        platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
+        ThrowIfFailed(m_files.StatusOf(writing.Handle(), kept));
+        ThrowIfFailed(writing.Close());
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
     const Readability readability =
@@ -431,6 +763,10 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
             writeRefusal = 0;
         }
     }
+    // What was read, for the looks at the file right before and right after
+    // its replacement: a writer without a lease changes it.
+    platform::FileStatus read;
+    ThrowIfFailed(m_files.StatusOf(reading.Handle(), read));
     m_pump.Pump();
     ThrowIfInterrupted();
 
@@ -448,7 +784,9 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
     original.Close();
     scratch.Close();
     if (!report.BytesChange()) {
-        AddToGroup({index, name, report, std::move(file), {}, {}, {}, false, 0, false}, 0);
+        PendingFile unchanged{index, name, report, std::move(file), {}, {}, {}, false, 0, false};
+        unchanged.m_read = read;
+        AddToGroup(std::move(unchanged), 0);
         return;
     }
 
@@ -466,23 +804,40 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
     std::size_t copyFolder = file.m_folder;
     std::string replacementName;
     try {
-        replacementName = CreateInSeries(m_files, m_folders.Handle(copyFolder), kReplacementStem,
-                                         m_group.NextAttempt(), created);
+        replacementName =
+            CreateUnforeseeable(m_files, m_folders.Handle(copyFolder), kReplacementStem, created);
     } catch (const IoError& refusal) {
         copyFolder = m_folders.Open(m_prefix);
         if (refusal.Status() != platform::kStatusAccessDenied || copyFolder == file.m_folder) {
             throw;
         }
-        replacementName = CreateInSeries(m_files, m_folders.Handle(copyFolder), kReplacementStem,
-                                         m_group.NextAttempt(), created);
+        RefuseUnfinishedRewrite(m_files, m_folders, copyFolder, file);
+        replacementName =
+            CreateUnforeseeable(m_files, m_folders.Handle(copyFolder), kReplacementStem, created);
     }
     const platform::FileHandle folder = m_folders.Handle(copyFolder);
     removal.Arm(folder, replacementName);
+    // The copy is written while it is private (this user's alone, no ACL),
+    // and only then given the file's owner, permissions and ACLs.
+    LineFile& replacement = m_replacementLines;
+    replacement.AttachForWriting(created.Handle(), replacementName);
+    CopyRepairingTags(scratch, replacement, m_part, &m_pump);
+    scratch.Close();
+    replacement.Close();
+    {
+        // Pass 2 keeps every byte's place: a copy of another size was built
+        // from other bytes than pass 1 wrote (a file system that reads back
+        // what it has not stored), and must not take the log's place.
+        platform::FileStatus written;
+        ThrowIfFailed(m_files.StatusOf(created.Handle(), written));
+        if (written.size != lines.Bytes()) {
+            throw FileFailure(kUnfaithfulReadBack, file.m_path);
+        }
+    }
     bool inPlace = copyFolder != file.m_folder || kept.linkCount > 1;
     if (!inPlace) {
         // A rename must lose nothing: not the other names of the file, not
-        // its owner or group, not an attribute or ACL (nor gain the folder's
-        // default ACL).
+        // its owner or group, not an attribute or ACL.
         ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created.Handle(), kept));
         ThrowIfFailed(m_files.CopyExtendedAttributesOf(reading.Handle(), created.Handle()));
         platform::FileStatus given;
@@ -491,11 +846,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
         ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
         inPlace = given.owner != kept.owner || given.group != kept.group || !same;
     }
-    LineFile& replacement = m_replacementLines;
-    replacement.AttachForWriting(created.Handle(), replacementName);
-    CopyRepairingTags(scratch, replacement, m_part, &m_pump);
-    scratch.Close();
-    replacement.Close();
+    platform::FileStatus copy;
+    ThrowIfFailed(m_files.StatusOf(created.Handle(), copy));
 
     // The read handle goes with the file into its group: its lease must hold
     // up to the rename. So does the copy's, for the group's flush.
@@ -509,6 +861,8 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
                         leased,
                         copyFolder,
                         inPlace};
+    pending.m_read = read;
+    pending.m_copyStatus = copy;
     removal.Disarm();
     AddToGroup(std::move(pending), lines.Bytes());
 }

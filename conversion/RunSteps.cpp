@@ -9,14 +9,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 constexpr const char* kAlreadyRunning = "A conversion is already running";
 constexpr std::string_view kSeriesExtension = ".txt";
-constexpr int kNameAttempts = 1000;
+
+// A lease is refused (EAGAIN) while anyone holds the file open for writing,
+// but also for a moment while another program's handle is being closed or
+// another lease is being given up: a refusal that lasts this long is a
+// writer's.
+constexpr int kInUseRetries = 10;
+constexpr auto kInUseWait = std::chrono::milliseconds(5);
 
 bool g_running = false;
 
@@ -200,6 +209,20 @@ platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& fol
     return opened;
 }
 
+bool Reidentify(platform::FileApi& files, const RunFolders& folders, platform::FileHandle reading,
+                ResolvedFile& file) {
+    platform::FileStatus before;
+    platform::FileStatus now;
+    if (files.StatusOf(reading, before) != 0 ||
+        files.StatusAt(folders.Handle(file.m_folder), file.m_name, now) != 0 ||
+        now.isSymbolicLink || now.kind != platform::FileKind::Regular || now.size != before.size ||
+        now.modified != before.modified || SameFile(now, file.m_identity)) {
+        return false;
+    }
+    file.m_identity = now;
+    return true;
+}
+
 void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,
                       const ResolvedFile& file) {
     platform::FileStatus now;
@@ -209,10 +232,19 @@ void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,
     }
 }
 
+int RetriedWhileInUse(const std::function<int()>& take) {
+    int status = take();
+    for (int retry = 0; retry < kInUseRetries && platform::IsInUseStatus(status); ++retry) {
+        std::this_thread::sleep_for(kInUseWait);
+        status = take();
+    }
+    return status;
+}
+
 bool TakeReadLease(platform::FileApi& files, platform::FileHandle reading,
                    const ResolvedFile& file) {
     bool taken = false;
-    if (const int status = files.TakeReadLease(reading, taken)) {
+    if (const int status = RetriedWhileInUse([&] { return files.TakeReadLease(reading, taken); })) {
         if (platform::IsInUseStatus(status)) {
             throw FileFailure(kCannotOpenFile, file.m_path);
         }
@@ -241,7 +273,8 @@ std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
 }
 
 std::string CreateInSeries(platform::FileApi& files, platform::FileHandle folder,
-                           std::string_view stem, int& attempt, platform::OwnedFile& created) {
+                           std::string_view stem, int& attempt, platform::OwnedFile& created,
+                           int attempts) {
     for (;; ++attempt) {
         std::string name(stem);
         if (attempt > 0) {
@@ -256,7 +289,61 @@ std::string CreateInSeries(platform::FileApi& files, platform::FileHandle folder
             ++attempt;
             return name;
         }
-        if (!platform::IsFileExistsStatus(status) || attempt + 1 >= kNameAttempts) {
+        if (!platform::IsFileExistsStatus(status) || attempt + 1 >= attempts) {
+            ThrowIfFailed(status);
+        }
+    }
+}
+
+void VerifyUnchanged(platform::FileApi& files, platform::FileHandle handle,
+                     const ResolvedFile& file, const platform::FileStatus& read, bool statusToo) {
+    platform::FileStatus now;
+    ThrowIfFailed(files.StatusOf(handle, now));
+    if (now.size != read.size || now.modified != read.modified ||
+        (statusToo && now.changed != read.changed)) {
+        throw FileFailure(kChangedDuringConversion, file.m_path);
+    }
+}
+
+std::string RewriteCopyName(const platform::FileStatus& identity) {
+    return "temp-rewrite-" + std::to_string(identity.inode) + std::string(kSeriesExtension);
+}
+
+void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders,
+                             std::size_t folder, const ResolvedFile& file) {
+    const std::string copy = RewriteCopyName(file.m_identity);
+    platform::FileStatus found;
+    if (files.StatusAt(folders.Handle(folder), copy, found) == 0 &&
+        found.kind == platform::FileKind::Regular) {
+        throw std::runtime_error(file.m_path +
+                                 " was left cut short by a run stopped while it rewrote it in "
+                                 "place, and was left as it is: its complete converted copy is " +
+                                 folders.Prefix(folder) + copy);
+    }
+}
+
+std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
+                                std::string_view stem, platform::OwnedFile& created) {
+    // The system's own randomness for every name: a generator seeded once
+    // could be foreseen from the names it gave before.
+    static std::random_device device;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int attempt = 0;; ++attempt) {
+        std::uint64_t number = (std::uint64_t{device()} << 32) ^ device();
+        std::string name(stem);
+        name += '-';
+        for (int digit = 0; digit < 16; ++digit, number >>= 4) {
+            name += kDigits[number & 15];
+        }
+        name += kSeriesExtension;
+        platform::FileHandle handle = 0;
+        const int status = files.CreateNewAt(folder, name, handle);
+        if (status == 0) {
+            created = platform::OwnedFile(files, handle);
+            return name;
+        }
+        // A name taken by chance is tried again; a few in a row are no chance.
+        if (!platform::IsFileExistsStatus(status) || attempt + 1 >= 4) {
             ThrowIfFailed(status);
         }
     }

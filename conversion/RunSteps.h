@@ -128,6 +128,13 @@ enum class Access { Read, WriteTest };
 platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& folders,
                                  const ResolvedFile& file, Access access);
 
+// After a step of the run that may have given the file a new inode (a copy
+// up on overlayfs): whether the resolved name now holds a regular file, no
+// link, of the size and modification time of the file open on `reading`;
+// `file` then takes its identity.
+bool Reidentify(platform::FileApi& files, const RunFolders& folders, platform::FileHandle reading,
+                ResolvedFile& file);
+
 // Right before the replacement: fails with kChangedDuringConversion unless
 // the resolved name still names the file first seen.
 void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,
@@ -146,6 +153,10 @@ inline constexpr const char* kOpenedForWriting =
 bool TakeReadLease(platform::FileApi& files, platform::FileHandle reading,
                    const ResolvedFile& file);
 
+// Calls `take` (a lease's taking) until it is refused for a reason other than
+// the file's being in use, or that refusal has lasted a while; its status.
+int RetriedWhileInUse(const std::function<int()>& take);
+
 // Right before the replacement: fails with kOpenedForWriting when the lease
 // taken on `reading` has been broken.
 void VerifyLeaseHeld(platform::FileApi& files, platform::FileHandle reading,
@@ -156,14 +167,44 @@ void VerifyLeaseHeld(platform::FileApi& files, platform::FileHandle reading,
 std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
                                                 platform::FileHandle handle);
 
+// The message of a file that another program had open when it was to be
+// rewritten in place (its write lease was refused).
+inline constexpr const char* kOpenElsewhere =
+    "%s was open in another program when it was to be rewritten and was left as it is";
+
+// Fails with kChangedDuringConversion unless the file open on `handle` has
+// the size and modification time of `read` (what the conversion read) and,
+// with `statusToo`, its change time as well: a writer without a lease leaves
+// them behind.
+void VerifyUnchanged(platform::FileApi& files, platform::FileHandle handle,
+                     const ResolvedFile& file, const platform::FileStatus& read, bool statusToo);
+
+// The name of the converted copy of the file of `identity` while the file is
+// rewritten in place from it: a run stopped in the middle leaves it beside the
+// cut-short file, and the next run finds it by the file's inode.
+std::string RewriteCopyName(const platform::FileStatus& identity);
+
+// Fails, naming the copy, when a complete converted copy of the file (left by
+// a run stopped while it rewrote the file in place) lies in `folder`.
+void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders,
+                             std::size_t folder, const ResolvedFile& file);
+
+// Creates a new file in `folder` under a name that nobody can foresee,
+// stem-<16 hex digits>.txt, so that no other user can block it or plant
+// something there first. No such name contains a name filter.
+std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
+                                std::string_view stem, platform::OwnedFile& created);
+
 // Creates a new file in `folder` under the first free name of the series
 // stem.txt, stem-1.txt, ... starting at `attempt`; never opens a name that
 // exists. Returns the name and sets `created` to the file's handle; `attempt`
 // is left at the one after it, so that a group of files takes each name of
 // the series once. No name of the series contains a name filter, so a run
 // never picks them up as logs.
+// At most `attempts` names are tried.
 std::string CreateInSeries(platform::FileApi& files, platform::FileHandle folder,
-                           std::string_view stem, int& attempt, platform::OwnedFile& created);
+                           std::string_view stem, int& attempt, platform::OwnedFile& created,
+                           int attempts = 1000);
 
 inline constexpr std::string_view kScratchStem = "temp";
 inline constexpr std::string_view kReplacementStem = "temp-new";

@@ -30,4 +30,9 @@ bool IsFileExistsStatus(int status);
 // that excludes the call (on POSIX: EAGAIN, as a lease refused).
 bool IsInUseStatus(int status);
 
+// Whether `status` says that the file system (or the system) has no such
+// call or cannot hold what it sets: an owner, permission bits or an access
+// control list on a FAT stick, an exchange of two names.
+bool IsUnsupportedStatus(int status);
+
 } // namespace platform

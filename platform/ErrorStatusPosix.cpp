@@ -30,7 +30,6 @@ int StatusFromSystemError(int systemError) {
         return kStatusTooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EROFS:
         return kStatusAccessDenied;
     case ENOSPC:
     case EDQUOT:
@@ -54,6 +53,12 @@ bool IsFileExistsStatus(int status) {
 
 bool IsInUseStatus(int status) {
     return status == StatusFromSystemError(EAGAIN);
+}
+
+bool IsUnsupportedStatus(int status) {
+    return status == StatusFromSystemError(ENOSYS) || status == StatusFromSystemError(EOPNOTSUPP) ||
+           status == StatusFromSystemError(ENOTSUP) || status == StatusFromSystemError(EINVAL) ||
+           status == StatusFromSystemError(ENOTTY);
 }
 
 } // namespace platform

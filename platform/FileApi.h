@@ -45,6 +45,11 @@ struct FileStatus {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t linkCount = 1; // names of the file (hard links)
+    // What a writer leaves behind: the size, and the times of the last change
+    // of the data and of the file's status, in nanoseconds.
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
 };
 
 // The attribute value's read-only bit. On POSIX a file is read-only when its
@@ -69,7 +74,8 @@ public:
     // writes block as usual, on devices too.
     virtual int OpenWrite(const std::string& path, FileHandle& handle) = 0;
     // Creates a new file for reading and writing, readable and writable by the
-    // owner only. Refuses (file exists) when the name exists in any form, a
+    // owner only (with no access control list, whatever the folder's default
+    // one says). Refuses (file exists) when the name exists in any form, a
     // symbolic link included: never opens, follows or truncates anything that
     // is there.
     virtual int CreateNew(const std::string& path, FileHandle& handle) = 0;
@@ -142,6 +148,28 @@ public:
     virtual int TakeReadLease(FileHandle handle, bool& taken) = 0;
     // Whether the read lease taken on the handle is still held, unbroken.
     virtual int ReadLeaseHeld(FileHandle handle, bool& held) = 0;
+    // Takes a write lease on a file open for writing: granted only while no
+    // other handle of the file is open anywhere (this process's included), and
+    // broken by any later open or truncation by anyone else. `taken` false
+    // where no lease can be had (as TakeReadLease); the status of EAGAIN while
+    // another handle is open. On Windows `taken` stays false: the write
+    // handle's share mode already keeps other writers out.
+    virtual int TakeWriteLease(FileHandle handle, bool& taken) = 0;
+    // Whether the write lease taken on the handle is still held, unbroken.
+    virtual int WriteLeaseHeld(FileHandle handle, bool& held) = 0;
+    // Gives up the handle's lease, if any: an open waiting for it goes on.
+    virtual int ReleaseLease(FileHandle handle) = 0;
+    // A lease is given up by the backend itself the moment it is broken,
+    // whatever the process is doing, so that the program that broke it waits
+    // for nothing; ReadLeaseHeld and WriteLeaseHeld then say it is gone. Only
+    // the lease of `handle` (0: none) is kept until DeferLeaseBreak names
+    // another: work that must not be cut short (an in-place rewrite, from its
+    // truncation to its end) runs with its lease deferred, and the lease is
+    // given up right after it.
+    virtual void DeferLeaseBreak(FileHandle handle) = 0;
+    // How many lease breaks the backend has seen so far: a change says that
+    // the leases held are worth a look.
+    virtual std::uint64_t LeaseBreaks() = 0;
     // The user whose permissions this process has (on POSIX the effective
     // user ID), in the terms of FileStatus::owner; 0 is the superuser.
     virtual std::uint64_t ProcessUser() = 0;
@@ -161,10 +189,19 @@ public:
     // FIFO there is opened or refused, then found out by its status).
     virtual int OpenWriteExistingAt(FileHandle folder, const std::string& name,
                                     FileHandle& handle) = 0;
+    // From now on every write through the handle goes to the file's end,
+    // wherever another program's writes have left it, so that none of theirs
+    // is written over. On Windows nothing changes: a write handle there
+    // shares no writing.
+    virtual int AppendOnly(FileHandle handle) = 0;
     // As CreateNew, in the folder.
     virtual int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) = 0;
     // Replaces `to` by `from` atomically, both names in the folder.
     virtual int RenameAt(FileHandle folder, const std::string& from, const std::string& to) = 0;
+    // Swaps the files of the two names atomically, both names in the folder,
+    // so that a replacement can be undone; IsUnsupportedStatus where the file
+    // system (or the system) cannot.
+    virtual int ExchangeAt(FileHandle folder, const std::string& a, const std::string& b) = 0;
     virtual int DeleteAt(FileHandle folder, const std::string& name) = 0;
     // The attributes of an open file (kAttributeReadOnly), and their setting.
     virtual int GetAttributesOf(FileHandle handle, std::uint16_t& attributes) = 0;

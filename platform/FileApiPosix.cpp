@@ -1,6 +1,7 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -9,9 +10,11 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,20 +61,84 @@ int OpenBlocking(const std::string& path, int flags, FileHandle& handle) {
     return 0;
 }
 
-void NoteLeaseBreak(int) {}
+// Lease breaks. The kernel names the broken lease's descriptor (F_SETSIG
+// with a real-time signal, which queues one signal per break); the handler
+// gives the lease up at once, so that the program whose open broke it goes on
+// within microseconds whatever the run is doing, and the run finds the lease
+// gone at its next look. The signal is blocked in the thread that takes the
+// leases and taken by a thread of its own that does nothing else, so that it
+// waits for no call of the run (a flush of a slow stick) and cuts none short.
+// Should the signal queue overflow, the kernel sends SIGIO instead, without
+// the descriptor: the count of breaks still moves, and the run's look gives
+// the broken leases up.
+std::atomic<int> g_deferredLease{-1};
+std::atomic<std::uint64_t> g_leaseBreaks{0};
 
-// A broken lease is announced with SIGIO, whose default action ends the
-// process: an empty handler takes it instead (SA_RESTART, so that it cuts no
-// call short). The break itself is found with F_GETLEASE.
-void IgnoreLeaseBreakSignal() {
+int LeaseSignal() {
+    return SIGRTMIN + 3;
+}
+
+void OnLeaseBreak(int signal, siginfo_t* info, void*) {
+    const int saved = errno;
+    g_leaseBreaks.fetch_add(1);
+    if (signal != SIGIO && info != nullptr && info->si_fd != g_deferredLease.load()) {
+        ::fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
+    }
+    errno = saved;
+}
+
+void WatchLeaseBreaks() {
     static const bool installed = [] {
         struct sigaction action {};
-        action.sa_handler = NoteLeaseBreak;
-        action.sa_flags = SA_RESTART;
+        action.sa_sigaction = OnLeaseBreak;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&action.sa_mask);
-        return ::sigaction(SIGIO, &action, nullptr) == 0;
+        if (::sigaction(LeaseSignal(), &action, nullptr) != 0 ||
+            ::sigaction(SIGIO, &action, nullptr) != 0) {
+            return false;
+        }
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, LeaseSignal());
+        sigaddset(&signals, SIGIO);
+        ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        std::thread([signals] {
+            ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+            for (;;) {
+                ::pause();
+            }
+        }).detach();
+        return true;
     }();
     static_cast<void>(installed);
+}
+
+// Takes a lease of `type` on the descriptor, its break announced by the
+// lease signal.
+int TakeLease(int fd, int type, bool& taken) {
+    taken = false;
+    WatchLeaseBreaks();
+    if (::fcntl(fd, F_SETSIG, LeaseSignal()) != 0) {
+        return LastStatus();
+    }
+    if (::fcntl(fd, F_SETLEASE, type) == 0) {
+        taken = true;
+        return 0;
+    }
+    // EACCES: another user's file without CAP_LEASE; EINVAL, ENOLCK: no
+    // leases on this file system. The file is converted without one.
+    return errno == EAGAIN ? LastStatus() : 0;
+}
+
+int LeaseIs(int fd, int type, bool& held) {
+    // While a break is pending this gives the type the lease is being
+    // broken to.
+    const int lease = ::fcntl(fd, F_GETLEASE);
+    if (lease < 0) {
+        return LastStatus();
+    }
+    held = lease == type;
+    return 0;
 }
 
 // Retries a call that the system interrupted; the status of its outcome.
@@ -103,6 +170,15 @@ void Fill(const struct stat& info, FileStatus& status) {
     status.device = info.st_dev;
     status.inode = info.st_ino;
     status.linkCount = info.st_nlink;
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    status.modified = std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    status.changed = std::int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
+}
+
+// Refusals of a file system that holds no owner or permission bits at all:
+// nothing of the kind to keep.
+bool HoldsNone(int error) {
+    return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
 
 // Refusals by which an extended attribute is left out rather than failing the
@@ -158,12 +234,31 @@ int ReadValue(const AttributeSource& source, const char* name, std::vector<char>
     }
 }
 
+// What ntfs-3g keeps of a Windows file without listing it among the
+// extended attributes: its attributes (hidden, system, read-only, ...) and
+// its creation time. A copy that takes the file's place takes them too.
+constexpr const char* kUnlistedAttributes[] = {"system.ntfs_attrib", "system.ntfs_crtime"};
+constexpr const char* kNtfsAttributes = "system.ntfs_attrib";
+constexpr std::uint32_t kNtfsReadOnly = 0x1;
+
+// The Windows attributes of a file on ntfs-3g; false elsewhere.
+bool NtfsAttributesOf(int fd, std::uint32_t& attributes) {
+    return ::fgetxattr(fd, kNtfsAttributes, &attributes, sizeof attributes) ==
+           static_cast<ssize_t>(sizeof attributes);
+}
+
 int CopyAttributes(const AttributeSource& from, int to) {
     std::vector<char> names;
     if (const int status = ReadList(from, names)) {
         return status;
     }
     std::vector<char> value;
+    for (const char* name : kUnlistedAttributes) {
+        if (ReadValue(from, name, value) == 0 &&
+            ::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
+            return LastStatus();
+        }
+    }
     for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
         const char* name = names.data() + at;
         if (const int status = ReadValue(from, name, value)) {
@@ -208,6 +303,21 @@ int OpenAt(FileHandle folder, const std::string& name, int flags, FileHandle& ha
     return 0;
 }
 
+// A new file takes the folder's default access control list, which may name
+// other users: it goes, so that nobody else may read the file. On failure the
+// file is released and deleted.
+int MadePrivate(FileHandle handle, int folder, const char* name) {
+    const int fd = ToFd(handle);
+    if (::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA &&
+        !AttributeLeftOut(errno) && errno != ENOSYS) {
+        const int status = LastStatus();
+        ::close(fd);
+        ::unlinkat(folder, name, 0);
+        return status;
+    }
+    return 0;
+}
+
 std::uint16_t AttributesOf(const struct stat& info) {
     return (info.st_mode & S_IWUSR) != 0 ? 0 : kAttributeReadOnly;
 }
@@ -237,7 +347,7 @@ public:
             return LastStatus();
         }
         handle = fd;
-        return 0;
+        return MadePrivate(handle, AT_FDCWD, path.c_str());
     }
 
     int ProbeWrite(const std::string& path) override {
@@ -389,18 +499,27 @@ public:
         const auto owner = static_cast<uid_t>(like.owner);
         const auto group = static_cast<gid_t>(like.group);
         // Only the owner of a file or the superuser may give it away; a member
-        // of the group may still hand over the group.
-        if (::fchown(fd, owner, group) != 0) {
+        // of the group may still hand over the group. A file system that
+        // holds no owner (a FAT stick through FUSE) has none to keep.
+        if (::fchown(fd, owner, group) != 0 && !HoldsNone(errno)) {
             if (errno != EPERM) {
                 return LastStatus();
             }
-            if (::fchown(fd, static_cast<uid_t>(-1), group) != 0 && errno != EPERM) {
+            if (::fchown(fd, static_cast<uid_t>(-1), group) != 0 && errno != EPERM &&
+                !HoldsNone(errno)) {
                 return LastStatus();
             }
         }
         // After fchown, which clears the set-user-ID and set-group-ID bits.
-        if (::fchmod(fd, static_cast<mode_t>(like.permissions & 07777)) != 0) {
-            return LastStatus();
+        const auto mode = static_cast<mode_t>(like.permissions & 07777);
+        if (::fchmod(fd, mode) != 0 && !HoldsNone(errno)) {
+            // Refused where the file system gives every file the same bits
+            // (FAT mounted without them): what the copy has is then kept.
+            const int status = LastStatus();
+            struct stat info {};
+            if (errno != EPERM || ::fstat(fd, &info) != 0 || (info.st_mode & 07777) != mode) {
+                return status;
+            }
         }
         return 0;
     }
@@ -424,27 +543,35 @@ public:
     std::uint64_t ProcessUser() override { return ::geteuid(); }
 
     int TakeReadLease(FileHandle handle, bool& taken) override {
-        taken = false;
-        IgnoreLeaseBreakSignal();
-        if (::fcntl(ToFd(handle), F_SETLEASE, F_RDLCK) == 0) {
-            taken = true;
-            return 0;
-        }
-        // EACCES: another user's file without CAP_LEASE; EINVAL, ENOLCK: no
-        // leases on this file system. The file is converted without one.
-        return errno == EAGAIN ? LastStatus() : 0;
+        return TakeLease(ToFd(handle), F_RDLCK, taken);
     }
 
     int ReadLeaseHeld(FileHandle handle, bool& held) override {
-        // While a break is pending this gives the type the lease is being
-        // broken to (F_UNLCK for an open for writing).
-        const int lease = ::fcntl(ToFd(handle), F_GETLEASE);
-        if (lease < 0) {
+        return LeaseIs(ToFd(handle), F_RDLCK, held);
+    }
+
+    int TakeWriteLease(FileHandle handle, bool& taken) override {
+        return TakeLease(ToFd(handle), F_WRLCK, taken);
+    }
+
+    int WriteLeaseHeld(FileHandle handle, bool& held) override {
+        return LeaseIs(ToFd(handle), F_WRLCK, held);
+    }
+
+    int ReleaseLease(FileHandle handle) override {
+        // Without a lease there is nothing to give up: no failure.
+        if (::fcntl(ToFd(handle), F_SETLEASE, F_UNLCK) != 0 && errno != EAGAIN && errno != EINVAL &&
+            errno != EACCES) {
             return LastStatus();
         }
-        held = lease == F_RDLCK;
         return 0;
     }
+
+    void DeferLeaseBreak(FileHandle handle) override {
+        g_deferredLease.store(handle == 0 ? -1 : ToFd(handle));
+    }
+
+    std::uint64_t LeaseBreaks() override { return g_leaseBreaks.load(); }
 
     int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) override {
         struct stat info {};
@@ -464,10 +591,19 @@ public:
         return OpenAt(folder, name, O_WRONLY, handle);
     }
 
+    int AppendOnly(FileHandle handle) override {
+        const int fd = ToFd(handle);
+        const int flags = ::fcntl(fd, F_GETFL);
+        return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0 ? 0 : LastStatus();
+    }
+
     int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
         // A file that O_EXCL creates is a regular file, which O_NONBLOCK
         // leaves blocking: nothing to restore.
-        return OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, handle, 0600);
+        if (const int status = OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, handle, 0600)) {
+            return status;
+        }
+        return MadePrivate(handle, ToFd(folder), name.c_str());
     }
 
     int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {
@@ -475,25 +611,48 @@ public:
                                                                                      : LastStatus();
     }
 
+    int ExchangeAt(FileHandle folder, const std::string& a, const std::string& b) override {
+        return ::renameat2(ToFd(folder), a.c_str(), ToFd(folder), b.c_str(), RENAME_EXCHANGE) == 0
+                   ? 0
+                   : LastStatus();
+    }
+
     int DeleteAt(FileHandle folder, const std::string& name) override {
         return ::unlinkat(ToFd(folder), name.c_str(), 0) == 0 ? 0 : LastStatus();
     }
 
+    // On ntfs-3g the file's Windows read-only attribute counts as well.
     int GetAttributesOf(FileHandle handle, std::uint16_t& attributes) override {
         struct stat info {};
         if (::fstat(ToFd(handle), &info) != 0) {
             return LastStatus();
         }
         attributes = AttributesOf(info);
+        std::uint32_t ntfs = 0;
+        if (NtfsAttributesOf(ToFd(handle), ntfs) && (ntfs & kNtfsReadOnly) != 0) {
+            attributes |= kAttributeReadOnly;
+        }
         return 0;
     }
 
     int SetAttributesOf(FileHandle handle, std::uint16_t attributes) override {
+        const int fd = ToFd(handle);
         struct stat info {};
-        if (::fstat(ToFd(handle), &info) != 0) {
+        if (::fstat(fd, &info) != 0) {
             return LastStatus();
         }
-        return ::fchmod(ToFd(handle), WithAttributes(info, attributes)) == 0 ? 0 : LastStatus();
+        if (::fchmod(fd, WithAttributes(info, attributes)) != 0) {
+            return LastStatus();
+        }
+        std::uint32_t ntfs = 0;
+        if (NtfsAttributesOf(fd, ntfs)) {
+            ntfs = (attributes & kAttributeReadOnly) != 0 ? (ntfs | kNtfsReadOnly)
+                                                          : (ntfs & ~kNtfsReadOnly);
+            if (::fsetxattr(fd, kNtfsAttributes, &ntfs, sizeof ntfs, 0) != 0) {
+                return LastStatus();
+            }
+        }
+        return 0;
     }
 
     int CopyExtendedAttributesOf(FileHandle from, FileHandle to) override {

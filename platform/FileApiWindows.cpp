@@ -91,6 +91,14 @@ int Fill(HANDLE handle, bool reportLinks, FileStatus& status) {
     filled.device = info.dwVolumeSerialNumber;
     filled.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     filled.linkCount = info.nNumberOfLinks;
+    filled.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    filled.modified =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime) *
+        100;
+    // Windows keeps no change time of the status; the attributes stand in
+    // through the permissions above.
+    filled.changed = filled.modified;
     // Handles opened without the right to read the security report no owner.
     std::uint64_t owner = 0;
     if (OwnerOf(handle, owner) == 0) {
@@ -335,7 +343,7 @@ public:
 
     int Close(FileHandle handle) override {
         m_folders.erase(ToHandle(handle));
-        ReleaseLease(ToHandle(handle));
+        ReleaseLeaseOf(ToHandle(handle));
         int status = 0;
         if (m_flushAtClose.erase(ToHandle(handle)) != 0 &&
             FlushFileBuffers(ToHandle(handle)) == 0) {
@@ -390,7 +398,7 @@ public:
         if (lease == INVALID_HANDLE_VALUE) {
             return LastStatus();
         }
-        ReleaseLease(ToHandle(handle));
+        ReleaseLeaseOf(ToHandle(handle));
         m_leases[ToHandle(handle)] = lease;
         taken = true;
         return 0;
@@ -400,6 +408,27 @@ public:
         held = m_leases.count(ToHandle(handle)) != 0;
         return 0;
     }
+
+    // A write handle shares no writing: nobody else can write while it is
+    // open, which is what a write lease stands for.
+    int TakeWriteLease(FileHandle, bool& taken) override {
+        taken = false;
+        return 0;
+    }
+
+    int WriteLeaseHeld(FileHandle, bool& held) override {
+        held = true;
+        return 0;
+    }
+
+    int ReleaseLease(FileHandle handle) override {
+        ReleaseLeaseOf(ToHandle(handle));
+        return 0;
+    }
+
+    // The second handles are never broken: nothing to defer or count.
+    void DeferLeaseBreak(FileHandle) override {}
+    std::uint64_t LeaseBreaks() override { return 0; }
 
     std::uint64_t ProcessUser() override { return ProcessOwnerId(); }
 
@@ -432,12 +461,18 @@ public:
         return OpenNoLink(folder, name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, handle);
     }
 
+    int AppendOnly(FileHandle) override { return 0; }
+
     int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
         const auto found = m_folders.find(ToHandle(folder));
         if (found == m_folders.end()) {
             return ERROR_INVALID_HANDLE;
         }
         return CreateNew(Utf8FromWide(found->second) + name, handle);
+    }
+
+    int ExchangeAt(FileHandle, const std::string&, const std::string&) override {
+        return ERROR_NOT_SUPPORTED;
     }
 
     int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {
@@ -606,7 +641,7 @@ private:
         return 0;
     }
 
-    void ReleaseLease(HANDLE reading) {
+    void ReleaseLeaseOf(HANDLE reading) {
         const auto found = m_leases.find(reading);
         if (found != m_leases.end()) {
             CloseHandle(found->second);

@@ -9,8 +9,10 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libicu-dev lib
 case "$purpose" in
   run) ;;
   # The accessibility test reads the windows through AT-SPI on a virtual display.
+  # USB sticks through FUSE (FAT, exFAT, NTFS) for the file-system cases.
   test) packages+=(libgtest-dev libgmock-dev binutils acl
-                   xvfb xauth dbus-daemon at-spi2-core python3-pyatspi) ;;
+                   xvfb xauth dbus-daemon at-spi2-core python3-pyatspi
+                   fuse3 fusefat dosfstools exfat-fuse exfatprogs ntfs-3g) ;;
   bench) packages+=(dos2unix strace time python3 exfat-fuse exfatprogs) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick qt6-gtk-platformtheme) ;;
   # Building the Debian package (help2man, rsvg-convert, dpkg-shlibdeps and

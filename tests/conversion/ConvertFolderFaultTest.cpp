@@ -65,13 +65,19 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
         FaultyFileApi files;
         files.FailCall(n, statuses[n % std::size(statuses)]);
         bool failed = false;
+        bool replacedKept = false;
         {
             ScopedFileApi installed(files);
             RecordedProgress progress;
             try {
                 ConvertFolder(folder.Path(), NameList(SweepNames()), progress, [] {});
-            } catch (const std::exception&) {
+            } catch (const std::exception& failure) {
                 failed = true;
+                // A replaced file that could not be looked at again stays,
+                // named, lest a write to it be lost.
+                replacedKept = std::string(failure.what())
+                                   .find(" was replaced, and the file it replaced is kept as ") !=
+                               std::string::npos;
             }
         }
         const FaultyFileApi::Call* call = files.FailedCall();
@@ -99,10 +105,10 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
         }
         // The one failure after every file is in place: the renames could not
         // be made durable, which the run must not pass over.
-        EXPECT_EQ(failed, reachedOriginal || call->operation == "SyncFolder");
+        EXPECT_EQ(failed, reachedOriginal || call->operation == "SyncFolder" || replacedKept);
         // A failed deletion of a scratch file may leave it; nothing else stays.
         std::vector<std::string> names = folder.Names();
-        if (call->operation == "DeleteAt") {
+        if (call->operation == "DeleteAt" || replacedKept) {
             std::erase_if(names,
                           [](const std::string& name) { return name.rfind("temp", 0) == 0; });
         }
@@ -120,7 +126,7 @@ TEST(ConvertFolderFaultTest, FailedReplacementIsToldAsThatFilesFailure) {
     FaultyFileApi files;
     // No refusal of access, which sends the file to the rewrite in place
     // (errno's EIO is 5, access denied, as a Windows code).
-    files.FailOperation("RenameAt", platform::kStatusDiskFull);
+    files.FailOperations({"RenameAt", "ExchangeAt"}, platform::kStatusDiskFull);
     RecordingObserver observer;
     {
         ScopedFileApi installed(files);
@@ -164,7 +170,8 @@ TEST(ConvertFolderFaultTest, FailedEarlyGroupIsNeitherRetriedNorReportedTwice) {
         ConvertFolder(folder.Path(), names, progress, [] {});
         const auto& calls = counting.Calls();
         for (std::size_t at = 0; at < calls.size() && renameOfB == 0; ++at) {
-            if (calls[at].operation == "RenameAt" && calls[at].path.ends_with("-> b.log")) {
+            if ((calls[at].operation == "RenameAt" || calls[at].operation == "ExchangeAt") &&
+                calls[at].path.ends_with(" b.log")) {
                 renameOfB = static_cast<int>(at) + 1;
             }
         }

@@ -1,11 +1,12 @@
+#include "platform/ErrorStatus.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
+#include "tests/platform/FileApiFaults.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -26,13 +27,6 @@ template <typename Done> bool WaitFor(Done done) {
         std::this_thread::sleep_for(10ms);
     }
     return false;
-}
-
-bool ALeaseIsBreaking() {
-    std::ifstream locks("/proc/locks");
-    std::stringstream text;
-    text << locks.rdbuf();
-    return text.str().find("BREAKING") != std::string::npos;
 }
 
 // A contest logger, played by the shell: another process that holds the log
@@ -87,11 +81,13 @@ TEST_F(LeaseTest, LogHeldOpenForWritingCannotBeOpenedAndIsLeftAsItIs) {
 
 TEST_F(LeaseTest, LogOpenedForWritingDuringTheConversionIsLeftAsItIsAndLosesNothing) {
     // After the readability check, with the lease taken: the logger's open
-    // waits for the lease, which the run must give up without replacing.
+    // breaks the lease, which the run gives up at once, while the run goes
+    // on, and then leaves the file without replacing it.
     m_onPump = [this] {
         if (m_pumps == 2) {
             Background("printf 'QSO: 2\\n' >> x.log");
-            EXPECT_TRUE(WaitFor(ALeaseIsBreaking));
+            EXPECT_TRUE(WaitFor([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 2\n"; }))
+                << "the logger's open went on during the conversion";
         }
     };
     RunFails({"x.log"}, m_folder.PathOf("x.log") +
@@ -100,6 +96,46 @@ TEST_F(LeaseTest, LogOpenedForWritingDuringTheConversionIsLeftAsItIsAndLosesNoth
     ASSERT_TRUE(WaitFor([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 2\n"; }))
         << "the logger's line went into the log itself";
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
+}
+
+TEST_F(LeaseTest, LogOpenedForWritingWhileItWaitsInItsGroupIsGivenUpAtOnce) {
+    m_folder.Write("y.log", "QSO; 2\n");
+    // x.log waits in its group, its copy written, while the run converts
+    // y.log: the logger's open goes on at once all the same.
+    m_onPump = [this] {
+        if (m_pumps == 3) {
+            Background("printf 'QSO: 3\\n' >> x.log");
+            EXPECT_TRUE(WaitFor([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 3\n"; }))
+                << "the logger's open went on while the log waited in its group";
+        }
+    };
+    RunFails({"x.log", "y.log"}, m_folder.PathOf("x.log") +
+                                     " was opened for writing by another program during the "
+                                     "conversion and was left as it is");
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\nQSO: 3\n");
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"x.log", "y.log"}));
+}
+
+// Refuses the first lease with EAGAIN, as the kernel does for a moment while
+// another program's handle of the file is being closed.
+class MomentaryRefusal : public FaultyFileApi {
+public:
+    int TakeReadLease(platform::FileHandle handle, bool& taken) override {
+        if (m_refusals > 0) {
+            --m_refusals;
+            taken = false;
+            return platform::StatusFromSystemError(EAGAIN);
+        }
+        return FaultyFileApi::TakeReadLease(handle, taken);
+    }
+    int m_refusals = 1;
+};
+
+TEST_F(LeaseTest, MomentaryLeaseRefusalIsNoWritersAndTheLogIsConverted) {
+    MomentaryRefusal files;
+    ScopedFileApi installed(files);
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO: 1\r\n\r\n");
 }
 
 } // namespace

@@ -23,7 +23,7 @@ mode_t ModeOf(const std::string& path) {
 
 TEST_F(ConversionTest, RefusedReplacementLeavesTheFileAndNoScratch) {
     FaultyFileApi files;
-    files.FailOperation("RenameAt", platform::kStatusDiskFull);
+    files.FailOperations({"RenameAt", "ExchangeAt"}, platform::kStatusDiskFull);
     ScopedFileApi installed(files);
     m_folder.Write("x.log", "a\nb");
     RunFails({"x.log"}, "Disk full");

@@ -10,7 +10,9 @@ int FaultyFileApi::CountOf(const std::string& operation) const {
 
 int FaultyFileApi::Enter(const char* operation, const std::string& path) {
     m_calls.push_back({operation, path});
-    const bool fail = CallCount() == m_failAt || m_failOperation == operation;
+    const bool fail = CallCount() == m_failAt ||
+                      std::find(m_failOperations.begin(), m_failOperations.end(), operation) !=
+                          m_failOperations.end();
     if (!fail) {
         return 0;
     }
@@ -203,6 +205,21 @@ int FaultyFileApi::RenameAt(platform::FileHandle folder, const std::string& from
     return m_system.RenameAt(folder, from, to);
 }
 
+int FaultyFileApi::AppendOnly(platform::FileHandle handle) {
+    if (const int status = Enter("AppendOnly")) {
+        return status;
+    }
+    return m_system.AppendOnly(handle);
+}
+
+int FaultyFileApi::ExchangeAt(platform::FileHandle folder, const std::string& a,
+                              const std::string& b) {
+    if (const int status = Enter("ExchangeAt", a + " <-> " + b)) {
+        return status;
+    }
+    return m_system.ExchangeAt(folder, a, b);
+}
+
 int FaultyFileApi::DeleteAt(platform::FileHandle folder, const std::string& name) {
     if (const int status = Enter("DeleteAt", name)) {
         return status;
@@ -243,6 +260,27 @@ int FaultyFileApi::ReadLeaseHeld(platform::FileHandle handle, bool& held) {
         return status;
     }
     return m_system.ReadLeaseHeld(handle, held);
+}
+
+int FaultyFileApi::TakeWriteLease(platform::FileHandle handle, bool& taken) {
+    if (const int status = Enter("TakeWriteLease")) {
+        return status;
+    }
+    return m_system.TakeWriteLease(handle, taken);
+}
+
+int FaultyFileApi::WriteLeaseHeld(platform::FileHandle handle, bool& held) {
+    if (const int status = Enter("WriteLeaseHeld")) {
+        return status;
+    }
+    return m_system.WriteLeaseHeld(handle, held);
+}
+
+int FaultyFileApi::ReleaseLease(platform::FileHandle handle) {
+    if (const int status = Enter("ReleaseLease")) {
+        return status;
+    }
+    return m_system.ReleaseLease(handle);
 }
 
 int FaultyFileApi::SameExtendedAttributes(platform::FileHandle a, platform::FileHandle b,

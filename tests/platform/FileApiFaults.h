@@ -24,7 +24,12 @@ public:
     }
     // Fails every call of `operation` with `status`.
     void FailOperation(const std::string& operation, int status) {
-        m_failOperation = operation;
+        m_failOperations = {operation};
+        m_status = status;
+    }
+    // Fails every call of each of `operations` with `status`.
+    void FailOperations(std::vector<std::string> operations, int status) {
+        m_failOperations = std::move(operations);
         m_status = status;
     }
     void MapPaths(std::function<std::string(const std::string&)> map) { m_map = std::move(map); }
@@ -60,6 +65,12 @@ public:
     int ResolvePath(const std::string& path, std::string& resolved) override;
     int TakeReadLease(platform::FileHandle handle, bool& taken) override;
     int ReadLeaseHeld(platform::FileHandle handle, bool& held) override;
+    int TakeWriteLease(platform::FileHandle handle, bool& taken) override;
+    int WriteLeaseHeld(platform::FileHandle handle, bool& held) override;
+    int ReleaseLease(platform::FileHandle handle) override;
+    // Never fail: they ask nothing of the system.
+    void DeferLeaseBreak(platform::FileHandle handle) override { m_system.DeferLeaseBreak(handle); }
+    std::uint64_t LeaseBreaks() override { return m_system.LeaseBreaks(); }
     // Never fails: it asks nothing of the system that can be refused.
     std::uint64_t ProcessUser() override { return m_system.ProcessUser(); }
     int StatusAt(platform::FileHandle folder, const std::string& name,
@@ -68,10 +79,13 @@ public:
                    platform::FileHandle& handle) override;
     int OpenWriteExistingAt(platform::FileHandle folder, const std::string& name,
                             platform::FileHandle& handle) override;
+    int AppendOnly(platform::FileHandle handle) override;
     int CreateNewAt(platform::FileHandle folder, const std::string& name,
                     platform::FileHandle& handle) override;
     int RenameAt(platform::FileHandle folder, const std::string& from,
                  const std::string& to) override;
+    int ExchangeAt(platform::FileHandle folder, const std::string& a,
+                   const std::string& b) override;
     int DeleteAt(platform::FileHandle folder, const std::string& name) override;
     int GetAttributesOf(platform::FileHandle handle, std::uint16_t& attributes) override;
     int SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) override;
@@ -86,7 +100,7 @@ private:
     platform::FileApi& m_system = platform::SystemFiles();
     std::vector<Call> m_calls;
     std::function<std::string(const std::string&)> m_map;
-    std::string m_failOperation;
+    std::vector<std::string> m_failOperations;
     int m_failAt = 0;
     int m_status = 0;
     int m_failed = -1;

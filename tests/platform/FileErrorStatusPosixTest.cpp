@@ -13,7 +13,7 @@ struct MappingCase {
 TEST(FileErrorStatusTest, SystemErrorsMapByMeaning) {
     const MappingCase cases[] = {
         {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},
-        {EPERM, 5},  {EROFS, 5},   {ENOSPC, 101}, {EDQUOT, 101},
+        {EPERM, 5},  {EROFS, 1030},   {ENOSPC, 101}, {EDQUOT, 101},
     };
     for (const MappingCase& c : cases) {
         SCOPED_TRACE(c.systemError);

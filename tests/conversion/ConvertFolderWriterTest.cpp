@@ -1,0 +1,185 @@
+#include "tests/conversion/ConversionFixture.h"
+#include "tests/platform/FileApiFaults.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A backend on which no lease can be had, as on NFS or for another user's
+// log: only the looks at the file's size and times guard it.
+class LeaselessFiles : public FaultyFileApi {
+public:
+    int TakeReadLease(platform::FileHandle, bool& taken) override {
+        taken = false;
+        return 0;
+    }
+    int TakeWriteLease(platform::FileHandle, bool& taken) override {
+        taken = false;
+        return 0;
+    }
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct WriterCase {
+    const char* name;
+    // A logger, played by bash in the log's folder: it numbers its lines
+    // from 1, writes them at random moments until the file STOP appears, and
+    // then leaves the count of its lines in COUNT.
+    const char* loop;
+    bool hardLinked; // a second name sends the log to the rewrite in place
+    bool leases;
+};
+
+constexpr const char* kAppends = "echo \"QSO: $i\" >> x.log";
+// The whole log written anew through O_TRUNC, as a logger that saves its
+// log does.
+constexpr const char* kRewrites = "c=$(cat x.log); printf '%s\\nQSO: %s\\n' \"$c\" \"$i\" > x.log";
+
+const WriterCase kWriterCases[] = {
+    {"Appends", kAppends, false, true},
+    {"AppendsToAHardLinkedLog", kAppends, true, true},
+    {"RewritesThroughTruncation", kRewrites, false, true},
+    {"RewritesAHardLinkedLog", kRewrites, true, true},
+    {"AppendsWithoutLeases", kAppends, false, false},
+};
+
+class WriterTest : public ::testing::TestWithParam<WriterCase> {};
+
+// Every line the logger wrote must be in the log after the runs, once and in
+// its order; a run either converts or fails saying the log was left as it
+// is (or that it could not be opened while the logger held it).
+TEST_P(WriterTest, NoWriteAtARandomMomentOfARunIsLost) {
+    const WriterCase& writer = GetParam();
+    FileTestFolder folder;
+    folder.Write("x.log", "QSO: 0\n");
+    if (writer.hardLinked) {
+        ASSERT_EQ(::link(folder.PathOf("x.log").c_str(), folder.PathOf("x-link.txt").c_str()), 0);
+    }
+    if (writer.leases && !ReadLeasesGranted(folder.PathOf("x.log"))) {
+        GTEST_SKIP() << "the test folder's file system grants no leases";
+    }
+    const std::string loop = std::string("i=0; while [ ! -e STOP ]; do i=$((i+1)); ") +
+                             writer.loop + "; sleep 0.00$((RANDOM % 4)); done; echo $i > COUNT";
+    const std::string command = "cd '" + folder.Path() + "' && bash -c '" + [&] {
+        std::string quoted;
+        for (const char c : loop) {
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        return quoted;
+    }() + "' &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    LeaselessFiles leaseless;
+    platform::FileApi* previous = writer.leases ? nullptr : platform::InstallFileApi(&leaseless);
+    RecordedProgress progress;
+    int converted = 0;
+    std::vector<std::string> kept; // the lines of files that failures named
+    for (int run = 0; run < 300; ++run) {
+        try {
+            ConvertFolder(folder.Path(), NameList({"x.log"}), progress, [] {});
+            ++converted;
+        } catch (const std::exception& failure) {
+            const std::string message = failure.what();
+            const std::string copy = "; its converted copy is ";
+            const std::string saved = " the file as that program wrote it is ";
+            if (message.find(saved) != std::string::npos) {
+                const std::string path = message.substr(message.find(saved) + saved.size());
+                std::istringstream lines(ReadAll(path));
+                for (std::string line; std::getline(lines, line);) {
+                    kept.push_back(line + "\n");
+                }
+                ASSERT_EQ(std::remove(path.c_str()), 0) << message;
+                continue;
+            }
+            if (message.find(" was written by another program while it was rewritten in place: "
+                             "what it wrote is in the file, among the converted lines" +
+                             copy) != std::string::npos) {
+                // Nothing lost, but the log's lines must be checked by hand:
+                // done by the final comparison, after which the copy may go.
+                const std::string path = message.substr(message.find(copy) + copy.size());
+                ASSERT_EQ(std::remove(path.c_str()), 0) << message;
+                continue;
+            }
+            EXPECT_TRUE(message.ends_with("was left as it is") ||
+                        message.starts_with("Cannot open file "))
+                << message;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(run % 7 * 150));
+    }
+    folder.Write("STOP", "");
+    for (int wait = 0; wait < 1000 && !folder.Exists("COUNT"); ++wait) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(folder.Exists("COUNT"));
+    ConvertFolder(folder.Path(), NameList({"x.log"}), progress, [] {});
+    if (!writer.leases) {
+        platform::InstallFileApi(previous);
+    }
+
+    const int count = std::stoi(folder.Read("COUNT"));
+    std::string expected;
+    for (int line = 0; line <= count; ++line) {
+        expected += "QSO: " + std::to_string(line) + "\r\n";
+    }
+    // Each conversion ends the log with an empty line; the logger's lines
+    // follow it. A line written during a rewrite in place without a lease
+    // lands among the converted ones: the lines are compared as a set.
+    std::vector<std::string> lines;
+    std::istringstream text(folder.Read("x.log"));
+    for (std::string line; std::getline(text, line);) {
+        if (line != "\r") {
+            lines.push_back(line + "\n");
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::vector<std::string> wanted;
+    std::istringstream wantedText(expected);
+    for (std::string line; std::getline(wantedText, line);) {
+        wanted.push_back(line + "\n");
+    }
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::string> found = lines;
+    found.insert(found.end(), kept.begin(), kept.end());
+    for (std::string& line : found) {
+        if (!line.ends_with("\r\n")) {
+            line.insert(line.size() - 1, "\r");
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<std::string> missing;
+    std::set_difference(wanted.begin(), wanted.end(), found.begin(), found.end(),
+                        std::back_inserter(missing));
+    std::vector<std::string> extra;
+    std::set_difference(lines.begin(), lines.end(), wanted.begin(), wanted.end(),
+                        std::back_inserter(extra));
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(extra, std::vector<std::string>{});
+    std::vector<std::string> names = {"COUNT", "STOP", "x.log"};
+    if (writer.hardLinked) {
+        names.insert(names.begin() + 2, "x-link.txt");
+    }
+    EXPECT_EQ(folder.Names(), names);
+    RecordProperty("converted", converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loggers, WriterTest, ::testing::ValuesIn(kWriterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
