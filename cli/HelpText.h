@@ -32,8 +32,9 @@ is. A read-only file is converted and stays writable. A file that is not text
 gzipped log, a UTF-16 export) is skipped and left exactly as it is.
 @LISTING@
 Options:
-  -c, --check    Change nothing (no byte, attribute or modification time; no new file)
-                 and list the files that a conversion would change or refuse.
+  -c, --check    Change nothing (no byte, attribute or modification time; no
+                 new file) and list the files that a conversion would change,
+                 refuse or skip.
       --validate
                  Change nothing and list, line by line, what a contest robot
                  following Cabrillo 3.0 would refuse in each log as the
@@ -79,7 +80,7 @@ its own, as NAME:LINE: message, then the folder's summary:
   b.log:7: unknown tag QS0:; did you mean QSO:?
   b.log:9: mode "SSB" is not one of CW, PH, FM, RY, DG
   b.log:12: the QSO is earlier than the one on line 11; QSOs go in time order
-  /home/op/logs: 3 logs validated, 1 with 3 findings
+  @FOLDER@: 3 logs validated, 1 with 3 findings
 Checked: START-OF-LOG: (3.0 or 2.0) first and END-OF-LOG: last, each once;
 every line a tag and a colon, the tag one of Cabrillo's or X-..., in capitals
 as Cabrillo writes them; no empty line; the values that Cabrillo lists for

@@ -123,7 +123,7 @@ std::size_t CountSpaceParted(std::string_view bytes) {
     return count;
 }
 
-SpaceMask SpacesOf(std::string_view bytes) {
+SpaceMask SpacesOf(std::string_view bytes, bool& printable) {
     static_assert(kMaskBytes == 128, "two words of mask");
     const std::size_t size = bytes.size();
     std::uint64_t low = 0;  // bytes 0 to 63
@@ -132,9 +132,16 @@ SpaceMask SpacesOf(std::string_view bytes) {
     constexpr std::size_t kVector = 16; // 64 is a multiple: no chunk spans both words
     if (size >= kVector) {
         const __m128i spaces = _mm_set1_epi8(' ');
-        const auto maskAt = [&bytes, &spaces](std::size_t at) {
+        // As in AllPrintableAscii.
+        const __m128i offset = _mm_set1_epi8(0x20);
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(0x5F ^ 0x80));
+        int inRange = 0xFFFF;
+        const auto maskAt = [&](std::size_t at) {
             const __m128i chunk =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+            const __m128i shifted = _mm_xor_si128(_mm_sub_epi8(chunk, offset), flip);
+            inRange &= _mm_movemask_epi8(_mm_cmplt_epi8(shifted, limit));
             return static_cast<std::uint64_t>(
                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, spaces))));
         };
@@ -151,12 +158,14 @@ SpaceMask SpacesOf(std::string_view bytes) {
             const std::uint64_t last = maskAt(size - kVector) >> (kVector - (size - at));
             (at < 64 ? low : high) |= last << (at % 64);
         }
+        printable = inRange == 0xFFFF;
     } else
 #endif
     {
         for (std::size_t at = 0; at < size; ++at) {
             (at < 64 ? low : high) |= static_cast<std::uint64_t>(bytes[at] == ' ') << (at % 64);
         }
+        printable = AllPrintableAscii(bytes);
     }
     // Past the end: spaces.
     if (size < 64) {

@@ -25,4 +25,6 @@ inline constexpr std::size_t kMaskBytes = 128;
 struct SpaceMask {
     std::uint64_t m_words[kMaskBytes / 64];
 };
-SpaceMask SpacesOf(std::string_view bytes); // bytes.size() < kMaskBytes
+// bytes.size() < kMaskBytes. `printable` is set to AllPrintableAscii(bytes),
+// found in the same pass.
+SpaceMask SpacesOf(std::string_view bytes, bool& printable);

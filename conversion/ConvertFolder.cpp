@@ -39,10 +39,14 @@ constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
 constexpr std::size_t kRunDescriptors = 16;
 
 // Each file of a group holds its read handle (and lease) up to its
-// replacement, so a group holds no more files than the process may open.
+// replacement and its copy's handle up to the group's flush, so a group holds
+// no more files than the process may open two handles for.
+constexpr std::size_t kHandlesPerFile = 2;
 std::size_t GroupFiles() {
     const std::size_t room = platform::OpenFileRoom();
-    return room > kRunDescriptors + 1 ? std::min(kGroupFiles, room - kRunDescriptors) : 1;
+    return room > kRunDescriptors + kHandlesPerFile
+               ? std::min(kGroupFiles, (room - kRunDescriptors) / kHandlesPerFile)
+               : 1;
 }
 
 // Which of the run's folders have had renames (and deletions) since their

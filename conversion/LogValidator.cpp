@@ -219,6 +219,11 @@ void LogValidator::CheckPrintable(std::string_view line) {
 }
 
 void LogValidator::CheckLine(std::string_view line) {
+    // Nearly every line: a QSO, whose bytes are looked at with its fields.
+    if (m_endLine == 0 && m_lineNumber > 1 && line.starts_with(kQsoStart)) {
+        CheckQso(line);
+        return;
+    }
     m_linePrintable = !m_lineUnprintable && AllPrintableAscii(line);
     if (!m_linePrintable) {
         CheckPrintable(line);
@@ -230,11 +235,6 @@ void LogValidator::CheckLine(std::string_view line) {
     // Header page: "The format for each line is <TAG>: followed by a space."
     if (line.empty()) {
         Report(m_lineNumber, std::string(kEmptyLine));
-        return;
-    }
-    // Nearly every line: a QSO.
-    if (line.starts_with(kQsoStart) && m_lineNumber > 1) {
-        CheckQso(line.substr(kQsoStart.size()));
         return;
     }
     const std::string_view lead(
@@ -335,8 +335,14 @@ void LogValidator::CheckValue(std::string_view tag, std::string_view value) {
 // the exchange is the contest's, as long sent as received; "t" is the
 // transmitter id, 0 or 1, of entries of two transmitters. Robots require the
 // QSOs in time order.
-void LogValidator::CheckQso(std::string_view data) {
-    const QsoFields fields = FieldsOf(data, !m_linePrintable);
+void LogValidator::CheckQso(std::string_view line) {
+    const std::string_view data = line.substr(kQsoStart.size());
+    bool printable = false;
+    const QsoFields fields = FieldsAndPrintable(data, printable); // "QSO:" is printable
+    m_linePrintable = printable && !m_lineUnprintable;
+    if (!m_linePrintable) {
+        CheckPrintable(line);
+    }
     const std::size_t count = fields.m_count;
     const std::string_view* first = fields.m_first;
     if (count < kLeastQsoFields) {

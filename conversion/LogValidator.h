@@ -64,7 +64,7 @@ private:
     void CheckAfterEnd(std::string_view line, std::string_view tag);
     void CheckValue(std::string_view tag, std::string_view value);
     void CheckOnce(std::string_view tag, std::uint64_t& first);
-    void CheckQso(std::string_view data);
+    void CheckQso(std::string_view line);
 
     FindingObserver& m_findings;
     State m_state = State::Idle;

@@ -152,8 +152,7 @@ std::size_t Highest(std::uint64_t low, std::uint64_t high) {
 // The fields of a line of spaces only, from its space mask: a field starts
 // at a clear bit above a set one (or at the first place) and ends at a set
 // bit above a clear one, which there is, past the end at the latest.
-QsoFields FieldsByMask(std::string_view data) {
-    const SpaceMask mask = SpacesOf(data);
+QsoFields FieldsByMask(std::string_view data, const SpaceMask& mask) {
     const std::uint64_t blankLow = mask.m_words[0];
     const std::uint64_t blankHigh = mask.m_words[1];
     std::uint64_t startsLow = ~blankLow & ((blankLow << 1) | 1);
@@ -183,9 +182,19 @@ QsoFields FieldsOf(std::string_view data, bool tabsToo) {
         return Fields<true>(data);
     }
     if (data.size() < kMaskBytes) {
-        return FieldsByMask(data);
+        bool printable = false;
+        return FieldsByMask(data, SpacesOf(data, printable));
     }
     return Fields<false>(data, CountSpaceParted(data));
+}
+
+QsoFields FieldsAndPrintable(std::string_view data, bool& printable) {
+    if (data.size() < kMaskBytes) {
+        const SpaceMask mask = SpacesOf(data, printable);
+        return printable ? FieldsByMask(data, mask) : Fields<true>(data);
+    }
+    printable = AllPrintableAscii(data);
+    return FieldsOf(data, !printable);
 }
 
 unsigned DateOf(std::string_view field) {

@@ -19,6 +19,11 @@ struct QsoFields {
 
 QsoFields FieldsOf(std::string_view data, bool tabsToo);
 
+// FieldsOf for data whose printability is not known yet: sets `printable` to
+// AllPrintableAscii(data), found in the same pass where it can be, and
+// parts the fields by tabs too when it is not.
+QsoFields FieldsAndPrintable(std::string_view data, bool& printable);
+
 // yyyy-mm-dd, a day of the Gregorian calendar, as yyyymmdd; 0 when it is not.
 unsigned DateOf(std::string_view field);
 

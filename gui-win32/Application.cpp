@@ -37,9 +37,9 @@ void TApplication::Initialize(HINSTANCE instance) {
     windowClass.lpfnWndProc = &TApplication::WindowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    windowClass.hIconSm = static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExW(&windowClass);
@@ -48,10 +48,10 @@ void TApplication::Initialize(HINSTANCE instance) {
     // bar, so that the button reads the application title.
     const int left = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int top = GetSystemMetrics(SM_CYSCREEN) / 2;
-    m_handle = CreateWindowExW(0, kWindowClass, Utf16(m_title).c_str(),
-                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU |
-                                   WS_MINIMIZEBOX,
-                               left, top, 0, 0, nullptr, nullptr, instance, nullptr);
+    m_handle =
+        CreateWindowExW(0, kWindowClass, Utf16(m_title).c_str(),
+                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, left,
+                        top, 0, 0, nullptr, nullptr, instance, nullptr);
 }
 
 void TApplication::SetTitle(const std::string& title) {
@@ -149,7 +149,8 @@ void TApplication::Dispatch(MSG& message) {
         // Tab, Shift+Tab and the arrow keys move the focus between the
         // controls, in their tab order, as in a dialog.
         HWND form = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        const bool ours = form != nullptr && std::find(m_forms.begin(), m_forms.end(), form) != m_forms.end();
+        const bool ours =
+            form != nullptr && std::find(m_forms.begin(), m_forms.end(), form) != m_forms.end();
         if (!ours || !IsDialogMessageW(form, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -185,8 +186,7 @@ void TApplication::Minimize() {
     ShowWindow(m_handle, SW_MINIMIZE);
 }
 
-LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TApplication& application = Instance();
     switch (message) {
     case WM_CLOSE:
@@ -207,9 +207,10 @@ LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wPar
         }
         break;
     case kActivateFormMessage: {
-        HWND target = application.m_lastActive != nullptr && IsWindowVisible(application.m_lastActive)
-                          ? application.m_lastActive
-                          : application.MainForm();
+        HWND target =
+            application.m_lastActive != nullptr && IsWindowVisible(application.m_lastActive)
+                ? application.m_lastActive
+                : application.MainForm();
         application.m_lastActive = nullptr;
         if (target != nullptr && IsWindowVisible(target) && IsWindowEnabled(target)) {
             SetActiveWindow(target);

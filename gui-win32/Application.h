@@ -15,9 +15,8 @@ constexpr UINT kEnterKeyMessage = WM_APP + 1;
 
 // The application object: a window of no size whose caption, the
 // application title, is the task bar's text and which owns the program's
-// windows, so that the task bar shows the program once, under its title; the
-// event loop, the event pump of a run, the termination request and the system
-// message boxes.
+// windows, as classic Windows class libraries do it; the event loop, the
+// event pump of a run, the termination request and the system message boxes.
 // When the loop stops is the window logic's rule (gui::Termination).
 class TApplication : public gui::Shell {
 public:

@@ -75,7 +75,7 @@ void DirectoryListBox::DrawItem(const DRAWITEMSTRUCT& draw) const {
     RECT textRect = draw.rcItem;
     textRect.left += Scaled(kTextGap + level * kIndent);
     SetBkMode(draw.hDC, TRANSPARENT);
-    SetTextColor(draw.hDC, GetSysColor(!enabled  ? COLOR_GRAYTEXT
+    SetTextColor(draw.hDC, GetSysColor(!enabled   ? COLOR_GRAYTEXT
                                        : selected ? COLOR_HIGHLIGHTTEXT
                                                   : COLOR_WINDOWTEXT));
     DrawTextW(draw.hDC, text.c_str(), static_cast<int>(text.size()), &textRect,

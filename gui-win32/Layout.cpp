@@ -22,10 +22,10 @@ int Scaled(int designPixels) {
     return MulDiv(designPixels, SystemDpi(), kDesignDpi);
 }
 
-HFONT CreateDesignFont(const FontSpec& spec) {
-    return CreateFontW(-Scaled(spec.height), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL,
-                       spec.italic ? TRUE : FALSE, FALSE, FALSE, spec.charSet, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, spec.face);
+HFONT CreateDesignFont(const FontStyle& style) {
+    return CreateFontW(-Scaled(style.height), 0, 0, 0, style.bold ? FW_BOLD : FW_NORMAL,
+                       style.italic ? TRUE : FALSE, FALSE, FALSE, style.charSet, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, style.face);
 }
 
 HWND CreateControl(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
@@ -73,7 +73,8 @@ void FitLabelToText(HWND label, const DesignRect& place, bool exact) {
     if (dc == nullptr) {
         return;
     }
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
     RECT needed{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), length, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);

@@ -21,14 +21,14 @@ int Scaled(int designPixels);
 
 // A font of the given face and character height (designed pixels), as the
 // windows' designs name them; the system substitutes a face it lacks.
-struct FontSpec {
+struct FontStyle {
     const wchar_t* face;
     int height;
     bool bold = false;
     bool italic = false;
     BYTE charSet = DEFAULT_CHARSET;
 };
-HFONT CreateDesignFont(const FontSpec& spec);
+HFONT CreateDesignFont(const FontStyle& style);
 
 // A child control at its designed place (scaled), with its font.
 HWND CreateControl(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,

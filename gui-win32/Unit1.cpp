@@ -62,14 +62,14 @@ void TForm1::CreateControls() {
     const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
     Button1 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kConvertCaption), button, 0, kButton1,
                             kButton1Place, m_buttonFont);
-    Button3 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kEndCaption), button, 0, kButton3, kButton3Place,
-                            m_buttonFont);
+    Button3 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kEndCaption), button, 0, kButton3,
+                            kButton3Place, m_buttonFont);
     Button4 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kChooseCaption), button, 0, kButton4,
                             kButton4Place, m_buttonFont);
     Label3 = CreateControl(m_handle, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, kLabel3,
                            kLabel3Place, m_versionFont);
-    Label1 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kSourceFilesCaption), SS_LEFT | SS_NOPREFIX, 0,
-                           kLabel1, kLabel1Place, m_font);
+    Label1 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kSourceFilesCaption),
+                           SS_LEFT | SS_NOPREFIX, 0, kLabel1, kLabel1Place, m_font);
     FitLabelToText(Label1, kLabel1Place);
     Edit1 = CreateControl(m_handle, WC_EDITW, L"Edit1", WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
                           WS_EX_CLIENTEDGE, kEdit1, kEdit1Place, m_font);

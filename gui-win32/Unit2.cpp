@@ -78,14 +78,13 @@ TForm2::TForm2()
 // of the controls that take the focus.
 void TForm2::CreateControls() {
     const DWORD list = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-    Label2 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kFoldersCaption), SS_LEFT | SS_NOPREFIX, 0, kLabel2,
-                           kLabel2Place, m_font);
-    DirectoryListBox1.Attach(CreateControl(m_handle, WC_LISTBOXW, L"",
-                                           list | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
-                                           WS_EX_CLIENTEDGE, kDirectoryListBox1,
-                                           kDirectoryListBox1Place, m_font));
-    Label4 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kDriveCaption), SS_LEFT | SS_NOPREFIX, 0, kLabel4,
-                           kLabel4Place, m_font);
+    Label2 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kFoldersCaption), SS_LEFT | SS_NOPREFIX,
+                           0, kLabel2, kLabel2Place, m_font);
+    DirectoryListBox1.Attach(
+        CreateControl(m_handle, WC_LISTBOXW, L"", list | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                      WS_EX_CLIENTEDGE, kDirectoryListBox1, kDirectoryListBox1Place, m_font));
+    Label4 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kDriveCaption), SS_LEFT | SS_NOPREFIX,
+                           0, kLabel4, kLabel4Place, m_font);
     DesignRect comboPlace = kDriveComboBox2Place;
     comboPlace.height += kDriveListHeight;
     HWND combo = CreateControl(m_handle, WC_COMBOBOXW, L"",
@@ -93,16 +92,16 @@ void TForm2::CreateControls() {
                                kDriveComboBox2, comboPlace, m_font);
     FitClosedHeight(combo, kDriveComboBox2Place.height);
     DriveComboBox2.Attach(combo);
-    Button1 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kSelectCaption), WS_TABSTOP | BS_PUSHBUTTON, 0,
-                            kButton1, kButton1Place, m_buttonFont);
-    Button2 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kAbortCaption), WS_TABSTOP | BS_PUSHBUTTON, 0,
-                            kButton2, kButton2Place, m_buttonFont);
-    Label3 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kFilesCaption), SS_LEFT | SS_NOPREFIX, 0, kLabel3,
-                           kLabel3Place, m_font);
+    Button1 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kSelectCaption),
+                            WS_TABSTOP | BS_PUSHBUTTON, 0, kButton1, kButton1Place, m_buttonFont);
+    Button2 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kAbortCaption),
+                            WS_TABSTOP | BS_PUSHBUTTON, 0, kButton2, kButton2Place, m_buttonFont);
+    Label3 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kFilesCaption), SS_LEFT | SS_NOPREFIX,
+                           0, kLabel3, kLabel3Place, m_font);
     FileListBox1.Attach(CreateControl(m_handle, WC_LISTBOXW, L"", list, WS_EX_CLIENTEDGE,
                                       kFileListBox1, kFileListBox1Place, m_font));
-    Label1 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kSelectedFolderCaption), SS_LEFT | SS_NOPREFIX, 0,
-                           kLabel1, kLabel1Place, m_font);
+    Label1 = CreateControl(m_handle, WC_STATICW, Utf16(gui::kSelectedFolderCaption),
+                           SS_LEFT | SS_NOPREFIX, 0, kLabel1, kLabel1Place, m_font);
     Edit1 = CreateControl(m_handle, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
                           kEdit1, kEdit1Place, m_font);
     FitLabelToText(Label1, kLabel1Place);

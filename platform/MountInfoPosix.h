@@ -12,10 +12,18 @@ namespace platform {
 // empty when it has none.
 using LabelLookup = std::function<std::string(const std::string& source)>;
 
+// Whether a mount point is a folder (a bind mount of a single file, as
+// containers use for /etc/hosts, is none).
+using FolderCheck = std::function<bool(const std::string& mountPoint)>;
+
 // Parses a mount table in the form of /proc/self/mountinfo into the volumes
-// that ListVolumes offers, before any look at the mount points themselves.
-// A network file system is labelled with its source (its network name),
-// any other with what `labelOf` finds. Exposed for tests.
-std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo, const LabelLookup& labelOf);
+// that ListVolumes offers. A network file system is labelled with its source
+// (its network name), any other with what `labelOf` finds. `isFolder` (when
+// set) drops mount points that are no folders, and is asked only of file
+// systems the kernel answers for itself: a FUSE or network mount whose
+// server has stopped answering blocks every look at it, and is listed
+// unasked. Exposed for tests.
+std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo, const LabelLookup& labelOf,
+                                         const FolderCheck& isFolder = nullptr);
 
 } // namespace platform

@@ -37,6 +37,15 @@ bool IsNetworkFileSystem(const std::string& type) {
     return types.count(type) != 0;
 }
 
+// File systems served by another process or machine: a look at them waits
+// for an answer that a stopped FUSE daemon or an unreachable server never
+// gives. fuseblk (NTFS and exFAT sticks) has a daemon too.
+bool MayNotAnswer(const std::string& type) {
+    static const std::set<std::string> types = {"afs",   "ceph", "cifs",    "smb3",
+                                                "smbfs", "9p",   "virtiofs"};
+    return types.count(type) != 0 || type.rfind("fuse", 0) == 0 || type.rfind("nfs", 0) == 0;
+}
+
 bool IsAtOrBelow(const std::string& path, const std::string& tree) {
     return path == tree || path.compare(0, tree.size() + 1, tree + '/') == 0;
 }
@@ -106,7 +115,8 @@ std::map<std::string, std::string> ReadLabels() {
 
 } // namespace
 
-std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo, const LabelLookup& labelOf) {
+std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo, const LabelLookup& labelOf,
+                                         const FolderCheck& isFolder) {
     // A later mount over the same point hides the earlier one.
     std::map<std::string, Volume> byMountPoint;
     std::istringstream lines(mountInfo);
@@ -131,6 +141,10 @@ std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo, const Lab
             byMountPoint.erase(mountPoint);
             continue;
         }
+        if (isFolder && !MayNotAnswer(type) && !isFolder(mountPoint)) {
+            byMountPoint.erase(mountPoint);
+            continue;
+        }
         source = UnescapeMountField(source);
         Volume volume{mountPoint, IsNetworkFileSystem(type) ? source
                                   : labelOf                 ? labelOf(source)
@@ -152,18 +166,24 @@ std::vector<Volume> ListVolumes() {
     std::ostringstream text;
     text << table.rdbuf();
     const std::map<std::string, std::string> labels = ReadLabels();
-    std::vector<Volume> volumes =
-        VolumesFromMountInfo(text.str(), [&labels](const std::string& source) {
+    std::vector<Volume> volumes = VolumesFromMountInfo(
+        text.str(),
+        [&labels](const std::string& source) {
+            // Labels are those of block devices, all under /dev. Any other
+            // source (an archive or image file mounted through FUSE) may lie
+            // on a mount that no longer answers, and is not looked at.
+            if (source.rfind("/dev/", 0) != 0) {
+                return std::string();
+            }
             const auto found = labels.find(CanonicalDevice(source));
             return found == labels.end() ? std::string() : found->second;
+        },
+        // A mount point that cannot even be examined stays listed: it fails
+        // when it is entered.
+        [](const std::string& mountPoint) {
+            struct stat status {};
+            return stat(mountPoint.c_str(), &status) != 0 || S_ISDIR(status.st_mode);
         });
-    // Bind mounts of single files (as containers use for /etc/hosts) are no
-    // volumes. A mount point that cannot even be examined stays listed: it
-    // fails when it is entered.
-    std::erase_if(volumes, [](const Volume& volume) {
-        struct stat status {};
-        return stat(volume.mountPoint.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-    });
     // The root holds every folder, so every start-up folder has a drive.
     if (volumes.empty() || volumes.front().mountPoint != "/") {
         volumes.insert(volumes.begin(), Volume{"/", ""});

@@ -76,6 +76,17 @@ TEST(QsoFieldsTest, ScansAgreeWithThePlainReadingAtEveryLength) {
             if (!tabsToo) {
                 ASSERT_EQ(CountSpaceParted(data), plain.size());
             }
+            bool printable = !PlainPrintable(data);
+            const QsoFields together = FieldsAndPrintable(data, printable);
+            ASSERT_EQ(printable, PlainPrintable(data));
+            ASSERT_EQ(together.m_count, fields.m_count);
+            for (std::size_t n = 0; n < QsoFields::kFirst && n < plain.size(); ++n) {
+                ASSERT_EQ(together.m_first[n].data(), plain[n].data()) << "field " << n;
+                ASSERT_EQ(together.m_first[n].size(), plain[n].size()) << "field " << n;
+            }
+            if (!plain.empty()) {
+                ASSERT_EQ(together.m_last.data(), plain.back().data());
+            }
         }
     }
 }

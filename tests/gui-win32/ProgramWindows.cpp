@@ -25,7 +25,8 @@ BOOL CALLBACK Collect(HWND window, LPARAM parameter) {
 
 BOOL CALLBACK FindIcon(HWND child, LPARAM parameter) {
     auto* result = reinterpret_cast<HWND*>(parameter);
-    if (ClassOf(child) == L"Static" && (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    if (ClassOf(child) == L"Static" &&
+        (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
         *result = child;
         return FALSE;
     }
@@ -137,7 +138,8 @@ HWND ProgramUnderTest::Focus() const {
 }
 
 long ProgramUnderTest::WaitForExit(std::chrono::milliseconds timeout) {
-    if (WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(timeout.count())) !=
+        WAIT_OBJECT_0) {
         return -1;
     }
     DWORD code = 0;
@@ -147,6 +149,19 @@ long ProgramUnderTest::WaitForExit(std::chrono::milliseconds timeout) {
 
 void Press(HWND button) {
     PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+void Click(HWND control, int x, int y) {
+    const LPARAM at = MAKELPARAM(x, y);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
+}
+
+void DoubleClick(HWND control, int x, int y) {
+    Click(control, x, y);
+    const LPARAM at = MAKELPARAM(x, y);
+    PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
 }
 
 void PressKey(HWND focused, WORD key) {
@@ -170,4 +185,3 @@ bool ShowsIcon(const Box& box) {
     EnumChildWindows(box.handle, &FindIcon, reinterpret_cast<LPARAM>(&picture));
     return picture != nullptr && SendMessageW(picture, STM_GETICON, 0, 0) != 0;
 }
-

@@ -58,6 +58,9 @@ private:
 
 // Presses a button as a click does; returns at once (a box may follow).
 void Press(HWND button);
+// The left mouse button at client coordinates of `control`.
+void Click(HWND control, int x, int y);
+void DoubleClick(HWND control, int x, int y);
 // A key pressed and released on the focused control, through the program's
 // own message loop.
 void PressKey(HWND focused, WORD key);

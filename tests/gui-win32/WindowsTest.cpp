@@ -315,8 +315,7 @@ TEST_F(WindowsTest, TabOrderEnterAndSpaceAsDesigned) {
     // The focus starts on the folder list; Tab goes through the drive
     // chooser and "Select" to "Abort", where Space presses it.
     const int folderOrder[] = {kDirectoryListBox1, kDriveComboBox2, kSelectButton, kAbortButton};
-    ASSERT_TRUE(
-        WaitUntil([&] { return Program().Focus() == GetDlgItem(folder, folderOrder[0]); }));
+    ASSERT_TRUE(WaitUntil([&] { return Program().Focus() == GetDlgItem(folder, folderOrder[0]); }));
     for (std::size_t i = 1; i < std::size(folderOrder); ++i) {
         SCOPED_TRACE("folder window step " + std::to_string(i));
         PressKey(Program().Focus(), VK_TAB);
@@ -326,6 +325,38 @@ TEST_F(WindowsTest, TabOrderEnterAndSpaceAsDesigned) {
     HWND abort = GetDlgItem(folder, kAbortButton);
     PressKey(abort, VK_SPACE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(folder); }));
+}
+
+// The mouse on the lists: a double click opens a folder (path field and file
+// list follow), a click on a file leaves no file highlighted and puts the
+// focus on the folder list.
+TEST_F(WindowsTest, DoubleClickOpensAFolderAndAFileTakesNoHighlight) {
+    const std::wstring start = NewFolder(L"lists");
+    CreateDirectoryW((start + L"\\sub").c_str(), nullptr);
+    WriteFile(start + L"\\sub\\a.cbr", "QSO; 1");
+    WriteFile(start + L"\\sub\\b.log", "QSO; 2");
+    HWND main = Start(start);
+    ASSERT_NE(main, nullptr);
+    HWND folder = ShowFolderWindow(main);
+    ASSERT_NE(folder, nullptr);
+    HWND folders = GetDlgItem(folder, kDirectoryListBox1);
+    HWND files = GetDlgItem(folder, kFileListBox1);
+    HWND path = GetDlgItem(folder, kFolderEdit1);
+    ASSERT_TRUE(WaitUntil([&] { return !TextOf(path).empty(); }));
+    const std::wstring startPath = TextOf(path);
+    const auto row = static_cast<int>(SendMessageW(
+        folders, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"sub")));
+    ASSERT_GE(row, 0);
+    const auto itemHeight = static_cast<int>(SendMessageW(folders, LB_GETITEMHEIGHT, 0, 0));
+    DoubleClick(folders, 20, row * itemHeight + itemHeight / 2);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(path) == startPath + L"\\sub"; }));
+    EXPECT_TRUE(WaitUntil([&] { return SendMessageW(files, LB_GETCOUNT, 0, 0) == 2; }));
+
+    Click(path, 20, 5);
+    ASSERT_TRUE(WaitUntil([&] { return Program().Focus() == path; }));
+    Click(files, 20, 5);
+    EXPECT_TRUE(WaitUntil([&] { return Program().Focus() == folders; }));
+    EXPECT_EQ(SendMessageW(files, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
 TEST_F(WindowsTest, ConvertWithoutAFolderShowsTheErrorDialogOnly) {
@@ -453,7 +484,8 @@ TEST_F(WindowsTest, KoniecDuringARunEndsAfterTheRunsBox) {
     ASSERT_TRUE(AnswerOk(box));
     EXPECT_EQ(Program().WaitForExit(), 0);
     for (int i = 0; i < 40; ++i) {
-        EXPECT_EQ(ReadFile(folder + L"\\log" + std::to_wstring(i) + L".cbr"), "QSO: 1\r\nQSO: 2\r\n");
+        EXPECT_EQ(ReadFile(folder + L"\\log" + std::to_wstring(i) + L".cbr"),
+                  "QSO: 1\r\nQSO: 2\r\n");
     }
 }
 

@@ -5,8 +5,19 @@
 #include "platform/FolderListing.h"
 #include "platform/VolumeFolders.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -58,6 +69,104 @@ TEST(VolumesTest, MountTableGivesTheVolumesThatHoldFiles) {
                          "/run/media/ann/usb []",
                          "/tmp []",
                      }));
+}
+
+TEST(VolumesTest, OnlyMountsTheKernelAnswersForAreExamined) {
+    const char* const table = "28 1 254:0 / / rw - ext4 /dev/sda1 rw\n"
+                              "40 28 254:0 /etc/hostname /etc/hostname rw - ext4 /dev/sda1 rw\n"
+                              "41 28 0:40 / /mnt/club rw - fuse.sshfs ann@club:/logs rw\n"
+                              "42 28 8:17 / /media/ann/NTFS rw - fuseblk /dev/sdb1 rw\n"
+                              "43 28 0:41 / /mnt/fat rw - fuse fusefat rw\n"
+                              "44 28 0:42 / /mnt/nfs rw - nfs4 server:/export rw\n"
+                              "45 28 0:43 / /mnt/nfs3 rw - nfs server:/old rw\n"
+                              "46 28 0:44 / /mnt/smb rw - cifs //box/share rw\n"
+                              "47 28 0:45 / /mnt/host rw - 9p hostshare rw\n"
+                              "48 28 0:46 / /tmp rw - tmpfs tmpfs rw\n";
+    std::vector<std::string> examined;
+    const std::vector<platform::Volume> volumes =
+        platform::VolumesFromMountInfo(table, nullptr, [&examined](const std::string& mountPoint) {
+            examined.push_back(mountPoint);
+            return mountPoint != "/etc/hostname";
+        });
+    std::vector<std::string> shown;
+    for (const platform::Volume& volume : volumes) {
+        shown.push_back(volume.mountPoint);
+    }
+    // A FUSE daemon or server that stopped answering would block the look
+    // for good; those mounts are listed unexamined. A bind-mounted file on a
+    // local file system is no volume.
+    EXPECT_EQ(examined, (std::vector<std::string>{"/", "/etc/hostname", "/tmp"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"/", "/media/ann/NTFS", "/mnt/club", "/mnt/fat",
+                                        "/mnt/host", "/mnt/nfs", "/mnt/nfs3", "/mnt/smb", "/tmp"}));
+}
+
+// What the child of the unanswered-mount case reports by its exit status.
+enum UnansweredMountOutcome { kListed = 0, kNotListed = 1, kNoFuse = 77 };
+
+// In a mount namespace of its own, mounts a FUSE file system whose daemon
+// never answers (nothing reads the device), lists the volumes and reports
+// whether the mount is among them. Its source names a file on a mount that
+// does not answer either (here itself), as an archive mounted from a share.
+[[noreturn]] void ListBesideAnUnansweredMount() {
+    char folder[] = "/tmp/razidediz-unanswered.XXXXXX";
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mkdtemp(folder) == nullptr) {
+        _exit(kNoFuse);
+    }
+    const int device = open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    const std::string options =
+        "fd=" + std::to_string(device) + ",rootmode=40000,user_id=0,group_id=0";
+    const std::string source = std::string(folder) + "/contest.zip";
+    if (device < 0 || mount(source.c_str(), folder, "fuse.razidediz-test", MS_NOSUID | MS_NODEV,
+                            options.c_str()) != 0) {
+        rmdir(folder);
+        _exit(kNoFuse);
+    }
+    bool listed = false;
+    for (const platform::Volume& volume : platform::ListVolumes()) {
+        listed = listed || volume.mountPoint == folder;
+    }
+    umount2(folder, MNT_DETACH);
+    rmdir(folder);
+    _exit(listed ? kListed : kNotListed);
+}
+
+// A FUSE daemon stopped (SIGSTOP, a crash in a debugger) or a server gone
+// leaves its mount in the table; showing the drives must not wait for it.
+TEST(VolumesTest, MountWhoseDaemonNeverAnswersIsListedWithoutWaitingAsRoot) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "mounting a FUSE file system needs root";
+    }
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+        GTEST_SKIP() << "no /dev/fuse: " << std::strerror(errno);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ListBesideAnUnansweredMount();
+    }
+    // A watchdog, not a speed target: a listing that waits for the mount
+    // never ends, so the child is killed (which also ends its mount).
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "listing the volumes waits for a FUSE mount that never answers";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoFuse) {
+        GTEST_SKIP() << "no FUSE mount could be made here (no mount namespace or no fuse module)";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), kListed) << "the unanswered mount is left out of the list";
 }
 
 TEST(VolumesTest, FolderBelongsToTheDeepestVolumeHoldingIt) {
