@@ -11,11 +11,10 @@ bool IsOption(const std::string& argument) {
     return argument.size() > 1 && argument[0] == '-';
 }
 
-// "--bogus" and "-x" are named without their dashes, "--bogus=1" without its
-// value.
+// "--bogus" and "-x" are named as given, as the user would look them up;
+// "--bogus=1" without its value.
 std::string OptionName(const std::string& argument) {
-    const std::size_t dashes = argument.rfind("--", 0) == 0 ? 2 : 1;
-    return argument.substr(dashes, argument.find('=') - dashes);
+    return argument.substr(0, argument.find('='));
 }
 
 // "--check=yes": a value given to one of our flags, which take none.

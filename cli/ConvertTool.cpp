@@ -82,7 +82,9 @@ int ResolveAll(const std::vector<std::string>& given, std::vector<ListedFolder>&
         if (status == 0) {
             status = platform::ListFolderFiles(listed.folder, listed.names);
         }
-        if (status == platform::kStatusFileNotFound) {
+        // A name that cannot exist here (too long, on Windows a quote that
+        // the command line kept after a trailing backslash) is missing too.
+        if (status == platform::kStatusFileNotFound || platform::IsImpossibleNameStatus(status)) {
             return UsageError(kNoSuchFolder + ShellQuoted(path));
         }
         if (status == platform::kStatusPathNotFound) {

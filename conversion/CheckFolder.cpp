@@ -13,11 +13,23 @@
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
+
+// What converting the result of a conversion reports: its bytes are already
+// right, every line end (the added one too) is a CR LF, and the read-only flag
+// is already cleared.
+FileReport ReportOfConverted(const FileReport& conversion) {
+    FileReport again;
+    again.m_crLfLineEnds = conversion.m_lfLineEnds + conversion.m_crLineEnds +
+                           conversion.m_crLfLineEnds + (conversion.m_lineEndAdded ? 1 : 0);
+    return again;
+}
 
 class Check {
 public:
@@ -34,6 +46,15 @@ public:
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         RefuseUnfinishedRewrite(m_files, m_folders, file.m_folder, file);
+        // Another name of a file that the run will have converted by then
+        // (a hard link, a symbolic link to it): the run reads the converted
+        // file under this name. It is checked all the same, for what would
+        // refuse it and for the validation of its lines.
+        const bool converted =
+            std::any_of(m_changed.begin(), m_changed.end(),
+                        [&](const platform::FileStatus& changed) {
+                            return SameFile(changed, file.m_identity);
+                        });
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
@@ -71,7 +92,13 @@ public:
         if (m_validator != nullptr) {
             m_validator->EndFile();
         }
+        if (converted) {
+            report = ReportOfConverted(report);
+        }
         if (!report.BytesChange()) {
+            if (report.Changes()) {
+                m_changed.push_back(file.m_identity);
+            }
             return std::nullopt;
         }
 
@@ -84,6 +111,7 @@ public:
             m_folders.Prefix(file.m_folder) == m_prefix) {
             ThrowIfFailed(copyStatus);
         }
+        m_changed.push_back(file.m_identity);
         return std::nullopt;
     }
 
@@ -92,6 +120,7 @@ private:
     const std::string m_prefix;
     RunFolders m_folders;
     std::optional<int> m_scratchStatus;
+    std::vector<platform::FileStatus> m_changed; // the files that the run would change
     std::string m_part;
     LineFile m_originalLines{m_files, LineFile::kRunBufferSize}; // attached to each file in turn
     LogValidator* m_validator;

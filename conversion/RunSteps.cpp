@@ -161,8 +161,6 @@ ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::s
     LocateIn(files, folders, prefix, file);
     if (file.m_identity.isSymbolicLink) {
         const std::uint64_t linkOwner = file.m_identity.owner;
-        platform::FileStatus folder;
-        ThrowIfFailed(files.StatusOf(folders.Handle(file.m_folder), folder));
         std::string target;
         if (const int status = files.ResolvePath(file.m_path, target)) {
             FailFor(status, file.m_path);
@@ -170,8 +168,7 @@ ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::s
         const std::string targetPrefix = FolderPrefix(target);
         file.m_name = target.substr(targetPrefix.size());
         LocateIn(files, folders, targetPrefix, file);
-        const std::uint64_t trusted[] = {0, files.ProcessUser(), folder.owner,
-                                         file.m_identity.owner};
+        const std::uint64_t trusted[] = {0, files.ProcessUser(), file.m_identity.owner};
         if (std::find(std::begin(trusted), std::end(trusted), linkOwner) == std::end(trusted)) {
             throw FileFailure(kUntrustedLink, file.m_path);
         }

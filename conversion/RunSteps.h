@@ -99,14 +99,14 @@ inline constexpr const char* kChangedDuringConversion =
 
 // The message of a symbolic link that the run does not follow.
 inline constexpr const char* kUntrustedLink =
-    "%s is a symbolic link of another user (not root, you, the owner of its folder or of its "
-    "target); it was not followed and nothing was changed";
+    "%s is a symbolic link of another user (not root, you or the owner of its target); it was "
+    "not followed and nothing was changed";
 
 // Resolves the listed file `name` of the folder `prefix`. A symbolic link is
-// followed only when its owner is root, the user running the run, the owner
-// of the folder that holds it or the owner of the file it leads to (the
-// kernel's protected-symlinks rule, for every folder, sticky or not);
-// otherwise this fails with kUntrustedLink. Links further along the path it
+// followed only when its owner is root, the user running the run or the
+// owner of the file it leads to; otherwise this fails with kUntrustedLink.
+// The owner of the folder that holds it is not trusted for that alone: the
+// run would write, on that owner's word, a file that owner may not write. Links further along the path it
 // leads to are followed as the system resolves them: the trusted link's
 // owner chose that path. Fails with
 // "Cannot open file %s" when it is missing, may not be reached or is not a

@@ -26,6 +26,11 @@ std::string StatusDescription(int status);
 // Whether `status` is the refusal to create a file whose name exists.
 bool IsFileExistsStatus(int status);
 
+// Whether `status` says that the name can name nothing on this system: longer
+// than the system allows (on Windows also: holding a character that no name
+// may hold, such as a quote), so that nothing of that name exists.
+bool IsImpossibleNameStatus(int status);
+
 // Whether `status` says that the file is in use by another program in a way
 // that excludes the call (on POSIX: EAGAIN, as a lease refused).
 bool IsInUseStatus(int status);

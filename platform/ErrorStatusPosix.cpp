@@ -51,6 +51,10 @@ bool IsFileExistsStatus(int status) {
     return status == StatusFromSystemError(EEXIST);
 }
 
+bool IsImpossibleNameStatus(int status) {
+    return status == StatusFromSystemError(ENAMETOOLONG);
+}
+
 bool IsInUseStatus(int status) {
     return status == StatusFromSystemError(EAGAIN);
 }

@@ -62,6 +62,10 @@ bool IsFileExistsStatus(int status) {
     return status == ERROR_FILE_EXISTS || status == ERROR_ALREADY_EXISTS;
 }
 
+bool IsImpossibleNameStatus(int status) {
+    return status == ERROR_INVALID_NAME || status == ERROR_FILENAME_EXCED_RANGE;
+}
+
 bool IsInUseStatus(int status) {
     return status == ERROR_SHARING_VIOLATION || status == ERROR_LOCK_VIOLATION;
 }

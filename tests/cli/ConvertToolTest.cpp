@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -306,12 +307,16 @@ TEST(ConvertToolTest, FailureOfAFileIsNamedByTheFile) {
 
 // A status without a classic text of its own says what the system says.
 TEST(ConvertToolTest, FailureOfAFolderIsNamedByTheFolderWithTheSystemsDescription) {
-    const std::string tooLong = "/" + std::string(5000, 'x');
+    // A link to itself: the folder's name exists, but resolving it fails.
+    FileTestFolder parent;
+    const std::string loop = parent.PathOf("loop");
+    ASSERT_EQ(::symlink("loop", loop.c_str()), 0);
 
-    const ToolRun run = RunTool({tooLong});
+    const ToolRun run = RunTool({loop});
 
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "razidediz-convert: " + tooLong + ": I/O error 1036 (File name too long)\n");
+    EXPECT_EQ(run.err,
+              "razidediz-convert: " + loop + ": I/O error 1040 (Too many levels of symbolic links)\n");
 }
 
 std::vector<std::string> SortedLines(const std::string& text) {
@@ -371,6 +376,7 @@ TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
     folder.Write("file.txt", "x");
     const std::string missing = folder.PathOf("missing");
     const std::string file = folder.PathOf("file.txt");
+    const std::string tooLong = folder.PathOf(std::string(300, 'a')); // past the name limit
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -378,12 +384,15 @@ TEST(ConvertToolTest, BadUsageConvertsNothingAndExitsTwo) {
     const Case cases[] = {
         {{}, "No folder given."},
         {{"--check"}, "No folder given."},
-        {{"--bogus", folder.Path()}, "Unknown option 'bogus'."},
-        {{"-cx", folder.Path()}, "Unknown option 'x'."},
+        {{"--bogus", folder.Path()}, "Unknown option '--bogus'."},
+        {{"--bogus=1", folder.Path()}, "Unknown option '--bogus'."},
+        {{"-x", folder.Path()}, "Unknown option '-x'."},
+        {{"-cx", folder.Path()}, "Unknown option '-x'."},
         {{"--check=yes", folder.Path()}, "Unexpected value after '--check'."},
         {{"--validate=no", folder.Path()}, "Unexpected value after '--validate'."},
         {{"--validate"}, "No folder given."},
         {{folder.Path(), missing}, "No such folder: " + missing + "."},
+        {{folder.Path(), tooLong}, "No such folder: " + tooLong + "."},
         {{folder.Path(), file}, "Not a folder: " + file + "."},
     };
     for (const Case& c : cases) {

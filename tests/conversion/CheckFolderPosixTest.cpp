@@ -1,10 +1,13 @@
-// Check mode on what only POSIX has: FIFOs, and permission bits that bind an
-// unprivileged user.
+// Check mode on what only POSIX has: FIFOs, links made by any user, and
+// permission bits that bind an unprivileged user.
 #include "tests/conversion/CheckFolderSupport.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -14,6 +17,54 @@ TEST(CheckFolderPosixTest, PredictsTheRunsFailureOnAFifoWithoutOpeningIt) {
     FileTestFolder folder;
     ASSERT_EQ(::mkfifo(folder.PathOf(kLogName).c_str(), 0644), 0);
     ExpectTheRunsFailure(folder, "Cannot open file ");
+}
+
+// A log listed under several names: the check reports for each name what
+// the run reports, which converts the file once and then reads it converted.
+TEST(CheckFolderPosixTest, PredictsTheRunForEveryNameOfOneFile) {
+    struct Case {
+        const char* m_what;
+        std::string m_bytes;
+        bool m_hardLink;  // b.log: a second name, or a symbolic link to a.log
+        bool m_thirdName; // c.log: a symbolic link to b.log besides
+    };
+    const Case cases[] = {
+        {"hard link, LF ends", "a\nb\n", true, false},
+        {"symbolic link, LF ends", "a\nb\n", false, false},
+        {"hard link, already right", "a\r\n", true, false},
+        {"symbolic link, already right", "a\r\n", false, false},
+        {"hard link, tag and end marker", "QSO; 1\x1A", true, false},
+        {"hard link and symbolic link, CR ends", "a\rb", true, true},
+        {"two symbolic links, no line end", "a", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        FileTestFolder folder;
+        folder.Write("a.log", c.m_bytes);
+        ASSERT_EQ(c.m_hardLink ? ::link(folder.PathOf("a.log").c_str(), folder.PathOf("b.log").c_str())
+                               : ::symlink("a.log", folder.PathOf("b.log").c_str()),
+                  0);
+        std::vector<std::string> names = {"a.log", "b.log"};
+        if (c.m_thirdName) {
+            ASSERT_EQ(::symlink("b.log", folder.PathOf("c.log").c_str()), 0);
+            names.push_back("c.log");
+        }
+        NoProgress progress;
+        RecordingObserver checked;
+        CheckFolder(
+            folder.Path(), VectorNameList(names), progress, [] {}, checked);
+        RecordingObserver converted;
+        ConvertFolder(
+            folder.Path(), VectorNameList(names), progress, [] {}, &converted);
+        EXPECT_TRUE(checked.m_failures.empty());
+        ASSERT_EQ(checked.m_done.size(), names.size());
+        ASSERT_EQ(converted.m_done.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(checked.m_done[i].m_name, converted.m_done[i].m_name);
+            EXPECT_EQ(checked.m_done[i].m_report, converted.m_done[i].m_report);
+        }
+    }
 }
 
 // Permission cases: they bind only an unprivileged user.

@@ -59,6 +59,13 @@ TEST(ErrorStatusWindowsTest, SharingAndLockViolationsMeanTheFileIsInUse) {
     EXPECT_FALSE(platform::IsInUseStatus(ERROR_ACCESS_DENIED));
 }
 
+TEST(ErrorStatusWindowsTest, NamesThatCannotExistAreRecognised) {
+    EXPECT_TRUE(platform::IsImpossibleNameStatus(ERROR_INVALID_NAME));
+    EXPECT_TRUE(platform::IsImpossibleNameStatus(ERROR_FILENAME_EXCED_RANGE));
+    EXPECT_FALSE(platform::IsImpossibleNameStatus(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(platform::IsImpossibleNameStatus(ERROR_ACCESS_DENIED));
+}
+
 TEST(ErrorStatusWindowsTest, PathsAreSeparatedByBackslashes) {
     EXPECT_EQ(platform::PathSeparator(), '\\');
 }
