@@ -157,8 +157,9 @@ TEST_P(WriterTest, NoWriteAtARandomMomentOfARunIsLost) {
     std::vector<std::string> found = lines;
     found.insert(found.end(), kept.begin(), kept.end());
     for (std::string& line : found) {
-        if (!line.ends_with("\r\n")) {
-            line.insert(line.size() - 1, "\r");
+        if (line.ends_with('\n') && !line.ends_with("\r\n")) {
+            line.pop_back();
+            line.append("\r\n");
         }
     }
     std::sort(found.begin(), found.end());
