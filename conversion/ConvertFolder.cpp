@@ -117,6 +117,11 @@ constexpr const char* kUnfaithfulReadBack =
 // came right before the file was replaced.
 constexpr auto kLeaselessGrace = std::chrono::milliseconds(50);
 
+// How long after a group's last exchange a replaced file with a lease is
+// kept: a writer whose open found its name right before the exchange breaks
+// the lease within moments, but under load those moments can be long.
+constexpr auto kLeasedGrace = std::chrono::milliseconds(10);
+
 // The name stem of a replaced file saved with a write that reached it.
 constexpr std::string_view kSavedStem = "temp-written";
 
@@ -269,11 +274,18 @@ private:
         // A writer whose open found the replaced file right before the swap
         // writes within moments; without a lease nothing else tells that it
         // holds the file, so it is given that long, once for the group.
+        bool replaced = false;
+        bool leaseless = false;
         for (const PendingFile& pending : m_pending) {
-            if (!pending.m_replaced.empty() && !pending.m_leased) {
-                std::this_thread::sleep_for(kLeaselessGrace);
-                break;
+            if (!pending.m_replaced.empty()) {
+                replaced = true;
+                leaseless = leaseless || !pending.m_leased;
             }
+        }
+        if (leaseless) {
+            std::this_thread::sleep_for(kLeaselessGrace);
+        } else if (replaced) {
+            std::this_thread::sleep_until(m_lastExchange + kLeasedGrace);
         }
         std::string written;
         for (PendingFile& pending : m_pending) {
@@ -286,6 +298,15 @@ private:
             if (ReplacedFileUntouched(pending, refusal)) {
                 // Nobody's now; as a scratch file's.
                 m_files.DeleteAt(m_folders.Handle(file.m_folder), pending.m_replaced);
+                // An open that found the file just before it went breaks the
+                // lease (or writes) only now: the handle still reads what it
+                // writes, which is saved into a file of its own.
+                if (!ReplacedFileUntouched(pending, refusal)) {
+                    const std::string saved = SavedAfterDeletion(pending, refusal);
+                    if (written.empty()) {
+                        written = saved;
+                    }
+                }
             } else if (written.empty() && refusal != 0) {
                 // Whether it was written cannot be told: it stays.
                 written = IoError(refusal).what() + std::string("; ") + file.m_path +
@@ -417,6 +438,7 @@ private:
             // The replaced file, looked at again and deleted at the group's
             // end.
             pending.m_replaced = pending.m_replacement;
+            m_lastExchange = std::chrono::steady_clock::now();
         }
         return true;
     }
@@ -435,6 +457,16 @@ private:
         refusal = m_files.StatusOf(pending.m_reading.Handle(), now);
         return refusal == 0 && now.size == pending.m_read.size &&
                now.modified == pending.m_read.modified;
+    }
+
+    // SaveReplacedFile's message, for a replaced file that was already
+    // deleted when its writer came.
+    std::string SavedAfterDeletion(PendingFile& pending, int refusal) noexcept {
+        try {
+            SaveReplacedFile(pending, refusal);
+        } catch (const std::exception& failure) {
+            return failure.what();
+        }
     }
 
     // The file is in its place again, with what was written to it, and the
@@ -583,6 +615,7 @@ private:
     const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
+    std::chrono::steady_clock::time_point m_lastExchange{};
 };
 
 // The run's one scratch file, created in the chosen folder when the first

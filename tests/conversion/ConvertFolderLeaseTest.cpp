@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <gmock/gmock.h>
 #include <cstdlib>
 #include <thread>
 #include <unistd.h>
@@ -136,6 +138,50 @@ TEST_F(LeaseTest, MomentaryLeaseRefusalIsNoWritersAndTheLogIsConverted) {
     ScopedFileApi installed(files);
     Run({"x.log"});
     EXPECT_EQ(m_folder.Read("x.log"), "QSO: 1\r\n\r\n");
+}
+
+// A logger whose open found the log's name right before it was replaced,
+// and which breaks the lease and writes only once the run has looked at the
+// replaced file for the last time: right before the run deletes it.
+class WriterBeforeDeletion : public FaultyFileApi {
+public:
+    explicit WriterBeforeDeletion(const FileTestFolder& folder) : m_folder(folder) {}
+    int DeleteAt(platform::FileHandle folder, const std::string& name) override {
+        if (!m_written && name.starts_with("temp-new-")) {
+            m_written = true;
+            std::ofstream logger(m_folder.PathOf(name), std::ios::binary | std::ios::app);
+            logger << "QSO: 2\n";
+        }
+        return FaultyFileApi::DeleteAt(folder, name);
+    }
+
+private:
+    const FileTestFolder& m_folder;
+    bool m_written = false;
+};
+
+TEST_F(LeaseTest, WriteToTheReplacedFileRightBeforeItsDeletionIsSaved) {
+    WriterBeforeDeletion files(m_folder);
+    ScopedFileApi installed(files);
+    try {
+        Run({"x.log"});
+        ADD_FAILURE() << "the run did not fail";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(error.what(),
+                    ::testing::StartsWith(m_folder.PathOf("x.log") +
+                                          " was written by another program while it was "
+                                          "replaced: the file as that program wrote it is " +
+                                          m_folder.PathOf("temp-written-")));
+    }
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO: 1\r\n\r\n");
+    std::vector<std::string> saved;
+    for (const std::string& name : m_folder.Names()) {
+        if (name.starts_with("temp-written-")) {
+            saved.push_back(name);
+        }
+    }
+    ASSERT_EQ(saved.size(), 1u) << "the replaced file, as the logger left it, is kept";
+    EXPECT_EQ(m_folder.Read(saved.front()), "QSO; 1\nQSO: 2\n");
 }
 
 } // namespace
