@@ -20,20 +20,13 @@
 # On other systems it does nothing. Calling it twice for one target embeds one
 # manifest; failures stop the configuration with a message naming the target.
 
+include(${CMAKE_CURRENT_LIST_DIR}/AttachedTarget.cmake)
+
 set(RAZIDEDIZ_MANIFEST_TEMPLATE_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "")
 
 function(razidediz_attach_manifest target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "COMMON_CONTROLS;DPI_AWARE" "" "")
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "razidediz_attach_manifest: unknown arguments '${arg_UNPARSED_ARGUMENTS}' for '${target}'")
-  endif()
-  if(NOT TARGET "${target}")
-    message(FATAL_ERROR "razidediz_attach_manifest: no target named '${target}'")
-  endif()
-  get_target_property(aliased "${target}" ALIASED_TARGET)
-  if(aliased)
-    set(target "${aliased}")
-  endif()
+  razidediz_attached_target(razidediz_attach_manifest "${target}" "${arg_UNPARSED_ARGUMENTS}" target)
   get_target_property(type "${target}" TYPE)
   if(NOT type STREQUAL "EXECUTABLE")
     message(FATAL_ERROR "razidediz_attach_manifest: '${target}' is a ${type}; the manifest belongs in a program (executable)")

@@ -26,6 +26,8 @@
 # Failures (no such target, wrong kind of target, a version number out of
 # range) stop the configuration with a message naming the target.
 
+include(${CMAKE_CURRENT_LIST_DIR}/AttachedTarget.cmake)
+
 set(RAZIDEDIZ_VERSION_TEMPLATE_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "")
 
 set(RAZIDEDIZ_PRODUCT_NAME "Razidediz" CACHE INTERNAL "")
@@ -47,16 +49,7 @@ endfunction()
 
 function(razidediz_attach_version target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESCRIPTION;FILE_NAME" "")
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "razidediz_attach_version: unknown arguments '${arg_UNPARSED_ARGUMENTS}' for '${target}'")
-  endif()
-  if(NOT TARGET "${target}")
-    message(FATAL_ERROR "razidediz_attach_version: no target named '${target}'")
-  endif()
-  get_target_property(aliased "${target}" ALIASED_TARGET)
-  if(aliased)
-    set(target "${aliased}")
-  endif()
+  razidediz_attached_target(razidediz_attach_version "${target}" "${arg_UNPARSED_ARGUMENTS}" target)
   get_target_property(imported "${target}" IMPORTED)
   if(imported)
     message(FATAL_ERROR "razidediz_attach_version: '${target}' is imported; only targets built here can carry the record")

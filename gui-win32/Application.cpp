@@ -1,12 +1,12 @@
 #include "gui-win32/Application.h"
 
 #include "gui-win32/Utf16.h"
+#include "gui-win32/WindowClass.h"
 
 #include <algorithm>
 
 namespace {
 constexpr const wchar_t* kWindowClass = L"RazidedizApplication";
-constexpr int kIconResource = 1;
 // Brings the main window back to the front after the program was restored
 // from the task bar.
 constexpr UINT kActivateFormMessage = WM_APP + 100;
@@ -32,16 +32,8 @@ TApplication& TApplication::Instance() {
 
 void TApplication::Initialize(HINSTANCE instance) {
     m_instance = instance;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &TApplication::WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
-                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), 0));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kWindowClass;
+    WNDCLASSEXW windowClass =
+        ProgramWindowClass(instance, &TApplication::WindowProc, kWindowClass);
     RegisterClassExW(&windowClass);
     // A window of no size, in the middle of the screen: only its task bar
     // button shows. Owning the program's windows keeps theirs off the task

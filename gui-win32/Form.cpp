@@ -2,11 +2,8 @@
 
 #include "gui-win32/Application.h"
 #include "gui-win32/Layout.h"
+#include "gui-win32/WindowClass.h"
 #include "gui/ErrorDisplay.h"
-
-namespace {
-constexpr int kIconResource = 1;
-}
 
 Form::~Form() {
     if (m_handle != nullptr && IsWindow(m_handle)) {
@@ -20,17 +17,9 @@ void Form::CreateHandle(const Design& design) {
     HINSTANCE instance = application.InstanceHandle();
     m_backgroundColour = design.backgroundColour;
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &Form::WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
-                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), 0));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    WNDCLASSEXW windowClass =
+        ProgramWindowClass(instance, &Form::WindowProc, design.windowClass);
     windowClass.hbrBackground = GetSysColorBrush(design.backgroundColour);
-    windowClass.lpszClassName = design.windowClass;
     RegisterClassExW(&windowClass);
 
     // The controls move the focus between them as in a dialog.
