@@ -16,11 +16,11 @@ struct TagRule {
 };
 
 // The tags of the header, from the World Wide Radio Operators Foundation's
-// "Cabrillo Specification - Header" (https://wwrof.org/cabrillo/cabrillo-v3-header/),
+// Cabrillo 3.0 header page (https://wwrof.org/cabrillo/cabrillo-v3-header/),
 // and QSO: with X-QSO: from its QSO data page
 // (https://wwrof.org/cabrillo/cabrillo-qso-data/). QSO: comes first: it is
-// the tag of nearly every line. The two of 2.0 alone are from its
-// specification (http://www.kkn.net/~trey/cabrillo/spec.html); robots of 3.0
+// the tag of nearly every line. The two of 2.0 alone are from the
+// Cabrillo 2.0 page (http://www.kkn.net/~trey/cabrillo/spec.html); robots of 3.0
 // take logs of 2.0 ("backwards compatible",
 // http://www.kkn.net/~trey/cabrillo/musings.html).
 constexpr std::array kTags{

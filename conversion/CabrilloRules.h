@@ -9,7 +9,7 @@
 // (conversion/LogValidator.h) asks these questions and no others.
 //
 // Tags and values are compared exactly, letter case included: the
-// specification writes every tag and every value in capitals (one value
+// Cabrillo format writes every tag and every value in capitals (one value
 // excepted, see the band table) and allows no other spelling, and a robot
 // that compares them exactly, as the conversion compares "QSO;", refuses
 // "Qso:". A robot that folds case would accept it, so a log that passes here
@@ -21,7 +21,7 @@ namespace cabrillo {
 enum class Version { V2, V3 };
 
 // Whether `tag` (without its colon) is a tag of a log of `version`: one of
-// the specification's, or one that starts with "X-" (which robots ignore).
+// Cabrillo's, or one that starts with "X-" (which robots ignore).
 bool IsKnownTag(std::string_view tag, Version version);
 
 // The tag of a log of `version` closest to `text` (a tag misspelt or in the
@@ -29,7 +29,7 @@ bool IsKnownTag(std::string_view tag, Version version);
 // close.
 std::string_view NearestTag(std::string_view text, Version version);
 
-// The values that the specification allows for a header tag that lists them
+// The values that Cabrillo allows for a header tag that lists them
 // (CATEGORY-*, CERTIFICATE); empty for a tag of free text.
 std::span<const std::string_view> AllowedValues(std::string_view tag);
 

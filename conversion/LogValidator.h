@@ -24,8 +24,8 @@ public:
 // does not start with "START-OF-LOG:" is not a Cabrillo log; nothing of it is
 // looked at further. Of a log it reports, line by line, what a robot
 // following Cabrillo 3.0 refuses (conversion/CabrilloRules.h holds the
-// tables): the structure, the tags, the header values that the specification
-// lists, the QSO lines' fields and their time order, and bytes outside
+// tables): the structure, the tags, the header values that the Cabrillo pages
+// list, the QSO lines' fields and their time order, and bytes outside
 // printable ASCII. A log of 2.0 is read by the same rules, its two tags of
 // its own taken too.
 class LogValidator : public LineSink {

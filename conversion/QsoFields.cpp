@@ -28,7 +28,7 @@ template <bool TabsToo> std::size_t Next(std::string_view data, std::size_t at, 
     }
 }
 
-// The layout of the specification's template, "freq mo yyyy-mm-dd nnnn",
+// The layout of the Cabrillo QSO page's template, "freq mo yyyy-mm-dd nnnn",
 // which loggers write: after the frequency, fields of 2, 10 and 4 bytes,
 // each after one space. Where the line has it, the first fields are taken
 // from their places, which gives what the scan gives; returns how many were
