@@ -1,12 +1,17 @@
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
+#include "conversion/FileIdentity.h"
 #include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/LogValidator.h"
+#include "conversion/MatchingNames.h"
+#include "conversion/ReadLease.h"
 #include "conversion/ReadabilityCheck.h"
-#include "conversion/RunSteps.h"
+#include "conversion/RunFolders.h"
+#include "conversion/RunGuard.h"
+#include "conversion/ScratchNames.h"
 #include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
@@ -41,8 +46,7 @@ public:
 
     // What ConvertFile of the run would do to the file, step by step, into
     // `report`; or why it would skip the file.
-    std::optional<NotText> CheckFile(const std::string& name, WorkPump& pump,
-                                     FileReport& report) {
+    std::optional<NotText> CheckFile(const std::string& name, WorkPump& pump, FileReport& report) {
         ThrowIfInterrupted();
         const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
         RefuseUnfinishedRewrite(m_files, m_folders, file.m_folder, file);
@@ -50,11 +54,10 @@ public:
         // (a hard link, a symbolic link to it): the run reads the converted
         // file under this name. It is checked all the same, for what would
         // refuse it and for the validation of its lines.
-        const bool converted =
-            std::any_of(m_changed.begin(), m_changed.end(),
-                        [&](const platform::FileStatus& changed) {
-                            return SameFile(changed, file.m_identity);
-                        });
+        const bool converted = std::any_of(m_changed.begin(), m_changed.end(),
+                                           [&](const platform::FileStatus& changed) {
+                                               return SameFile(changed, file.m_identity);
+                                           });
         const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
         const std::string target = file.TargetPath(m_folders);
         report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
