@@ -19,13 +19,13 @@
 // A file whose conversion is finished but not yet in place: its replacement
 // (none when its bytes are already right) waits for the group's flush.
 struct PendingFile {
-    std::size_t m_index;
-    std::string m_name;
-    FileReport m_report;
-    ResolvedFile m_file;
-    std::string m_replacement;     // the converted copy; empty: nothing to replace
-    platform::OwnedFile m_copy;    // the copy, held open for the group's flush
-    platform::OwnedFile m_reading; // holds the read lease, if any, up to the rename
+    std::size_t m_index = 0;
+    std::string m_name{};
+    FileReport m_report{};
+    ResolvedFile m_file{};
+    std::string m_replacement{};     // the converted copy; empty: nothing to replace
+    platform::OwnedFile m_copy{};    // the copy, held open for the group's flush
+    platform::OwnedFile m_reading{}; // holds the read lease, if any, up to the rename
     bool m_leased = false;
     std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
                                   // may not be written
