@@ -98,11 +98,8 @@ private:
         }
     }
 
-    // Beside the scratch file, the folder was probed for it already.
     int CreateCopy(FileInHand&, std::size_t folder) override {
-        const std::string& prefix = m_folders.Prefix(folder);
-        return prefix == m_conversion.Prefix() && m_scratchStatus ? *m_scratchStatus
-                                                                  : m_files.ProbeWrite(prefix);
+        return m_files.ProbeWrite(m_folders.Prefix(folder));
     }
 
     void Skip(FileInHand& file, const NotText& reason) override {
