@@ -1,7 +1,7 @@
 #include "display/VersionText.h"
 
 #include "platform/VersionRecord.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 #include "tests/platform/VersionTestFiles.h"
 
 #include <cstdint>

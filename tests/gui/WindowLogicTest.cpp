@@ -3,7 +3,7 @@
 #include "gui/MainWindow.h"
 #include "gui/WindowTexts.h"
 #include "tests/gui/RecordingViews.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 #include "display/ShortenPath.h"
 #include "display/VersionText.h"
 #include "platform/FolderListing.h"

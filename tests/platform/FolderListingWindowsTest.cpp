@@ -7,7 +7,7 @@
 #include "platform/NameCollation.h"
 #include "platform/PathSeparator.h"
 #include "platform/WideText.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <windows.h>
 
