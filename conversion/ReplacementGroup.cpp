@@ -1,6 +1,7 @@
 #include "conversion/ReplacementGroup.h"
 
 #include "conversion/FileFailure.h"
+#include "conversion/InPlaceRewrite.h"
 #include "conversion/IoError.h"
 #include "conversion/ReadLease.h"
 #include "conversion/ScratchNames.h"
@@ -36,9 +37,6 @@ std::size_t GroupFiles() {
                : 1;
 }
 
-// Copies in blocks of this size when a file is rewritten in place.
-constexpr std::size_t kCopyBlock = 64 * 1024;
-
 // How long a writer that opened a replaced file is given to finish, in steps
 // of 10 ms, before the file as it left it is saved.
 constexpr int kWriterWaits = 300;
@@ -54,61 +52,6 @@ constexpr auto kLeasedGrace = std::chrono::milliseconds(10);
 
 // The name stem of a replaced file saved with a write that reached it.
 constexpr std::string_view kSavedStem = "temp-written";
-
-// The first part of the message of a file that another program wrote while
-// it was rewritten in place without a lease: its writes are in the file,
-// among the converted lines; the rest of the message names the copy.
-constexpr const char* kWrittenDuringRewrite =
-    "%s was written by another program while it was rewritten in place: what it wrote is in "
-    "the file, among the converted lines";
-
-// The in-place rewrite of a file under its write lease: from the last look
-// at the lease before the truncation to the file's end, a break waits (the
-// rewrite is never cut short, so the file holds all of its old bytes or all
-// of its new ones when the program that broke the lease goes on), and the
-// lease is given up right after.
-class DeferredBreak {
-public:
-    DeferredBreak(platform::FileApi& files, platform::FileHandle handle, bool leased)
-        : m_files(files), m_handle(handle), m_leased(leased) {}
-    ~DeferredBreak() { End(); }
-    DeferredBreak(const DeferredBreak&) = delete;
-    DeferredBreak& operator=(const DeferredBreak&) = delete;
-
-    // Gives the lease up: whatever waits for it goes on.
-    void End() {
-        if (m_leased) {
-            m_leased = false;
-            m_files.DeferLeaseBreak(0);
-            static_cast<void>(m_files.ReleaseLease(m_handle)); // nothing to lose now
-        }
-    }
-
-    // Whether the lease is still held; from here on its break waits.
-    bool Held() {
-        if (!m_leased) {
-            return true;
-        }
-        m_files.DeferLeaseBreak(m_handle);
-        bool held = false;
-        ThrowIfFailed(m_files.WriteLeaseHeld(m_handle, held));
-        return held;
-    }
-
-private:
-    platform::FileApi& m_files;
-    platform::FileHandle m_handle;
-    bool m_leased;
-};
-
-void VerifyWrittenSize(platform::FileApi& files, platform::FileHandle handle,
-                       const ResolvedFile& file, std::uint64_t size) {
-    platform::FileStatus now;
-    ThrowIfFailed(files.StatusOf(handle, now));
-    if (now.size != size) {
-        throw FileFailure(kWrittenDuringRewrite, file.m_path);
-    }
-}
 
 } // namespace
 
@@ -287,7 +230,7 @@ void ReplacementGroup::Replace(PendingFile& pending) {
     VerifyCopyNamed(pending);
     const bool inPlace = pending.m_inPlace || !Swap(pending);
     if (inPlace) {
-        RewriteInPlace(pending);
+        RewriteInPlace(m_files, m_folders, pending);
     }
     pending.m_replacement.clear();
     if (pending.m_replaced.empty()) {
@@ -406,74 +349,4 @@ std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refus
                              " was written by another program while it was replaced: the "
                              "file as that program wrote it is " +
                              m_folders.Prefix(file.m_folder) + name);
-}
-
-void ReplacementGroup::RewriteInPlace(PendingFile& pending) {
-    const ResolvedFile& file = pending.m_file;
-    const platform::FileHandle copyFolder = m_folders.Handle(pending.m_copyFolder);
-    const std::string tied = RewriteCopyName(file.m_identity);
-    RefuseUnfinishedRewrite(m_files, m_folders, pending.m_copyFolder, file);
-    ThrowIfFailed(m_files.RenameAt(copyFolder, pending.m_replacement, tied));
-    pending.m_replacement = tied;
-    platform::FileHandle handle = 0;
-    ThrowIfFailed(m_files.OpenReadAt(copyFolder, tied, handle));
-    platform::OwnedFile copy(m_files, handle);
-    platform::FileStatus copyNow;
-    ThrowIfFailed(m_files.StatusOf(copy.Handle(), copyNow));
-    if (copyNow.kind != platform::FileKind::Regular || !SameFile(copyNow, pending.m_copyStatus) ||
-        copyNow.size != pending.m_copyStatus.size) {
-        throw FileFailure(kChangedDuringConversion, file.m_path);
-    }
-    // This process's own open for writing would break its read lease.
-    if (pending.m_leased) {
-        ThrowIfFailed(m_files.ReleaseLease(pending.m_reading.Handle()));
-    }
-    platform::OwnedFile writing = OpenVerified(m_files, m_folders, file, Access::WriteTest);
-    static_cast<void>(pending.m_reading.Close());
-    bool leased = false;
-    if (const int status =
-            RetriedWhileInUse([&] { return m_files.TakeWriteLease(writing.Handle(), leased); })) {
-        if (platform::IsInUseStatus(status)) {
-            throw FileFailure(kOpenElsewhere, file.m_path);
-        }
-        throw IoError(status);
-    }
-    VerifyUnchanged(m_files, writing.Handle(), file, pending.m_read, true);
-    DeferredBreak deferred(m_files, writing.Handle(), leased);
-    if (!deferred.Held()) {
-        throw FileFailure(kOpenedForWriting, file.m_path);
-    }
-    // Without a lease another program may write meanwhile: its writes
-    // land between the blocks and none is written over.
-    ThrowIfFailed(m_files.AppendOnly(writing.Handle()));
-    try {
-        ThrowIfFailed(m_files.Truncate(writing.Handle(), 0));
-        std::vector<char> block(kCopyBlock);
-        for (;;) {
-            std::size_t done = 0;
-            ThrowIfFailed(m_files.Read(copy.Handle(), block.data(), block.size(), done));
-            if (done == 0) {
-                break;
-            }
-            ThrowIfFailed(m_files.Write(writing.Handle(), block.data(), done));
-        }
-        ThrowIfFailed(m_files.SyncToDisk(writing.Handle()));
-        // A writer without a lease that wrote meanwhile left more.
-        VerifyWrittenSize(m_files, writing.Handle(), file, pending.m_copyStatus.size);
-    } catch (const FileFailure& failure) {
-        // The copy is the whole converted text: it stays.
-        const std::string copyPath = m_folders.Prefix(pending.m_copyFolder) + tied;
-        pending.m_replacement.clear();
-        throw std::runtime_error(std::string(failure.what()) + "; its converted copy is " +
-                                 copyPath);
-    } catch (const std::exception& failure) {
-        const std::string copyPath = m_folders.Prefix(pending.m_copyFolder) + tied;
-        pending.m_replacement.clear();
-        throw std::runtime_error(std::string(failure.what()) + "; " + file.m_path +
-                                 " may be cut short: its converted copy is " + copyPath);
-    }
-    deferred.End();
-    ThrowIfFailed(writing.Close());
-    static_cast<void>(copy.Close());
-    m_files.DeleteAt(copyFolder, tied); // as a scratch file's
 }

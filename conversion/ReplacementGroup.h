@@ -3,6 +3,7 @@
 #include "conversion/FileIdentity.h"
 #include "conversion/FileReport.h"
 #include "conversion/FolderFlushes.h"
+#include "conversion/PendingFile.h"
 #include "conversion/RunFolders.h"
 #include "conversion/TextCheck.h"
 #include "conversion/WorkPump.h"
@@ -15,27 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// A file whose conversion is finished but not yet in place: its replacement
-// (none when its bytes are already right) waits for the group's flush.
-struct PendingFile {
-    std::size_t m_index = 0;
-    std::string m_name{};
-    FileReport m_report{};
-    ResolvedFile m_file{};
-    std::string m_replacement{};     // the converted copy; empty: nothing to replace
-    platform::OwnedFile m_copy{};    // the copy, held open for the group's flush
-    platform::OwnedFile m_reading{}; // holds the read lease, if any, up to the rename
-    bool m_leased = false;
-    std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
-                                  // may not be written
-    bool m_inPlace = false;       // a rename would lose something: rewrite in place
-    std::optional<NotText> m_notText = std::nullopt; // set: skipped, left as it was
-    platform::FileStatus m_read{};       // the read handle's status when the reading began
-    platform::FileStatus m_copyStatus{}; // the converted copy's, as written
-    std::string m_replaced{};            // after an exchange: the replaced file, kept up to
-                                         // the group's end
-};
 
 // The files converted since the last flush, in list order. Finish() puts them
 // on disk together and then renames them in order, each only while its name
@@ -124,16 +104,6 @@ private:
     // Where the look itself failed (`refusal`), the file is saved all the
     // same: whether it was written cannot be told.
     [[noreturn]] void SaveReplacedFile(PendingFile& pending, int refusal);
-
-    // The copy is on disk (the group's flush) and stays there until the file
-    // rewritten from it is on disk too: a crash meanwhile leaves it complete
-    // beside the log, under a name that ties it to the log, and a failure
-    // says where it is. The copy is read through a handle that is checked to
-    // be the copy written. The file is written under a write lease where it
-    // can be had: granted only while nobody else has the file open, and
-    // broken by anyone's open; a break before the truncation leaves the file
-    // as it is, one after it waits for the end of the rewrite.
-    void RewriteInPlace(PendingFile& pending);
 
     platform::FileApi& m_files;
     const RunFolders& m_folders;
