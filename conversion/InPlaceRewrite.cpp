@@ -16,6 +16,10 @@
 
 namespace {
 
+// Copies in blocks of this size when a file is rewritten in place (and when a
+// replaced file is saved).
+constexpr std::size_t kCopyBlock = 64 * 1024;
+
 // The first part of the message of a file that another program wrote while
 // it was rewritten in place without a lease: its writes are in the file,
 // among the converted lines; the rest of the message names the copy.
@@ -73,6 +77,18 @@ void VerifyWrittenSize(platform::FileApi& files, platform::FileHandle handle,
 
 } // namespace
 
+void CopyToEnd(platform::FileApi& files, platform::FileHandle from, platform::FileHandle to) {
+    std::vector<char> block(kCopyBlock);
+    for (;;) {
+        std::size_t done = 0;
+        ThrowIfFailed(files.Read(from, block.data(), block.size(), done));
+        if (done == 0) {
+            break;
+        }
+        ThrowIfFailed(files.Write(to, block.data(), done));
+    }
+}
+
 void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, PendingFile& pending) {
     const ResolvedFile& file = pending.m_file;
     const platform::FileHandle copyFolder = folders.Handle(pending.m_copyFolder);
@@ -113,15 +129,7 @@ void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, Pending
     ThrowIfFailed(files.AppendOnly(writing.Handle()));
     try {
         ThrowIfFailed(files.Truncate(writing.Handle(), 0));
-        std::vector<char> block(kCopyBlock);
-        for (;;) {
-            std::size_t done = 0;
-            ThrowIfFailed(files.Read(copy.Handle(), block.data(), block.size(), done));
-            if (done == 0) {
-                break;
-            }
-            ThrowIfFailed(files.Write(writing.Handle(), block.data(), done));
-        }
+        CopyToEnd(files, copy.Handle(), writing.Handle());
         ThrowIfFailed(files.SyncToDisk(writing.Handle()));
         // A writer without a lease that wrote meanwhile left more.
         VerifyWrittenSize(files, writing.Handle(), file, pending.m_copyStatus.size);

@@ -6,9 +6,10 @@
 
 #include <cstddef>
 
-// Copies in blocks of this size when a file is rewritten in place (and when a
-// replaced file is saved).
-inline constexpr std::size_t kCopyBlock = 64 * 1024;
+// Copies the file open on `from`, from where it stands to its end, to the
+// file open on `to`, in blocks of 64 KiB; fails with IoError for a refused
+// read or write.
+void CopyToEnd(platform::FileApi& files, platform::FileHandle from, platform::FileHandle to);
 
 // Puts the converted copy of `pending` in its file's place by rewriting the
 // file itself from it, which keeps its inode, its other names, its owner and

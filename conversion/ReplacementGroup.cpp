@@ -329,15 +329,7 @@ std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refus
     platform::OwnedFile saved;
     const std::string name = CreateUnforeseeable(m_files, folder, kSavedStem, saved);
     ThrowIfFailed(m_files.Seek(reading, 0));
-    std::vector<char> block(kCopyBlock);
-    for (;;) {
-        std::size_t done = 0;
-        ThrowIfFailed(m_files.Read(reading, block.data(), block.size(), done));
-        if (done == 0) {
-            break;
-        }
-        ThrowIfFailed(m_files.Write(saved.Handle(), block.data(), done));
-    }
+    CopyToEnd(m_files, reading, saved.Handle());
     ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
     ThrowIfFailed(saved.Close());
     if (refusal != 0) {
