@@ -56,20 +56,11 @@ void LineFile::AttachForWriting(platform::FileHandle handle, const std::string& 
 }
 
 void LineFile::OpenWrite(const std::string& name) {
-    OpenForWriting(name, Create::Always);
-}
-
-void LineFile::OpenWriteNew(const std::string& name) {
-    OpenForWriting(name, Create::New);
-}
-
-void LineFile::OpenForWriting(const std::string& name, Create create) {
     ReleaseIfOpen();
     m_name = name;
     m_position = 0;
     platform::FileHandle handle = 0;
-    ThrowIfFailed(create == Create::New ? m_files.CreateNew(name, handle)
-                                        : m_files.OpenWrite(name, handle));
+    ThrowIfFailed(m_files.OpenWrite(name, handle));
     platform::OwnedFile opened(m_files, handle);
     platform::FileType type = platform::FileType::Unknown;
     const int typeStatus = m_files.GetFileType(handle, type);
@@ -77,10 +68,6 @@ void LineFile::OpenForWriting(const std::string& name, Create create) {
         // The open itself succeeded; its handle must not outlive the failure.
         // The status of this release would only hide the one reported.
         static_cast<void>(opened.Close());
-        if (create == Create::New) {
-            // Created by this call, so nobody else's: leave nothing behind.
-            m_files.Delete(name);
-        }
         ThrowIfFailed(typeStatus != 0 ? typeStatus : kStatusNotOpenForWriting);
     }
     m_owned = std::move(opened);
@@ -255,12 +242,6 @@ void LineFile::Drain() {
         m_position = 0;
         ThrowIfFailed(m_files.Write(m_handle, m_buffer.get(), count));
     }
-}
-
-void LineFile::SyncToDisk() {
-    RequireWriting();
-    Drain();
-    ThrowIfFailed(m_files.SyncToDisk(m_handle));
 }
 
 void LineFile::Close() {

@@ -136,7 +136,6 @@ public:
     virtual int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like,
                                          const FileStatus& current) = 0;
 
-    virtual int Delete(const std::string& path) = 0;
     // The absolute path of the file that `path` names, every symbolic link
     // resolved.
     virtual int ResolvePath(const std::string& path, std::string& resolved) = 0;

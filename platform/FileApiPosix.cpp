@@ -535,10 +535,6 @@ public:
         return 0;
     }
 
-    int Delete(const std::string& path) override {
-        return ::unlink(path.c_str()) == 0 ? 0 : LastStatus();
-    }
-
     int ResolvePath(const std::string& path, std::string& resolved) override {
         // realpath with a null buffer allocates as much as the path needs, so
         // no length limit applies here.

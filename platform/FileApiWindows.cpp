@@ -380,14 +380,6 @@ public:
         return 0;
     }
 
-    int Delete(const std::string& path) override {
-        std::wstring longPath;
-        if (const int status = LongPathOf(path, longPath)) {
-            return status;
-        }
-        return DeleteFileW(longPath.c_str()) != 0 ? 0 : LastStatus();
-    }
-
     // Windows has no leases; a second read handle that shares no writing
     // serves: it is refused while anyone holds the file open for writing
     // (32), and while it is open nobody can open the file for writing at all,

@@ -257,9 +257,6 @@ TEST_F(FileApiPosixTest, RenameReplacesAndDeleteRemoves) {
     EXPECT_FALSE(m_folder.Exists("new"));
     EXPECT_EQ(m_files.DeleteAt(Folder(), "old"), 0);
     EXPECT_EQ(m_files.DeleteAt(Folder(), "old"), platform::kStatusFileNotFound);
-    m_folder.Write("other", "3");
-    EXPECT_EQ(m_files.Delete(m_folder.PathOf("other")), 0);
-    EXPECT_EQ(m_files.Delete(m_folder.PathOf("other")), platform::kStatusFileNotFound);
 }
 
 } // namespace

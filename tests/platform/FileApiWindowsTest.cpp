@@ -325,8 +325,10 @@ TEST_F(FileApiWindowsTest, PathsPastMaxPathWorkWhole) {
         ASSERT_EQ(m_files.ResolvePath(path, resolved), 0);
         EXPECT_EQ(resolved.size(), path.size());
     }
-    EXPECT_EQ(m_files.Delete(path), 0);
-    EXPECT_EQ(m_files.Delete(path), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(m_files.OpenFolder(folder, raw), 0);
+    EXPECT_EQ(m_files.DeleteAt(raw, "x.log"), 0);
+    EXPECT_EQ(m_files.DeleteAt(raw, "x.log"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(m_files.Close(raw), 0);
 }
 
 } // namespace

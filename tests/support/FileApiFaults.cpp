@@ -149,13 +149,6 @@ int FaultyFileApi::AdoptOwnerAndPermissions(platform::FileHandle handle,
     return m_system.AdoptOwnerAndPermissions(handle, like, current);
 }
 
-int FaultyFileApi::Delete(const std::string& path) {
-    if (const int status = Enter("Delete", path)) {
-        return status;
-    }
-    return m_system.Delete(Mapped(path));
-}
-
 int FaultyFileApi::ResolvePath(const std::string& path, std::string& resolved) {
     if (const int status = Enter("ResolvePath", path)) {
         return status;

@@ -61,7 +61,6 @@ public:
     int StatusOf(platform::FileHandle handle, platform::FileStatus& status) override;
     int AdoptOwnerAndPermissions(platform::FileHandle handle, const platform::FileStatus& like,
                                  const platform::FileStatus& current) override;
-    int Delete(const std::string& path) override;
     int ResolvePath(const std::string& path, std::string& resolved) override;
     int TakeReadLease(platform::FileHandle handle, bool& taken) override;
     int ReadLeaseHeld(platform::FileHandle handle, bool& held) override;
