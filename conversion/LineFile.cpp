@@ -1,6 +1,7 @@
 #include "conversion/LineFile.h"
 
 #include "conversion/IoError.h"
+#include "platform/ErrorStatus.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,7 +69,7 @@ void LineFile::OpenWrite(const std::string& name) {
         // The open itself succeeded; its handle must not outlive the failure.
         // The status of this release would only hide the one reported.
         static_cast<void>(opened.Close());
-        ThrowIfFailed(typeStatus != 0 ? typeStatus : kStatusNotOpenForWriting);
+        ThrowIfFailed(typeStatus != 0 ? typeStatus : platform::kStatusNotOpenForWriting);
     }
     m_owned = std::move(opened);
     m_handle = handle;
@@ -95,13 +96,13 @@ void LineFile::Release() {
 
 void LineFile::RequireReading() const {
     if (m_mode != Mode::Reading) {
-        throw IoError(kStatusNotOpenForReading);
+        throw IoError(platform::kStatusNotOpenForReading);
     }
 }
 
 void LineFile::RequireWriting() const {
     if (m_mode != Mode::Writing) {
-        throw IoError(kStatusNotOpenForWriting);
+        throw IoError(platform::kStatusNotOpenForWriting);
     }
 }
 
@@ -246,7 +247,7 @@ void LineFile::Drain() {
 
 void LineFile::Close() {
     if (m_mode == Mode::Closed) {
-        throw IoError(kStatusNotOpen);
+        throw IoError(platform::kStatusNotOpen);
     }
     if (m_mode == Mode::Writing) {
         Drain();

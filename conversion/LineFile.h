@@ -26,7 +26,7 @@
 // kStatusNotOpenForReading for a reading operation on a channel not open for
 // reading, kStatusNotOpenForWriting for a writing operation on a channel not
 // open for writing (and for OpenWrite of a file whose type the system cannot
-// tell) (conversion/IoError.h).
+// tell) (platform/ErrorStatus.h).
 //
 // Reading a file read-only, a record at a time without holding it whole:
 //

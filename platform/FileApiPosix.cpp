@@ -422,7 +422,7 @@ public:
             }
             if (put == 0) {
                 // No progress and no error: report it rather than spin.
-                return StatusFromSystemError(EIO);
+                return DeviceErrorStatus();
             }
             bytes += put;
             size -= static_cast<std::size_t>(put);

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <map>
 #include <set>
@@ -628,7 +627,7 @@ private:
         }
         if (IsLink(ToHandle(opened))) {
             CloseHandle(ToHandle(opened));
-            return StatusFromSystemError(ELOOP);
+            return LinkNotFollowedStatus();
         }
         handle = opened;
         return 0;

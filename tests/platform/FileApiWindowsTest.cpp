@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -254,8 +253,7 @@ TEST_F(FileApiWindowsTest, SymbolicLinkIsALinkUnlessFollowed) {
     EXPECT_TRUE(status.isSymbolicLink);
     EXPECT_EQ(status.kind, platform::FileKind::Other);
     platform::FileHandle refused = 0;
-    EXPECT_EQ(m_files.OpenReadAt(Folder(), "link.log", refused),
-              platform::StatusFromSystemError(ELOOP))
+    EXPECT_TRUE(platform::IsLinkNotFollowedStatus(m_files.OpenReadAt(Folder(), "link.log", refused)))
         << "a link as the name is never followed";
     std::string resolved;
     ASSERT_EQ(m_files.ResolvePath(m_folder.PathOf("link.log"), resolved), 0);
