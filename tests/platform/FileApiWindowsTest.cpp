@@ -253,7 +253,8 @@ TEST_F(FileApiWindowsTest, SymbolicLinkIsALinkUnlessFollowed) {
     EXPECT_TRUE(status.isSymbolicLink);
     EXPECT_EQ(status.kind, platform::FileKind::Other);
     platform::FileHandle refused = 0;
-    EXPECT_TRUE(platform::IsLinkNotFollowedStatus(m_files.OpenReadAt(Folder(), "link.log", refused)))
+    EXPECT_TRUE(
+        platform::IsLinkNotFollowedStatus(m_files.OpenReadAt(Folder(), "link.log", refused)))
         << "a link as the name is never followed";
     std::string resolved;
     ASSERT_EQ(m_files.ResolvePath(m_folder.PathOf("link.log"), resolved), 0);
