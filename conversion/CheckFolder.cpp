@@ -55,9 +55,11 @@ public:
                         [&](const platform::FileStatus& changed) {
                             return SameFile(changed, file.m_identity);
                         });
-        const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
+        platform::FileStatus read;
+        const platform::OwnedFile reading =
+            OpenVerified(m_files, m_folders, file, Access::Read, &read);
         const std::string target = file.TargetPath(m_folders);
-        report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
+        report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle(), read).has_value() &&
                                    m_files.ProbeSetAttributes(target) == 0;
         // The write test, where the run makes it: on the file as the run
         // leaves it and before the read lease, which shares no writing on

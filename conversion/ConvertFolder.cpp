@@ -713,6 +713,7 @@ private:
     LineFile m_originalLines{m_files, LineFile::kRunBufferSize};
     LineFile m_scratchLines{m_files, LineFile::kRunBufferSize};
     LineFile m_replacementLines{m_files, LineFile::kRunBufferSize};
+    CheckBlock m_checked; // the readability check's, kept for the run
     WorkPump& m_pump;
     ReplacementGroup m_group;
     std::string m_part;
@@ -785,7 +786,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
     }
     const bool leased = TakeReadLease(m_files, reading.Handle(), file);
     const Readability readability =
-        CheckReadable(m_files, reading.Handle(), file.m_path, &m_pump);
+        CheckReadable(m_files, reading.Handle(), file.m_path, &m_pump, &m_checked);
     if (readability.m_notText) {
         // Not text: nothing of it changes, not even its read-only flag.
         PendingFile skipped{index, name, report, std::move(file), {}, {}, {}, false, 0, false};
@@ -794,7 +795,7 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
         return;
     }
     report.m_endMarkerDropped = readability.m_endMarkerDropped;
-    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle())) {
+    if (const auto attributes = ReadOnlyAttributes(m_files, reading.Handle(), read)) {
         // Cleared only now that the file is known to be text, through the
         // read handle (which keeps its lease). Once the owner may write the
         // file again, the write test's refusal was the flag's, and the status
@@ -816,13 +817,18 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
     ThrowIfInterrupted();
 
     // Pass 1 reads through the handle of the check, so it reads the very
-    // file that the check read.
+    // file that the check read; a file that fit in the check's one block is
+    // converted from the bytes the check read.
     LineFile& original = m_originalLines;
     LineFile& scratch = m_scratchLines;
     const platform::FileHandle scratchHandle =
         m_scratch.Empty(m_folders.Handle(m_folders.Open(m_prefix)));
-    ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
-    original.AttachForReading(reading.Handle(), file.m_path);
+    if (const auto whole = m_checked.Whole()) {
+        original.AttachHeldBytes(*whole, file.m_path);
+    } else {
+        ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
+        original.AttachForReading(reading.Handle(), file.m_path);
+    }
     scratch.AttachForWriting(scratchHandle, m_scratch.Name());
     ConvertedLines lines(&scratch, report);
     SplitLines(original, lines, report, m_part, &m_pump);
@@ -884,14 +890,13 @@ void Run::ConvertFile(std::size_t index, const std::string& name) {
         // A rename must lose nothing: not the other names of the file, not
         // its owner or group, not an attribute or ACL.
         ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created.Handle(), kept, copy));
-        ThrowIfFailed(m_files.CopyExtendedAttributesOf(reading.Handle(), created.Handle()));
+        bool same = false;
+        ThrowIfFailed(m_files.CopyExtendedAttributesOf(reading.Handle(), created.Handle(), same));
         // The owner and group given, where the copy did not have them yet.
         platform::FileStatus given = copy;
         if (copy.owner != kept.owner || copy.group != kept.group) {
             ThrowIfFailed(m_files.StatusOf(created.Handle(), given));
         }
-        bool same = false;
-        ThrowIfFailed(m_files.SameExtendedAttributes(reading.Handle(), created.Handle(), same));
         inPlace = given.owner != kept.owner || given.group != kept.group || !same;
     }
 

@@ -228,11 +228,12 @@ int FaultyFileApi::DeleteAt(platform::FileHandle folder, const std::string& name
     return m_system.DeleteAt(folder, name);
 }
 
-int FaultyFileApi::GetAttributesOf(platform::FileHandle handle, std::uint16_t& attributes) {
+int FaultyFileApi::GetAttributesOf(platform::FileHandle handle, const platform::FileStatus& known,
+                                   std::uint16_t& attributes) {
     if (const int status = Enter("GetAttributesOf")) {
         return status;
     }
-    return m_system.GetAttributesOf(handle, attributes);
+    return m_system.GetAttributesOf(handle, known, attributes);
 }
 
 int FaultyFileApi::SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) {
@@ -242,11 +243,12 @@ int FaultyFileApi::SetAttributesOf(platform::FileHandle handle, std::uint16_t at
     return m_system.SetAttributesOf(handle, attributes);
 }
 
-int FaultyFileApi::CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to) {
+int FaultyFileApi::CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to,
+                                            bool& same) {
     if (const int status = Enter("CopyExtendedAttributesOf")) {
         return status;
     }
-    return m_system.CopyExtendedAttributesOf(from, to);
+    return m_system.CopyExtendedAttributesOf(from, to, same);
 }
 
 int FaultyFileApi::TakeReadLease(platform::FileHandle handle, bool& taken) {

@@ -87,9 +87,11 @@ public:
     int ExchangeAt(platform::FileHandle folder, const std::string& a,
                    const std::string& b) override;
     int DeleteAt(platform::FileHandle folder, const std::string& name) override;
-    int GetAttributesOf(platform::FileHandle handle, std::uint16_t& attributes) override;
+    int GetAttributesOf(platform::FileHandle handle, const platform::FileStatus& known,
+                        std::uint16_t& attributes) override;
     int SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) override;
-    int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to) override;
+    int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to,
+                                 bool& same) override;
     int SameExtendedAttributes(platform::FileHandle a, platform::FileHandle b, bool& same) override;
 
 private:
