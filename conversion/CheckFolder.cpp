@@ -59,8 +59,9 @@ public:
         const platform::OwnedFile reading =
             OpenVerified(m_files, m_folders, file, Access::Read, &read);
         const std::string target = file.TargetPath(m_folders);
-        report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle(), read).has_value() &&
-                                   m_files.ProbeSetAttributes(target) == 0;
+        report.m_readOnlyCleared =
+            ReadOnlyAttributes(m_files, reading.Handle(), read).has_value() &&
+            m_files.ProbeSetAttributes(target) == 0;
         // The write test, where the run makes it: on the file as the run
         // leaves it and before the read lease, which shares no writing on
         // Windows and would refuse this process's own test (32). Once its

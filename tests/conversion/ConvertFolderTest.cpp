@@ -277,8 +277,8 @@ TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
 // one is read again, from its start.
 TEST_F(ConvertFolderTest, FileOfOneBlockIsReadOnceAndALargerOneFromItsStartAgain) {
     constexpr std::size_t kBlock = LineFile::kRunBufferSize;
-    for (const std::size_t size : {std::size_t{1}, std::size_t{100}, kBlock, kBlock + 1,
-                                   3 * kBlock + 5}) {
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{100}, kBlock, kBlock + 1, 3 * kBlock + 5}) {
         SCOPED_TRACE(size);
         std::string bytes;
         for (int line = 0; bytes.size() < size; ++line) {
