@@ -194,8 +194,9 @@ done
 
 # The read and write calls that the passes' 64 KiB blocks give: per file,
 # the readability check reads 64 KiB blocks up to an empty read; pass 1
-# reads the original in 64 KiB fills (one empty read at the end) and writes
-# the converted text to the scratch file in 64 KiB drains; pass 2 reads the
+# reads the original again in 64 KiB fills (one empty read at the end) unless
+# the check read it in one block, and writes the converted text to the
+# scratch file in 64 KiB drains; pass 2 reads the
 # scratch file and writes the file the same way, for the files whose bytes change (a file whose bytes
 # are already right is not rewritten).
 expected_calls() {
@@ -206,7 +207,8 @@ reads = writes = 0
 for name in os.listdir(src):
     s = os.path.getsize(os.path.join(src, name))
     o = os.path.getsize(os.path.join(out, name))
-    reads += (math.ceil(s / 65536) + 1) + (math.ceil(s / 65536) + 1)
+    blocks = math.ceil(s / 65536)
+    reads += (blocks + 1) * (1 if blocks <= 1 else 2)
     writes += math.ceil(o / 65536)
     with open(os.path.join(src, name), "rb") as a, open(os.path.join(out, name), "rb") as b:
         changed = a.read() != b.read()

@@ -196,14 +196,13 @@ private:
         }
         const platform::FileHandle created = file.m_copy.Handle();
         ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created, kept, copy));
-        ThrowIfFailed(m_files.CopyExtendedAttributesOf(file.m_reading.Handle(), created));
+        bool same = false;
+        ThrowIfFailed(m_files.CopyExtendedAttributesOf(file.m_reading.Handle(), created, same));
         // The owner and group given, where the copy did not have them yet.
         platform::FileStatus given = copy;
         if (copy.owner != kept.owner || copy.group != kept.group) {
             ThrowIfFailed(m_files.StatusOf(created, given));
         }
-        bool same = false;
-        ThrowIfFailed(m_files.SameExtendedAttributes(file.m_reading.Handle(), created, same));
         return given.owner != kept.owner || given.group != kept.group || !same;
     }
 

@@ -27,7 +27,7 @@ void FileConversion::ConvertFile(std::size_t index, const std::string& name, Wri
     Open(file, steps);
     TestWrite(file, steps);
     const Readability readability =
-        CheckReadable(m_files, file.m_reading.Handle(), file.m_file.m_path, &m_pump);
+        CheckReadable(m_files, file.m_reading.Handle(), file.m_file.m_path, &m_pump, &m_checked);
     if (readability.m_notText) {
         // Not text: nothing of it changes, not even its read-only flag.
         steps.Skip(file, *readability.m_notText);
@@ -70,7 +70,7 @@ void FileConversion::TestWrite(FileInHand& file, WritingSteps& steps) {
 }
 
 void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
-    const auto attributes = ReadOnlyAttributes(m_files, file.m_reading.Handle());
+    const auto attributes = ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read);
     if (!attributes) {
         return;
     }
@@ -90,9 +90,15 @@ void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
 
 void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
     LineFile* const converted = steps.StartPassOne();
-    ThrowIfFailed(m_files.Seek(file.m_reading.Handle(), 0));
+    // A file that fit in the check's one block is converted from the bytes
+    // the check read through the same handle; a larger one is read again.
     LineFile& original = m_originalLines;
-    original.AttachForReading(file.m_reading.Handle(), file.m_file.m_path);
+    if (const auto whole = m_checked.Whole()) {
+        original.AttachHeldBytes(*whole, file.m_file.m_path);
+    } else {
+        ThrowIfFailed(m_files.Seek(file.m_reading.Handle(), 0));
+        original.AttachForReading(file.m_reading.Handle(), file.m_file.m_path);
+    }
     ConvertedLines lines(converted, file.m_report, steps.PassOneReader());
     SplitLines(original, lines, file.m_report, m_part, &m_pump);
     original.Close();

@@ -4,6 +4,7 @@
 #include "conversion/FileIdentity.h"
 #include "conversion/FileReport.h"
 #include "conversion/LineFile.h"
+#include "conversion/ReadabilityCheck.h"
 #include "conversion/RunFolders.h"
 #include "conversion/ScopedRemoval.h"
 #include "conversion/TextCheck.h"
@@ -120,5 +121,6 @@ private:
     WorkPump& m_pump;
     // The channel on each file in turn: its buffer is taken once for the run.
     LineFile m_originalLines{m_files, LineFile::kRunBufferSize};
+    CheckBlock m_checked; // the readability check's, kept for the run
     std::string m_part;
 };

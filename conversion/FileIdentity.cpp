@@ -122,11 +122,13 @@ bool Reidentify(platform::FileApi& files, const RunFolders& folders, platform::F
     return true;
 }
 
-void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,
-                      const ResolvedFile& file) {
+void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders, const ResolvedFile& file,
+                      const platform::FileStatus* read) {
     platform::FileStatus now;
     const int status = files.StatusAt(folders.Handle(file.m_folder), file.m_name, now);
-    if (status != 0 || now.isSymbolicLink || !SameFile(now, file.m_identity)) {
+    if (status != 0 || now.isSymbolicLink || !SameFile(now, file.m_identity) ||
+        (read != nullptr && (now.size != read->size || now.modified != read->modified ||
+                             now.changed != read->changed))) {
         throw FileFailure(kChangedDuringConversion, file.m_path);
     }
 }

@@ -65,9 +65,12 @@ bool Reidentify(platform::FileApi& files, const RunFolders& folders, platform::F
                 ResolvedFile& file);
 
 // Right before the replacement: fails with kChangedDuringConversion unless
-// the resolved name still names the file first seen.
-void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders,
-                      const ResolvedFile& file);
+// the resolved name still names the file first seen and, with `read` (what
+// the conversion read), that file still has its size, modification time and
+// change time: the status through the name is the file's own, so a writer
+// without a lease shows there as well as through a handle of the file.
+void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders, const ResolvedFile& file,
+                      const platform::FileStatus* read = nullptr);
 
 // Fails with kChangedDuringConversion unless the file open on `handle` has
 // the size and modification time of `read` (what the conversion read) and,

@@ -43,8 +43,19 @@ void LineFile::AttachForReading(platform::FileHandle handle, const std::string& 
     m_position = 0;
     m_end = 0;
     m_planted = false;
+    m_allHeld = false;
     m_handle = handle;
     m_mode = Mode::Reading;
+}
+
+void LineFile::AttachHeldBytes(std::string_view bytes, const std::string& name) {
+    if (bytes.size() > m_size) {
+        throw IoError(platform::kStatusNotOpenForReading); // a caller's fault, found at once
+    }
+    AttachForReading(platform::FileHandle{0}, name);
+    std::memcpy(m_buffer.get(), bytes.data(), bytes.size());
+    m_end = bytes.size();
+    m_allHeld = true;
 }
 
 void LineFile::AttachForWriting(platform::FileHandle handle, const std::string& name) {
@@ -110,7 +121,9 @@ bool LineFile::Fill() {
     m_position = 0;
     m_end = 0;
     std::size_t done = 0;
-    ThrowIfFailed(m_files.Read(m_handle, m_buffer.get(), m_size, done));
+    if (!m_allHeld) {
+        ThrowIfFailed(m_files.Read(m_handle, m_buffer.get(), m_size, done));
+    }
     if (done == 0) {
         m_buffer[0] = kEndMarker;
         m_end = 1;

@@ -79,6 +79,11 @@ public:
     // file position. For a file that the caller keeps open across passes.
     void AttachForReading(platform::FileHandle handle, const std::string& name);
     void AttachForWriting(platform::FileHandle handle, const std::string& name);
+    // Reads `bytes`, the whole of a file that the caller has already read
+    // (no more than the buffer holds), as if from the file: no call reaches
+    // the system, not even the one that would find the file's end. More bytes
+    // than that are refused with kStatusNotOpenForReading.
+    void AttachHeldBytes(std::string_view bytes, const std::string& name);
 
     // The bytes up to, not including, the next CR or end marker.
     std::string ReadRecord();
@@ -125,6 +130,7 @@ private:
     std::size_t m_end = 0;
     bool m_drainAtLineEnd = false;
     bool m_planted = false; // the end marker in the buffer was planted, not read
+    bool m_allHeld = false; // the buffer holds the rest of the file: no fill reads
     std::string m_name;
     std::size_t m_size; // of the buffer, > 0
     std::unique_ptr<char[]> m_buffer;

@@ -50,9 +50,10 @@ void VerifyLeaseHeld(platform::FileApi& files, platform::FileHandle reading,
 }
 
 std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
-                                                platform::FileHandle handle) {
+                                                platform::FileHandle handle,
+                                                const platform::FileStatus& status) {
     std::uint16_t attributes = 0;
-    if (files.GetAttributesOf(handle, attributes) == 0 &&
+    if (files.GetAttributesOf(handle, status, attributes) == 0 &&
         (attributes & platform::kAttributeReadOnly) != 0) {
         return attributes;
     }

@@ -29,10 +29,12 @@ int RetriedWhileInUse(const std::function<int()>& take);
 void VerifyLeaseHeld(platform::FileApi& files, platform::FileHandle reading,
                      const ResolvedFile& file);
 
-// Whether the file open on `handle` has the read-only attribute; its
-// attributes then. None when it has not or they cannot be queried.
+// Whether the file open on `handle`, of the status `status` (the handle's,
+// as the run took it), has the read-only attribute; its attributes then.
+// None when it has not or they cannot be queried.
 std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
-                                                platform::FileHandle handle);
+                                                platform::FileHandle handle,
+                                                const platform::FileStatus& status);
 
 // The message of a file that another program had open when it was to be
 // rewritten in place (its write lease was refused).

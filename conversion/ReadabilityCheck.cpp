@@ -17,8 +17,14 @@ constexpr std::size_t kCheckBlock = LineFile::kRunBufferSize;
 } // namespace
 
 Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
-                          const std::string& path, WorkPump* pump) {
-    std::vector<char> block(kCheckBlock);
+                          const std::string& path, WorkPump* pump, CheckBlock* given) {
+    CheckBlock own;
+    CheckBlock& checked = given != nullptr ? *given : own;
+    checked.m_whole = false;
+    checked.m_size = 0;
+    checked.m_bytes.resize(kCheckBlock);
+    std::vector<char>& block = checked.m_bytes;
+    std::size_t blocks = 0; // that held bytes
     TextCheck text;
     Readability found;
     bool dataAfterMarker = false; // refused once the whole file proves to be text
@@ -34,6 +40,8 @@ Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
         if (done == 0) {
             break;
         }
+        ++blocks;
+        checked.m_size = done;
         if (!text.Feed(std::string_view(block.data(), done))) {
             found.m_notText = text.Finding();
             return found;
@@ -56,5 +64,6 @@ Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
     if (dataAfterMarker) {
         throw FileFailure(kDataAfterEndMarker, path);
     }
+    checked.m_whole = blocks <= 1;
     return found;
 }

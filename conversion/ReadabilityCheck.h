@@ -5,8 +5,11 @@
 #include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The message of a file that the readability check cannot open.
 inline constexpr const char* kCannotOpenFile = "Cannot open file %s";
@@ -22,6 +25,22 @@ struct Readability {
                                       // the conversion drops, not at the file's end
 };
 
+// The block that the check reads into, the caller's to keep across files. A
+// file that the check found to fit in one block is held in it whole
+// afterwards, so that pass 1 converts those very bytes without reading the
+// file a second time.
+struct CheckBlock {
+    std::vector<char> m_bytes;
+    std::size_t m_size = 0; // of the last block that held bytes
+    bool m_whole = false;   // the last check read the whole file into this one block
+
+    // The whole file, when the last check read it in one block.
+    std::optional<std::string_view> Whole() const {
+        return m_whole ? std::optional<std::string_view>(std::string_view(m_bytes.data(), m_size))
+                       : std::nullopt;
+    }
+};
+
 // Reads the whole file open on `handle` (a regular file, from its start) once,
 // streaming it, before it is converted, and makes the text test
 // (conversion/TextCheck.h) as it goes; it stops at the first sign of a file
@@ -29,6 +48,8 @@ struct Readability {
 // only, (FileFailure) with kDataAfterEndMarker, naming `path`, when any byte
 // other than 0x1A follows its first 0x1A. Looks for a request to stop before
 // every block, and there lets `pump` (if given) handle pending events when
-// they are due.
+// they are due. `block` (if given) is read into and tells afterwards whether
+// it holds the whole file.
 Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
-                          const std::string& path, WorkPump* pump = nullptr);
+                          const std::string& path, WorkPump* pump = nullptr,
+                          CheckBlock* block = nullptr);

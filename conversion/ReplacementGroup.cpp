@@ -225,8 +225,7 @@ void ReplacementGroup::Replace(PendingFile& pending) {
     if (pending.m_leased) {
         VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
     }
-    VerifyUnchanged(m_files, pending.m_reading.Handle(), file, pending.m_read, true);
-    VerifyStillNamed(m_files, m_folders, file);
+    VerifyStillNamed(m_files, m_folders, file, &pending.m_read);
     VerifyCopyNamed(pending);
     const bool inPlace = pending.m_inPlace || !Swap(pending);
     if (inPlace) {

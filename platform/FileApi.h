@@ -206,14 +206,19 @@ public:
     virtual int ExchangeAt(FileHandle folder, const std::string& a, const std::string& b) = 0;
     virtual int DeleteAt(FileHandle folder, const std::string& name) = 0;
     // The attributes of an open file (kAttributeReadOnly), and their setting.
-    virtual int GetAttributesOf(FileHandle handle, std::uint16_t& attributes) = 0;
+    // `status` is the file's, as StatusOf gave it for the handle: on POSIX the
+    // read-only bit is then read from its permissions, not asked for again.
+    virtual int GetAttributesOf(FileHandle handle, const FileStatus& status,
+                                std::uint16_t& attributes) = 0;
     virtual int SetAttributesOf(FileHandle handle, std::uint16_t attributes) = 0;
     // Gives the open file `to` the extended attributes of the open file
     // `from` (on Linux also its access control list, stored as one).
     // Attributes that this process may not set or that the target's file
     // system does not hold (a security label, for one) are left out; other
-    // refusals fail.
-    virtual int CopyExtendedAttributesOf(FileHandle from, FileHandle to) = 0;
+    // refusals fail. `same` then tells whether `to` has exactly the same
+    // extended attributes as `from` (as SameExtendedAttributes), from the
+    // attributes of `from` as they were copied.
+    virtual int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same) = 0;
     // Whether two open files have exactly the same extended attributes, names
     // and values (on Linux their access control lists among them, so a file
     // with no ACL and one that inherited a folder's default ACL differ).

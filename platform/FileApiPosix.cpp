@@ -266,30 +266,6 @@ bool NtfsAttributesOf(int fd, std::uint32_t& attributes) {
            static_cast<ssize_t>(sizeof attributes);
 }
 
-int CopyAttributes(const AttributeSource& from, int to) {
-    std::vector<char> names;
-    if (const int status = ReadList(from, names)) {
-        return status;
-    }
-    std::vector<char> value;
-    for (const char* name : kUnlistedAttributes) {
-        if (ReadValue(from, name, value) == 0 &&
-            ::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
-            return LastStatus();
-        }
-    }
-    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
-        const char* name = names.data() + at;
-        if (const int status = ReadValue(from, name, value)) {
-            return status;
-        }
-        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
-            return LastStatus();
-        }
-    }
-    return 0;
-}
-
 // Every extended attribute of the source, by name; attributes that may not be
 // read are left out, as the copy leaves them out.
 int ReadAll(const AttributeSource& source, std::map<std::string, std::vector<char>>& all) {
@@ -303,6 +279,34 @@ int ReadAll(const AttributeSource& source, std::map<std::string, std::vector<cha
             return status;
         }
     }
+    return 0;
+}
+
+// The source's attributes are read once, for the copy and for the comparison
+// with what the copy then holds.
+int CopyAttributes(const AttributeSource& from, int to, bool& same) {
+    std::map<std::string, std::vector<char>> copied;
+    if (const int status = ReadAll(from, copied)) {
+        return status;
+    }
+    std::vector<char> value;
+    for (const char* name : kUnlistedAttributes) {
+        if (ReadValue(from, name, value) == 0 &&
+            ::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
+            return LastStatus();
+        }
+    }
+    for (const auto& [name, bytes] : copied) {
+        if (::fsetxattr(to, name.c_str(), bytes.data(), bytes.size(), 0) != 0 &&
+            !AttributeLeftOut(errno)) {
+            return LastStatus();
+        }
+    }
+    std::map<std::string, std::vector<char>> held;
+    if (const int status = ReadAll(AttributeSource{to}, held)) {
+        return status;
+    }
+    same = copied == held;
     return 0;
 }
 
@@ -333,8 +337,8 @@ int MadePrivate(FileHandle handle, int folder, const char* name) {
     return 0;
 }
 
-std::uint16_t AttributesOf(const struct stat& info) {
-    return (info.st_mode & S_IWUSR) != 0 ? 0 : kAttributeReadOnly;
+std::uint16_t AttributesOf(mode_t permissions) {
+    return (permissions & S_IWUSR) != 0 ? 0 : kAttributeReadOnly;
 }
 
 mode_t WithAttributes(const struct stat& info, std::uint16_t attributes) {
@@ -620,12 +624,9 @@ public:
     }
 
     // On ntfs-3g the file's Windows read-only attribute counts as well.
-    int GetAttributesOf(FileHandle handle, std::uint16_t& attributes) override {
-        struct stat info {};
-        if (::fstat(ToFd(handle), &info) != 0) {
-            return LastStatus();
-        }
-        attributes = AttributesOf(info);
+    int GetAttributesOf(FileHandle handle, const FileStatus& status,
+                        std::uint16_t& attributes) override {
+        attributes = AttributesOf(static_cast<mode_t>(status.permissions));
         std::uint32_t ntfs = 0;
         if (NtfsAttributesOf(ToFd(handle), ntfs) && (ntfs & kNtfsReadOnly) != 0) {
             attributes |= kAttributeReadOnly;
@@ -653,8 +654,8 @@ public:
         return 0;
     }
 
-    int CopyExtendedAttributesOf(FileHandle from, FileHandle to) override {
-        return CopyAttributes(AttributeSource{ToFd(from)}, ToFd(to));
+    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same) override {
+        return CopyAttributes(AttributeSource{ToFd(from)}, ToFd(to), same);
     }
 
     int SameExtendedAttributes(FileHandle a, FileHandle b, bool& same) override {

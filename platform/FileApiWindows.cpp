@@ -532,7 +532,8 @@ public:
         return DeleteFileW(longPath.c_str()) != 0 ? 0 : LastStatus();
     }
 
-    int GetAttributesOf(FileHandle handle, std::uint16_t& attributes) override {
+    // The handle's own answer: Windows keeps more attributes than a status.
+    int GetAttributesOf(FileHandle handle, const FileStatus&, std::uint16_t& attributes) override {
         BY_HANDLE_FILE_INFORMATION info{};
         if (GetFileInformationByHandle(ToHandle(handle), &info) == 0) {
             return LastStatus();
@@ -568,8 +569,11 @@ public:
         return status;
     }
 
-    int CopyExtendedAttributesOf(FileHandle from, FileHandle to) override {
-        return CopySecurity(ToHandle(from), ToHandle(to));
+    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same) override {
+        if (const int status = CopySecurity(ToHandle(from), ToHandle(to))) {
+            return status;
+        }
+        return SameSecurity(ToHandle(from), ToHandle(to), same);
     }
 
     int SameExtendedAttributes(FileHandle a, FileHandle b, bool& same) override {

@@ -272,6 +272,43 @@ TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
     }
 }
 
+// The readability check reads a file before pass 1 does: a file that fits in
+// its one block is converted from the bytes the check read, and only a larger
+// one is read again, from its start.
+TEST_F(ConvertFolderTest, FileOfOneBlockIsReadOnceAndALargerOneFromItsStartAgain) {
+    constexpr std::size_t kBlock = LineFile::kRunBufferSize;
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{100}, kBlock, kBlock + 1, 3 * kBlock + 5}) {
+        SCOPED_TRACE(size);
+        std::string bytes;
+        for (int line = 0; bytes.size() < size; ++line) {
+            bytes += (line % 2 == 0 ? "QSO; " : "X ") + std::to_string(line) + "\n";
+        }
+        bytes.resize(size);
+        bool refused = false;
+        const std::string expected = ExpectedConversion(bytes, refused);
+        ASSERT_FALSE(refused);
+        FileTestFolder folder;
+        folder.Write("a.log", bytes);
+        FaultyFileApi files;
+        {
+            ScopedFileApi installed(files);
+            RunIn(folder.Path(), {"a.log"});
+        }
+        EXPECT_EQ(folder.Read("a.log"), expected);
+        const bool whole = size <= kBlock;
+        // Full blocks, then the one that finds the end.
+        const auto fills = [](std::size_t length) {
+            return static_cast<int>((length + kBlock - 1) / kBlock + 1);
+        };
+        // The check's reads (again by pass 1 unless whole), pass 2's of the
+        // scratch file.
+        EXPECT_EQ(files.CountOf("Read"), fills(size) * (whole ? 1 : 2) + fills(expected.size()));
+        // The scratch file's rewind, and the file's own where it is read again.
+        EXPECT_EQ(files.CountOf("Seek"), whole ? 1 : 2);
+    }
+}
+
 TEST_F(ConvertFolderTest, ScratchFilesAreGoneAfterTheRun) {
     m_folder.Write("a.log", "a\n");
     m_folder.Write("b.log", "b\n");

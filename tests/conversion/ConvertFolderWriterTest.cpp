@@ -180,6 +180,88 @@ TEST_P(WriterTest, NoWriteAtARandomMomentOfARunIsLost) {
     RecordProperty("converted", converted);
 }
 
+// A writer that the lease cannot tell of: one that wrote and went between the
+// opens' look at the log and the lease, or any writer where no lease can be
+// had. Its write (`bytes`, put in place of the log's, or appended) comes at
+// `moment`, and the look right before the replacement must find it.
+class WriteAtAMoment : public FaultyFileApi {
+public:
+    enum class Moment { BeforeTheLease, AtTheFlush };
+    WriteAtAMoment(std::string path, std::string bytes, bool append, Moment moment, bool leases)
+        : m_path(std::move(path)), m_bytes(std::move(bytes)), m_append(append), m_moment(moment),
+          m_leases(leases) {}
+
+    int TakeReadLease(platform::FileHandle handle, bool& taken) override {
+        if (m_moment == Moment::BeforeTheLease) {
+            Write();
+        }
+        if (!m_leases) {
+            taken = false;
+            return 0;
+        }
+        return FaultyFileApi::TakeReadLease(handle, taken);
+    }
+    int FlushFiles(std::span<const platform::FileHandle> handles,
+                   const std::function<void()>& between) override {
+        if (m_moment == Moment::AtTheFlush) {
+            Write();
+        }
+        return FaultyFileApi::FlushFiles(handles, between);
+    }
+
+private:
+    void Write() {
+        std::ofstream file(m_path, m_append ? std::ios::binary | std::ios::app : std::ios::binary);
+        file << m_bytes;
+    }
+
+    std::string m_path;
+    std::string m_bytes;
+    bool m_append;
+    Moment m_moment;
+    bool m_leases;
+};
+
+TEST(WriterWithoutLeaseTest, WriteThatNoLeaseToldOfLeavesTheLogAsItIs) {
+    struct Case {
+        const char* name;
+        WriteAtAMoment::Moment moment;
+        bool leases;
+        bool append;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"AppendedBeforeTheLease", WriteAtAMoment::Moment::BeforeTheLease, true, true, "QSO: 2\n"},
+        {"AppendedWithoutALease", WriteAtAMoment::Moment::AtTheFlush, false, true, "QSO: 2\n"},
+        // The same size: only the modification time tells.
+        {"RewrittenWithoutALease", WriteAtAMoment::Moment::AtTheFlush, false, false, "QSO: 9\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileTestFolder folder;
+        folder.Write("x.log", "QSO: 1\n");
+        if (c.leases && !ReadLeasesGranted(folder.PathOf("x.log"))) {
+            GTEST_SKIP() << "the test folder's file system grants no leases";
+        }
+        const std::string written = c.append ? std::string("QSO: 1\n") + c.bytes : c.bytes;
+        // A time apart from the first write's, on file systems of coarse times.
+        std::this_thread::sleep_for(20ms);
+        WriteAtAMoment files(folder.PathOf("x.log"), c.bytes, c.append, c.moment, c.leases);
+        ScopedFileApi installed(files);
+        RecordedProgress progress;
+        try {
+            ConvertFolder(folder.Path(), NameList({"x.log"}), progress, [] {});
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const std::exception& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      folder.PathOf("x.log") +
+                          " changed during the conversion and was left as it is");
+        }
+        EXPECT_EQ(folder.Read("x.log"), written);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.log"});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Loggers, WriterTest, ::testing::ValuesIn(kWriterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

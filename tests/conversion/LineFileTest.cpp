@@ -266,6 +266,42 @@ TEST_F(LineFileTest, BufferSizeMovesOnlyFillsAndDrains) {
     }
 }
 
+// Bytes that the caller has already read are delivered as the file's would
+// be, records, marker and data after it alike, and no call reaches the
+// system; more than the buffer holds is refused.
+TEST_F(LineFileTest, HeldBytesReadAsTheFileWithoutACall) {
+    const std::string texts[] = {"",
+                                 "one",
+                                 "a" + kCr + kLf + "b" + kCr + "c" + kLf + "d" + kCr + kLf,
+                                 "QSO;" + kLf + std::string(1, '\0') + kCr,
+                                 "tail" + kSub + "after",
+                                 "tail" + kSub + kSub,
+                                 std::string(128, 'x')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        m_folder.Write("in", text);
+        LineFile file;
+        file.OpenRead(m_folder.PathOf("in"));
+        FaultyFileApi files;
+        LineFile held(files);
+        held.AttachHeldBytes(text, "in");
+        do {
+            EXPECT_EQ(held.ReadRecord(), file.ReadRecord());
+            EXPECT_EQ(held.SkipLineEnd(), file.SkipLineEnd());
+            ASSERT_EQ(held.AtEnd(), file.AtEnd());
+        } while (!file.AtEnd());
+        EXPECT_EQ(held.DataAfterEndMarker(), file.DataAfterEndMarker());
+        EXPECT_TRUE(held.AtEnd());
+        held.Close();
+        file.Close();
+        EXPECT_EQ(files.CallCount(), 0);
+    }
+    LineFile small;
+    ExpectStatus(platform::kStatusNotOpenForReading,
+                 [&] { small.AttachHeldBytes(std::string(LineFile::kBufferSize + 1, 'x'), "in"); });
+    EXPECT_EQ(small.GetMode(), LineFile::Mode::Closed);
+}
+
 TEST_F(LineFileTest, CharacterDeviceReceivesEachLineEnd) {
     FaultyFileApi files;
     LineFile device(files);

@@ -62,8 +62,10 @@ TEST_F(FileApiPosixTest, ReadOnlyBitIsTheMissingOwnerWritePermission) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         Chmod("x.log", c.mode);
+        platform::FileStatus status;
+        ASSERT_EQ(m_files.StatusOf(handle, status), 0);
         std::uint16_t attributes = 0xFFFF;
-        ASSERT_EQ(m_files.GetAttributesOf(handle, attributes), 0);
+        ASSERT_EQ(m_files.GetAttributesOf(handle, status, attributes), 0);
         EXPECT_EQ(attributes, c.attributes);
     }
     EXPECT_EQ(m_files.Close(handle), 0);
@@ -235,7 +237,9 @@ TEST_F(FileApiPosixTest, ExtendedAttributesAreCopied) {
         bool same = true;
         EXPECT_EQ(m_files.SameExtendedAttributes(source, handle, same), 0);
         EXPECT_EQ(same, std::string(from) == "bare");
-        EXPECT_EQ(m_files.CopyExtendedAttributesOf(source, handle), 0);
+        bool copiedSame = false;
+        EXPECT_EQ(m_files.CopyExtendedAttributesOf(source, handle, copiedSame), 0);
+        EXPECT_TRUE(copiedSame);
         EXPECT_EQ(m_files.SameExtendedAttributes(source, handle, same), 0);
         EXPECT_TRUE(same);
         EXPECT_EQ(m_files.Close(source), 0);

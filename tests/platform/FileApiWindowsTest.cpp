@@ -82,12 +82,15 @@ TEST_F(FileApiWindowsTest, ReadOnlyAttributeIsTheReadOnlyBit) {
     platform::FileHandle raw = 0;
     ASSERT_EQ(m_files.OpenReadAt(Folder(), "x.log", raw), 0);
     platform::OwnedFile file(m_files, raw);
+    platform::FileStatus status;
+    ASSERT_EQ(m_files.StatusOf(file.Handle(), status), 0);
     std::uint16_t attributes = 0;
-    ASSERT_EQ(m_files.GetAttributesOf(file.Handle(), attributes), 0);
+    ASSERT_EQ(m_files.GetAttributesOf(file.Handle(), status, attributes), 0);
     EXPECT_EQ(attributes & platform::kAttributeReadOnly, 0);
     ASSERT_EQ(m_files.SetAttributesOf(file.Handle(), attributes | platform::kAttributeReadOnly), 0);
     EXPECT_NE(AttributesOf("x.log") & FILE_ATTRIBUTE_READONLY, 0u);
-    ASSERT_EQ(m_files.GetAttributesOf(file.Handle(), attributes), 0);
+    ASSERT_EQ(m_files.StatusOf(file.Handle(), status), 0);
+    ASSERT_EQ(m_files.GetAttributesOf(file.Handle(), status, attributes), 0);
     EXPECT_NE(attributes & platform::kAttributeReadOnly, 0);
     ASSERT_EQ(m_files.SetAttributesOf(file.Handle(), attributes & ~platform::kAttributeReadOnly),
               0);
@@ -283,9 +286,12 @@ TEST_F(FileApiWindowsTest, ReplacementTakesTheOriginalsAttributesAndName) {
     platform::FileStatus created;
     ASSERT_EQ(m_files.StatusOf(replacement.Handle(), created), 0);
     ASSERT_EQ(m_files.AdoptOwnerAndPermissions(replacement.Handle(), original, created), 0);
-    ASSERT_EQ(m_files.CopyExtendedAttributesOf(reading.Handle(), replacement.Handle()), 0);
+    bool copiedSame = false;
+    ASSERT_EQ(m_files.CopyExtendedAttributesOf(reading.Handle(), replacement.Handle(), copiedSame),
+              0);
     bool same = false;
     ASSERT_EQ(m_files.SameExtendedAttributes(reading.Handle(), replacement.Handle(), same), 0);
+    EXPECT_EQ(copiedSame, same);
     if (!RunningUnderWine()) { // Wine maps the list through Unix permissions
         EXPECT_TRUE(same);
     }

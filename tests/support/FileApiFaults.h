@@ -157,15 +157,18 @@ public:
     int DeleteAt(platform::FileHandle folder, const std::string& name) override {
         return Forward("DeleteAt", name, &FileApi::DeleteAt, folder, name);
     }
-    int GetAttributesOf(platform::FileHandle handle, std::uint16_t& attributes) override {
-        return Forward("GetAttributesOf", {}, &FileApi::GetAttributesOf, handle, attributes);
+    int GetAttributesOf(platform::FileHandle handle, const platform::FileStatus& status,
+                        std::uint16_t& attributes) override {
+        return Forward("GetAttributesOf", {}, &FileApi::GetAttributesOf, handle, status,
+                       attributes);
     }
     int SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) override {
         return Forward("SetAttributesOf", {}, &FileApi::SetAttributesOf, handle, attributes);
     }
-    int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to) override {
-        return Forward("CopyExtendedAttributesOf", {}, &FileApi::CopyExtendedAttributesOf, from,
-                       to);
+    int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to,
+                                 bool& same) override {
+        return Forward("CopyExtendedAttributesOf", {}, &FileApi::CopyExtendedAttributesOf, from, to,
+                       same);
     }
     int SameExtendedAttributes(platform::FileHandle a, platform::FileHandle b,
                                bool& same) override {
