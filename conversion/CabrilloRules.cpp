@@ -175,14 +175,15 @@ std::span<const std::string_view> AllowedValues(std::string_view tag) {
 }
 
 bool IsFrequency(std::string_view field) {
-    bool nonZero = false; // 0 kHz is no frequency
+    unsigned digits = 0; // their bits together: 0 kHz is no frequency
     for (const char c : field) {
-        if (c < '0' || c > '9') {
+        const unsigned digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+        if (digit > 9) {
             return Contains(kBandDesignators, field);
         }
-        nonZero = nonZero || c != '0';
+        digits |= digit;
     }
-    return nonZero;
+    return digits != 0;
 }
 
 std::span<const std::string_view> BandDesignators() {

@@ -149,6 +149,37 @@ std::size_t Highest(std::uint64_t low, std::uint64_t high) {
                      : 63 - static_cast<std::size_t>(std::countl_zero(low));
 }
 
+// The template's layout (see FirstInColumns) in the space mask, from the
+// frequency's end on: spaces before the mode, the date and the time and
+// after it, none within them.
+constexpr std::size_t kTemplateBits = 1 + 2 + 1 + 10 + 1 + 4 + 1;
+constexpr std::uint64_t kTemplateSpaces = (1u << 0) | (1u << 3) | (1u << 14) | (1u << 19);
+constexpr std::uint64_t kTemplateMask = (std::uint64_t{1} << kTemplateBits) - 1;
+
+// The first fields where the space mask has the template's layout within
+// its first word: one comparison instead of a search for each field's ends.
+// Returns how many were taken (0 or kFirst).
+std::size_t FirstByTemplate(std::string_view data, std::uint64_t blankLow, QsoFields& fields) {
+    if (~blankLow == 0) {
+        return 0;
+    }
+    const auto start = static_cast<std::size_t>(std::countr_zero(~blankLow));
+    const std::uint64_t after = blankLow >> start; // its lowest bit is clear
+    if (after == 0) {
+        return 0;
+    }
+    const std::size_t end = start + static_cast<std::size_t>(std::countr_zero(after));
+    if (end + kTemplateBits > 64 || ((blankLow >> end) & kTemplateMask) != kTemplateSpaces) {
+        return 0;
+    }
+    const char* const at = data.data();
+    fields.m_first[0] = std::string_view(at + start, end - start);
+    fields.m_first[1] = std::string_view(at + end + 1, 2);
+    fields.m_first[2] = std::string_view(at + end + 4, 10);
+    fields.m_first[3] = std::string_view(at + end + 15, 4);
+    return QsoFields::kFirst;
+}
+
 // The fields of a line of spaces only, from its space mask: a field starts
 // at a clear bit above a set one (or at the first place) and ends at a set
 // bit above a clear one, which there is, past the end at the latest.
@@ -167,6 +198,9 @@ QsoFields FieldsByMask(std::string_view data, const SpaceMask& mask) {
     const std::size_t lastStart = Highest(startsLow, startsHigh);
     const std::size_t lastEnd = Highest(endsLow, endsHigh);
     fields.m_last = std::string_view(data.data() + lastStart, lastEnd - lastStart);
+    if (FirstByTemplate(data, blankLow, fields) != 0) {
+        return fields;
+    }
     for (std::size_t n = 0; n < QsoFields::kFirst && n < fields.m_count; ++n) {
         const std::size_t start = TakeLowest(startsLow, startsHigh);
         const std::size_t end = TakeLowest(endsLow, endsHigh);
@@ -228,12 +262,15 @@ unsigned TimeOf(std::string_view field) {
     if (field.size() != 4) {
         return 0;
     }
-    const unsigned h0 = DigitAt(field, 0);
-    const unsigned h1 = DigitAt(field, 1);
-    const unsigned m0 = DigitAt(field, 2);
-    const unsigned m1 = DigitAt(field, 3);
-    const bool bad = (h0 > 9) | (h1 > 9) | (m0 > 9) | (m1 > 9);
-    const unsigned hours = h0 * 10 + h1;
-    const unsigned minutes = m0 * 10 + m1;
-    return !bad && hours <= 23 && minutes <= 59 ? hours * 100 + minutes + 1 : 0;
+    // All four bytes at once: a byte below '0' or above '9' sets its high bit
+    // in one of the two sums. A borrow or carry that crosses into the next
+    // byte comes only from such a byte, so the test of all is exact.
+    std::uint32_t bytes;
+    std::memcpy(&bytes, field.data(), sizeof(bytes));
+    if ((((bytes - 0x30303030u) | (bytes + 0x46464646u)) & 0x80808080u) != 0) {
+        return 0;
+    }
+    const unsigned hours = DigitAt(field, 0) * 10 + DigitAt(field, 1);
+    const unsigned minutes = DigitAt(field, 2) * 10 + DigitAt(field, 3);
+    return hours <= 23 && minutes <= 59 ? hours * 100 + minutes + 1 : 0;
 }
