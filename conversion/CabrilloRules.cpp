@@ -1,5 +1,7 @@
 #include "conversion/CabrilloRules.h"
 
+#include "conversion/ByteScan.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -175,15 +177,10 @@ std::span<const std::string_view> AllowedValues(std::string_view tag) {
 }
 
 bool IsFrequency(std::string_view field) {
-    unsigned digits = 0; // their bits together: 0 kHz is no frequency
-    for (const char c : field) {
-        const unsigned digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
-        if (digit > 9) {
-            return Contains(kBandDesignators, field);
-        }
-        digits |= digit;
+    if (AllDigits(field)) {
+        return field.find_first_not_of('0') != std::string_view::npos; // 0 kHz is no frequency
     }
-    return digits != 0;
+    return Contains(kBandDesignators, field);
 }
 
 std::span<const std::string_view> BandDesignators() {

@@ -259,15 +259,7 @@ unsigned DateOf(std::string_view field) {
 }
 
 unsigned TimeOf(std::string_view field) {
-    if (field.size() != 4) {
-        return 0;
-    }
-    // All four bytes at once: a byte below '0' or above '9' sets its high bit
-    // in one of the two sums. A borrow or carry that crosses into the next
-    // byte comes only from such a byte, so the test of all is exact.
-    std::uint32_t bytes;
-    std::memcpy(&bytes, field.data(), sizeof(bytes));
-    if ((((bytes - 0x30303030u) | (bytes + 0x46464646u)) & 0x80808080u) != 0) {
+    if (field.size() != 4 || !AllDigits(field)) {
         return 0;
     }
     const unsigned hours = DigitAt(field, 0) * 10 + DigitAt(field, 1);

@@ -97,6 +97,27 @@ TEST(QsoFieldsTest, ScansAgreeWithThePlainReadingAtEveryLength) {
     }
 }
 
+// Fields of digits of every length up to beyond two words, each with one
+// byte at each place that is just outside the digits, a high byte or a
+// blank: the test of all at once must find it wherever it is.
+TEST(QsoFieldsTest, AFieldIsDigitsOnlyWhenEveryByteIsOne) {
+    const char outside[] = {'/', ':', ' ', '\0', '\x7F', '\x80', '\xB9', '\xBA', '\xFF'};
+    for (std::size_t length = 0; length <= 12; ++length) {
+        const std::string digits = std::string("907856341290").substr(0, length);
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        EXPECT_TRUE(AllDigits(digits));
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char c : outside) {
+                std::string field = digits;
+                field[at] = c;
+                SCOPED_TRACE(testing::Message() << "byte " << +static_cast<unsigned char>(c)
+                                                << " at " << at);
+                EXPECT_FALSE(AllDigits(field));
+            }
+        }
+    }
+}
+
 TEST(QsoFieldsTest, TheTemplatesColumnsAndOtherLayoutsGiveTheSameFields) {
     const char* lines[] = {
         " 14025 CW 2024-11-23 0000 SP9X          599 15     DL1ABC        599 14     0",
