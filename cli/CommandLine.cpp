@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace cli {
+
 namespace {
 
 // An argument that the parser left over because it names no option of ours.
@@ -121,3 +123,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     result.action = CommandLine::Action::Convert;
     return result;
 }
+
+} // namespace cli

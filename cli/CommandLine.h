@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 // What the command line asks for. Folders are kept as the bytes that were
 // given, so that any name the file system accepts reaches the run unchanged.
 struct CommandLine {
@@ -18,3 +20,5 @@ struct CommandLine {
 
 // Parses the arguments after the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+} // namespace cli

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace cli {
+
 namespace {
 
 constexpr int kExitDone = 0;
@@ -40,14 +42,14 @@ bool ReportFailed() {
 }
 
 void ShowMessage(const std::string& message) {
-    platform::StandardError() << kProgramName << ": " << ErrorDisplayText(message) << '\n'
+    platform::StandardError() << kProgramName << ": " << display::ErrorDisplayText(message) << '\n'
                               << std::flush;
 }
 
 // A failure on a file or folder: its name comes first, as in "x.log: File
 // access denied.", since the message itself may not say which.
 void ShowFailure(const std::string& name, const std::string& message) {
-    ShowMessage(ShellQuoted(name) + ": " + message);
+    ShowMessage(display::ShellQuoted(name) + ": " + message);
 }
 
 int UsageError(const std::string& message) {
@@ -85,10 +87,10 @@ int ResolveAll(const std::vector<std::string>& given, std::vector<ListedFolder>&
         // A name that cannot exist here (too long, on Windows a quote that
         // the command line kept after a trailing backslash) is missing too.
         if (status == platform::kStatusFileNotFound || platform::IsImpossibleNameStatus(status)) {
-            return UsageError(kNoSuchFolder + ShellQuoted(path));
+            return UsageError(kNoSuchFolder + display::ShellQuoted(path));
         }
         if (status == platform::kStatusPathNotFound) {
-            return UsageError(kNotAFolder + ShellQuoted(path));
+            return UsageError(kNotAFolder + display::ShellQuoted(path));
         }
         if (status != 0) {
             ShowFailure(path, IoError(status).what());
@@ -164,7 +166,7 @@ int RunConvertTool(const CommandLine& commandLine) {
         platform::StandardOutput() << HelpText() << std::flush;
         break;
     case CommandLine::Action::Version:
-        platform::StandardOutput() << kProgramName << ' ' << GetVersionText() << '\n' << std::flush;
+        platform::StandardOutput() << kProgramName << ' ' << display::GetVersionText() << '\n' << std::flush;
         break;
     case CommandLine::Action::Usage:
         return UsageError(commandLine.usageError);
@@ -177,3 +179,5 @@ int RunConvertTool(const CommandLine& commandLine) {
     }
     return kExitDone;
 }
+
+} // namespace cli

@@ -7,6 +7,8 @@
 #include "conversion/PackedNameList.h"
 #include "conversion/ValidateFolder.h"
 
+namespace cli {
+
 namespace {
 
 // The run's own account of each file, as report lines, and its progress as
@@ -148,3 +150,5 @@ FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, F
     }
     return reporter.Counts();
 }
+
+} // namespace cli

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+namespace cli {
+
 // How the files of one folder came out.
 struct FolderCounts {
     std::size_t m_changed = 0;
@@ -43,3 +45,5 @@ struct FolderMode {
 FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, FolderMode mode,
                        ProgressBar& bar, std::ostream* report, std::ostream& failures,
                        std::string& current);
+
+} // namespace cli

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace cli {
+
 namespace {
 
 void Fill(std::string& text, std::string_view field, std::string_view value) {
@@ -23,3 +25,5 @@ std::string HelpText() {
     Fill(text, "@STOPPED@", system.m_stopped);
     return text;
 }
+
+} // namespace cli

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace cli {
+
 // The program's name, as every message of it begins.
 inline constexpr const char* kProgramName = "razidediz-convert";
 
@@ -120,3 +122,5 @@ const SystemHelp& ThisSystemsHelp();
 
 // kHelpText with this system's parts.
 std::string HelpText();
+
+} // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/HelpText.h"
 
+namespace cli {
+
 const SystemHelp& ThisSystemsHelp() {
     static const SystemHelp help = {
         R"(A folder's files are listed as the window lists them: its regular files whose
@@ -16,3 +18,5 @@ ls --quoting-style=shell-escape prints it: 'a b.log', 'a'$'\n''b.log'.
     };
     return help;
 }
+
+} // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/HelpText.h"
 
+namespace cli {
+
 const SystemHelp& ThisSystemsHelp() {
     static const SystemHelp help = {
         R"(A folder's files are listed as the window lists them: its files that are
@@ -21,3 +23,5 @@ are written as PowerShell writes them: "a`$b.log", "a`nb.log".
     };
     return help;
 }
+
+} // namespace cli

@@ -9,5 +9,5 @@ int main(int argc, char* argv[]) {
     // A reader that closes the report early ends the report, not the run.
     platform::KeepRunningWhenOutputCloses();
     platform::RaiseOpenFileLimit();
-    return RunConvertTool(ParseCommandLine(platform::ProgramArguments(argc, argv)));
+    return cli::RunConvertTool(cli::ParseCommandLine(platform::ProgramArguments(argc, argv)));
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace cli {
+
 namespace {
 
 constexpr int kDefaultColumns = 80;
@@ -26,7 +28,7 @@ void ProgressBar::Show(std::size_t index, std::size_t count, const std::string& 
     std::string line(1, '[');
     line.append(done, '#').append(kBarCells - done, '.').append("] ");
     line.append(std::to_string(index + 1)).append(1, '/').append(std::to_string(count));
-    line.append(1, ' ').append(ShellQuoted(name));
+    line.append(1, ' ').append(display::ShellQuoted(name));
     // A line that wraps could not be redrawn in place.
     const std::size_t room = static_cast<std::size_t>(std::max(m_columns - 1, 1));
     if (line.size() > room) {
@@ -42,3 +44,5 @@ void ProgressBar::Clear() {
         m_shown = false;
     }
 }
+
+} // namespace cli

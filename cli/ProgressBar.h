@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+namespace cli {
+
 // A one-line progress bar redrawn in place on a terminal: the file being
 // handled and its place in the folder's list. Draws nothing when disabled.
 class ProgressBar {
@@ -22,3 +24,5 @@ private:
     int m_columns;
     bool m_shown = false;
 };
+
+} // namespace cli

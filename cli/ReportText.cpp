@@ -4,6 +4,8 @@
 #include "display/ErrorText.h"
 #include "display/ShellQuote.h"
 
+namespace cli {
+
 namespace {
 
 constexpr const char* kUnchanged = "unchanged";
@@ -48,7 +50,7 @@ std::string Changes(const FileReport& report) {
 } // namespace
 
 std::string FileReportLine(const std::string& name, const FileReport& report, bool check) {
-    std::string line = ShellQuoted(name) + ": ";
+    std::string line = display::ShellQuoted(name) + ": ";
     if (!report.Changes()) {
         return line + kUnchanged;
     }
@@ -59,7 +61,7 @@ std::string FileReportLine(const std::string& name, const FileReport& report, bo
 }
 
 std::string SkippedLine(const std::string& name, const NotText& reason, bool check) {
-    std::string line = ShellQuoted(name) + ": " + (check ? kWouldSkip : kSkipped) + "not text (";
+    std::string line = display::ShellQuoted(name) + ": " + (check ? kWouldSkip : kSkipped) + "not text (";
     if (reason.m_reason == NotText::Reason::Utf16Mark) {
         line += "UTF-16 byte-order mark";
     } else {
@@ -69,18 +71,18 @@ std::string SkippedLine(const std::string& name, const NotText& reason, bool che
 }
 
 std::string WouldFailLine(const std::string& name, const std::exception& failure) {
-    return ShellQuoted(name) + ": " + kWouldFail + ErrorDisplayText(FailureText(failure));
+    return display::ShellQuoted(name) + ": " + kWouldFail + display::ErrorDisplayText(FailureText(failure));
 }
 
 std::string FailureText(const std::exception& failure) {
     const auto* fileFailure = dynamic_cast<const FileFailure*>(&failure);
-    return fileFailure != nullptr ? fileFailure->MessageShowing(ShellQuoted(fileFailure->Path()))
+    return fileFailure != nullptr ? fileFailure->MessageShowing(display::ShellQuoted(fileFailure->Path()))
                                   : std::string(failure.what());
 }
 
 std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t changed,
                               std::size_t unchanged, std::size_t failed, std::size_t skipped) {
-    std::string line = ShellQuoted(folder) + ": " + Files(changed + unchanged + failed + skipped);
+    std::string line = display::ShellQuoted(folder) + ": " + Files(changed + unchanged + failed + skipped);
     line += check ? " checked, " : " converted, ";
     line += std::to_string(changed) + (check ? " would change, " : " changed, ");
     line += std::to_string(unchanged) + " " + kUnchanged;
@@ -94,23 +96,23 @@ std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t
 }
 
 std::string FindingLine(const std::string& name, std::uint64_t line, const std::string& message) {
-    std::string text = ShellQuoted(name);
+    std::string text = display::ShellQuoted(name);
     text.append(":").append(std::to_string(line)).append(": ").append(message);
     return text;
 }
 
 std::string NotCabrilloLine(const std::string& name) {
-    return ShellQuoted(name) + ": " + kNotCabrillo;
+    return display::ShellQuoted(name) + ": " + kNotCabrillo;
 }
 
 std::string NotValidatedLine(const std::string& name, const std::exception& failure) {
-    return ShellQuoted(name) + ": " + kNotValidated + ErrorDisplayText(FailureText(failure));
+    return display::ShellQuoted(name) + ": " + kNotValidated + display::ErrorDisplayText(FailureText(failure));
 }
 
 std::string ValidationSummaryLine(const std::string& folder, std::size_t validated,
                                   std::size_t withFindings, std::uint64_t findings,
                                   std::size_t notValidated) {
-    std::string line = ShellQuoted(folder) + ": ";
+    std::string line = display::ShellQuoted(folder) + ": ";
     line.append(std::to_string(validated)).append(validated == 1 ? " log" : " logs");
     line.append(" validated, ").append(std::to_string(withFindings)).append(" with ");
     if (withFindings > 0) {
@@ -122,3 +124,5 @@ std::string ValidationSummaryLine(const std::string& folder, std::size_t validat
     }
     return line;
 }
+
+} // namespace cli

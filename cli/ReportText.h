@@ -7,6 +7,8 @@
 #include <exception>
 #include <string>
 
+namespace cli {
+
 // The report's lines, one fixed form each, so that scripts can read them (names
 // shell-quoted where they need it, display/ShellQuote.h):
 //   b.log: 12 LF, 0 CR, 3 CR LF line ends; 2 "QSO;" lines repaired
@@ -55,3 +57,5 @@ std::string NotValidatedLine(const std::string& name, const std::exception& fail
 std::string ValidationSummaryLine(const std::string& folder, std::size_t validated,
                                   std::size_t withFindings, std::uint64_t findings,
                                   std::size_t notValidated);
+
+} // namespace cli

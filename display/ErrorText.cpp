@@ -1,8 +1,12 @@
 #include "display/ErrorText.h"
 
+namespace display {
+
 std::string ErrorDisplayText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
         return message + '.';
     }
     return message;
 }
+
+} // namespace display

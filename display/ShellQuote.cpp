@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace display {
+
 namespace {
 
 // One character of the name: its bytes, and whether it is printed as an
@@ -223,3 +225,5 @@ std::string PosixShellQuoted(std::string_view name) {
     }
     return EscapedForm(name);
 }
+
+} // namespace display

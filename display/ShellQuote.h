@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace display {
+
 // A file or folder name as the command-line tool prints it, in the form of
 // this system's shells (ShellQuote<System>.cpp): PosixShellQuoted or
 // WindowsShellQuoted.
@@ -38,3 +40,5 @@ std::string PosixShellQuoted(std::string_view name);
 // A byte that is not UTF-8 (Windows names are UTF-16, so only a given
 // argument can hold one) shows as `u{FFFD}.
 std::string WindowsShellQuoted(std::string_view name);
+
+} // namespace display

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace display {
+
 void DropLeadingDirs(std::string& path, int& n, char separator) {
     int count = 0;
     // Cut everything up to the last component to be removed in one go: a
@@ -73,3 +75,5 @@ std::string ShortenPath(const std::string& path, int limit, char separator) {
     return path.substr(0, static_cast<std::size_t>(headLength(a))) + marker +
            path.substr(static_cast<std::size_t>(tailStart(b)));
 }
+
+} // namespace display

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace display {
+
 // Removes up to `n` leading components (each with the separator that ends it)
 // from `path`; `n` = 0 means no limit, and so does an `n` below 0, a count
 // that is never reached. On return `n` holds how many were removed, which
@@ -13,3 +15,5 @@ void DropLeadingDirs(std::string& path, int& n, char separator = '\\');
 // the first and the last component are left (so a `limit` of 0 or below
 // leaves just those). Any byte string; pure; cannot fail; linear time.
 std::string ShortenPath(const std::string& path, int limit, char separator = '\\');
+
+} // namespace display

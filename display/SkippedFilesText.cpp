@@ -1,5 +1,7 @@
 #include "display/SkippedFilesText.h"
 
+namespace display {
+
 namespace {
 
 constexpr const char* kOneSkipped = "Pominięto plik, który nie jest tekstem (bez zmian): ";
@@ -39,3 +41,5 @@ std::string WithSkippedFiles(const std::string& message, const std::vector<std::
     }
     return text;
 }
+
+} // namespace display

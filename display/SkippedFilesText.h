@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace display {
+
 // The information box's text after a run: `message` as it is, and when the
 // run skipped files that are not text, a line in Polish under it naming them,
 // the first few by name and the rest by their number:
@@ -14,3 +16,5 @@ std::string WithSkippedFiles(const std::string& message, const std::vector<std::
 
 // Names shown before the rest are only counted.
 inline constexpr std::size_t kSkippedNamesShown = 5;
+
+} // namespace display

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace display {
+
 namespace {
 // Shown when there is no version to compose: not digits and a full stop, so
 // nobody takes it for a release.
@@ -34,3 +36,5 @@ std::string VersionTextOfFile(const std::string& programFile) {
     }
     return ComposeVersionText(fileVersionMS, fileVersionLS);
 }
+
+} // namespace display

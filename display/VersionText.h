@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace display {
+
 // Composes the version text from the two file version words of a version
 // record: major "." minor followed by the release; the build never shows.
 std::string ComposeVersionText(std::uint32_t fileVersionMS, std::uint32_t fileVersionLS);
@@ -16,3 +18,5 @@ std::string GetVersionText();
 // The same for the program file at `programFile` (GetVersionText passes the
 // running program's own path).
 std::string VersionTextOfFile(const std::string& programFile);
+
+} // namespace display

@@ -18,9 +18,9 @@ FailureDisplay DisplayOfCurrentFailure() noexcept {
         } catch (const Interrupted&) {
             return {true, {}};
         } catch (const std::exception& e) {
-            return {false, ErrorDisplayText(e.what())};
+            return {false, display::ErrorDisplayText(e.what())};
         } catch (...) {
-            return {false, ErrorDisplayText(kUnknownFailure)};
+            return {false, display::ErrorDisplayText(kUnknownFailure)};
         }
     } catch (...) {
         // Not even the text could be made (no memory left).

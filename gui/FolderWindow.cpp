@@ -73,7 +73,7 @@ void FolderWindow::FileListBox1Click() {
 void FolderWindow::Button1Click() {
     const std::string text = m_view.PathFieldText();
     if (m_handOver != nullptr) {
-        m_handOver->TakePath(ShortenPath(text, kHandOverLimit, platform::PathSeparator()), text);
+        m_handOver->TakePath(display::ShortenPath(text, kHandOverLimit, platform::PathSeparator()), text);
     }
     m_view.HideWindow();
 }

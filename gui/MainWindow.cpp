@@ -38,7 +38,7 @@ MainWindow::MainWindow(MainWindowView& view, ProgressBar& bar, Shell& shell)
 void MainWindow::FormCreate() {
     m_view.SetPathField({});
     m_bar.Hide();
-    m_view.SetVersionText(GetVersionText());
+    m_view.SetVersionText(display::GetVersionText());
 }
 
 void MainWindow::Button1Click() {
@@ -69,7 +69,7 @@ void MainWindow::Button1Click() {
     m_bar.Hide();
     // Files that are not text are named under the message.
     m_shell.ShowMessageBox({MessageBox::Kind::InformationBox, kInformationCaption,
-                            WithSkippedFiles(kAllConvertedMessage, skipped.Names())});
+                            display::WithSkippedFiles(kAllConvertedMessage, skipped.Names())});
 }
 
 void MainWindow::Button3Click() {

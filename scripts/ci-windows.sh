@@ -32,9 +32,23 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -p
 wineboot --init >/dev/null 2>&1
 
+# Under Wine a test program now and then dies as it starts, before its first
+# line of output, with status 1 (here about one start in a thousand, with
+# many Wine processes starting side by side). The tests that failed run once
+# more, one at a time, with their output: only a test that fails again fails
+# the run, and the ones that passed the second time are named above it.
+wine_ctest() {
+  if ctest --preset windows "$@"; then
+    return 0
+  fi
+  echo "ci-windows: the tests that failed run once more, one at a time:" >&2
+  cat build/windows/Testing/Temporary/LastTestsFailed.log >&2
+  ctest --preset windows --rerun-failed --output-on-failure
+}
+
 cmake --preset windows
 cmake --build --preset windows
-ctest --preset windows -j "$(nproc)" -LE display
+wine_ctest -j "$(nproc)" -LE display
 # Wine makes a working console only on a terminal: the console case of the
 # standard streams runs once more on one (script's pseudo-terminal), its
 # result read from the report file, since the terminal's output is the
@@ -91,5 +105,6 @@ export RAZIDEDIZ_READONLY_FOLDER
 # own on the virtual one.
 wineserver -k
 wineserver -w
+export -f wine_ctest
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  bash -c 'wineserver -p && wineboot >/dev/null 2>&1 && ctest --preset windows -L display'
+  bash -c 'wineserver -p && wineboot >/dev/null 2>&1 && wine_ctest -L display'

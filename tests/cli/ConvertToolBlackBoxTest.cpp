@@ -4,7 +4,7 @@
 #include "conversion/NameFilter.h"
 #include "tests/cli/ToolProcess.h"
 #include "tests/conversion/ResultTable.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <algorithm>
 #include <csignal>

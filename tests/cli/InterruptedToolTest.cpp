@@ -1,5 +1,5 @@
 #include "tests/cli/ToolProcess.h"
-#include "tests/conversion/InterruptibleFolder.h"
+#include "tests/support/InterruptibleFolder.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "tests/cli/ToolProcess.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 #include <string>

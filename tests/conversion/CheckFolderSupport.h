@@ -5,7 +5,7 @@
 #include "conversion/ConvertFolder.h"
 #include "conversion/VectorNameList.h"
 #include "tests/conversion/RecordingObserver.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 #include "tests/support/NoProgress.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
-#include "tests/platform/FileApiFaults.h"
+#include "tests/support/FileApiFaults.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 namespace {
+
+using ConvertFolderCopyTest = ConversionTest;
 
 // The converted copy, until it takes the log's place: nobody else may read
 // it, it cannot be swapped for something else, and no other user can block
@@ -69,7 +71,7 @@ std::string AclOf(const std::string& path) {
     return text;
 }
 
-TEST_F(ConversionTest, CopyIsPrivateUntilCompleteThenHasTheLogsModeAndAcl) {
+TEST_F(ConvertFolderCopyTest, CopyIsPrivateUntilCompleteThenHasTheLogsModeAndAcl) {
     // A folder whose default ACL names another user: new files there are
     // readable by that user unless the run says otherwise.
     if (std::system(("setfacl -d -m u:nobody:rw " + Quoted(m_folder.Path())).c_str()) != 0) {
@@ -104,7 +106,7 @@ private:
     std::string m_command;
 };
 
-TEST_F(ConversionTest, CopySwappedBeforeAnInPlaceRewriteLeavesTheLogAndItsLinkAsTheyAre) {
+TEST_F(ConvertFolderCopyTest, CopySwappedBeforeAnInPlaceRewriteLeavesTheLogAndItsLinkAsTheyAre) {
     m_folder.Write("x.log", "QSO; 1\n");
     ASSERT_EQ(::link(m_folder.PathOf("x.log").c_str(), m_folder.PathOf("private").c_str()), 0);
     const struct {
@@ -134,7 +136,7 @@ TEST_F(ConversionTest, CopySwappedBeforeAnInPlaceRewriteLeavesTheLogAndItsLinkAs
     }
 }
 
-TEST_F(ConversionTest, NamesOfTheSeriesTakenByAnotherUserBlockNothing) {
+TEST_F(ConvertFolderCopyTest, NamesOfTheSeriesTakenByAnotherUserBlockNothing) {
     m_folder.Write("x.log", "QSO; 1\n");
     Shell("cd " + Quoted(m_folder.Path()) +
           " && touch temp.txt temp-new.txt && seq 1 999 | "
@@ -148,7 +150,7 @@ TEST_F(ConversionTest, NamesOfTheSeriesTakenByAnotherUserBlockNothing) {
     EXPECT_EQ(m_folder.Names().size(), 2001u) << "the run's own files are gone, the others stay";
 }
 
-TEST_F(ConversionTest, RewriteInPlaceCutShortByAKillIsRefusedNamingItsCopy) {
+TEST_F(ConvertFolderCopyTest, RewriteInPlaceCutShortByAKillIsRefusedNamingItsCopy) {
     m_folder.Write("x.log", "QSO; 1\r\nQSO; 2"); // cut short
     struct stat info {};
     ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &info), 0);
@@ -185,7 +187,7 @@ public:
     std::vector<std::string> m_namesAtTruncation;
 };
 
-TEST_F(ConversionTest, InPlaceRewriteTiesItsCopyToTheLogBeforeTruncating) {
+TEST_F(ConvertFolderCopyTest, InPlaceRewriteTiesItsCopyToTheLogBeforeTruncating) {
     m_folder.Write("x.log", "QSO; 1\n");
     ASSERT_EQ(::link(m_folder.PathOf("x.log").c_str(), m_folder.PathOf("private").c_str()), 0);
     struct stat info {};

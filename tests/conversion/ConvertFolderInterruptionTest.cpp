@@ -1,7 +1,7 @@
 #include "conversion/Interrupted.h"
 #include "platform/Interruption.h"
 #include "tests/conversion/ConversionFixture.h"
-#include "tests/platform/FileApiFaults.h"
+#include "tests/support/FileApiFaults.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "tests/conversion/ConversionFixture.h"
-#include "tests/platform/FileApiFaults.h"
+#include "tests/support/FileApiFaults.h"
 
 #include <sys/stat.h>
 

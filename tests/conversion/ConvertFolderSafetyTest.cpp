@@ -1,7 +1,7 @@
 #include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
 #include "tests/conversion/ConversionFixture.h"
-#include "tests/platform/FileApiFaults.h"
+#include "tests/support/FileApiFaults.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +13,8 @@
 
 namespace {
 
+using ConvertFolderSafetyTest = ConversionTest;
+
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0);
@@ -21,7 +23,7 @@ mode_t ModeOf(const std::string& path) {
 
 // Replacement: the log holds all of its old bytes or all of its new ones.
 
-TEST_F(ConversionTest, RefusedReplacementLeavesTheFileAndNoScratch) {
+TEST_F(ConvertFolderSafetyTest, RefusedReplacementLeavesTheFileAndNoScratch) {
     FaultyFileApi files;
     files.FailOperations({"RenameAt", "ExchangeAt"}, platform::kStatusDiskFull);
     ScopedFileApi installed(files);
@@ -31,14 +33,14 @@ TEST_F(ConversionTest, RefusedReplacementLeavesTheFileAndNoScratch) {
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
 }
 
-TEST_F(ConversionTest, ReplacementKeepsPermissionBits) {
+TEST_F(ConvertFolderSafetyTest, ReplacementKeepsPermissionBits) {
     m_folder.Write("x.log", "a\n");
     ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0604), 0);
     Run({"x.log"});
     EXPECT_EQ(ModeOf(m_folder.PathOf("x.log")) & 07777, 0604u);
 }
 
-TEST_F(ConversionTest, ReplacementKeepsExtendedAttributes) {
+TEST_F(ConvertFolderSafetyTest, ReplacementKeepsExtendedAttributes) {
     m_folder.Write("x.log", "a\n");
     const std::string value = "kept";
     if (::setxattr(m_folder.PathOf("x.log").c_str(), "user.razidediz", value.data(), value.size(),
@@ -52,7 +54,7 @@ TEST_F(ConversionTest, ReplacementKeepsExtendedAttributes) {
     EXPECT_EQ(std::string(copied), value);
 }
 
-TEST_F(ConversionTest, SymbolicLinkStaysALinkAndItsTargetIsConverted) {
+TEST_F(ConvertFolderSafetyTest, SymbolicLinkStaysALinkAndItsTargetIsConverted) {
     ASSERT_EQ(::mkdir(m_folder.PathOf("elsewhere").c_str(), 0700), 0);
     m_folder.Write("elsewhere/target.txt", "a\n");
     ASSERT_EQ(::symlink("elsewhere/target.txt", m_folder.PathOf("link.log").c_str()), 0);
@@ -64,7 +66,7 @@ TEST_F(ConversionTest, SymbolicLinkStaysALinkAndItsTargetIsConverted) {
               std::vector<std::string>{"target.txt"});
 }
 
-TEST_F(ConversionTest, FileThatStaysReadOnlyFailsWithAccessDeniedUnchanged) {
+TEST_F(ConvertFolderSafetyTest, FileThatStaysReadOnlyFailsWithAccessDeniedUnchanged) {
     if (!PermissionsApply()) {
         GTEST_SKIP() << "root may write read-only files";
     }
@@ -78,7 +80,7 @@ TEST_F(ConversionTest, FileThatStaysReadOnlyFailsWithAccessDeniedUnchanged) {
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
 }
 
-TEST_F(ConversionTest, FolderWithoutWriteAccessFailsBeforeAnyChange) {
+TEST_F(ConvertFolderSafetyTest, FolderWithoutWriteAccessFailsBeforeAnyChange) {
     if (!PermissionsApply()) {
         GTEST_SKIP() << "root may write any folder";
     }
@@ -90,7 +92,7 @@ TEST_F(ConversionTest, FolderWithoutWriteAccessFailsBeforeAnyChange) {
 
 // Scratch files never harm a user's file.
 
-TEST_F(ConversionTest, ExistingScratchNamesAreLeftUntouched) {
+TEST_F(ConvertFolderSafetyTest, ExistingScratchNamesAreLeftUntouched) {
     m_folder.Write("victim", "precious");
     m_folder.Write("temp.txt", "mine");
     ASSERT_EQ(::symlink("victim", m_folder.PathOf("temp-1.txt").c_str()), 0);
@@ -116,7 +118,7 @@ TEST_F(ConversionTest, ExistingScratchNamesAreLeftUntouched) {
     }
 }
 
-TEST_F(ConversionTest, ScratchFilesAreRemovedAfterAFailure) {
+TEST_F(ConvertFolderSafetyTest, ScratchFilesAreRemovedAfterAFailure) {
     m_folder.Write("a.log", "a\n");
     m_folder.Write("b.log", "b\x1A"
                             "b");
@@ -127,7 +129,7 @@ TEST_F(ConversionTest, ScratchFilesAreRemovedAfterAFailure) {
 
 // Bytes after an end marker.
 
-TEST_F(ConversionTest, DataAfterAnEndMarkerRefusesTheFile) {
+TEST_F(ConvertFolderSafetyTest, DataAfterAnEndMarkerRefusesTheFile) {
     const std::string cases[] = {"a\x1A"
                                  "b",
                                  "\x1A\r\n", "a\r\n\x1A\x1A\x1A\n",
@@ -141,7 +143,7 @@ TEST_F(ConversionTest, DataAfterAnEndMarkerRefusesTheFile) {
     }
 }
 
-TEST_F(ConversionTest, TrailingEndMarkersAreDropped) {
+TEST_F(ConvertFolderSafetyTest, TrailingEndMarkersAreDropped) {
     m_folder.Write("x.log", "a\r\n\x1A\x1A\x1A");
     m_folder.Write("y.log", "\x1A");
     Run({"x.log", "y.log"});
@@ -151,7 +153,7 @@ TEST_F(ConversionTest, TrailingEndMarkersAreDropped) {
 
 // Names that are not regular files.
 
-TEST_F(ConversionTest, NamesThatAreNotRegularFilesCannotBeOpened) {
+TEST_F(ConvertFolderSafetyTest, NamesThatAreNotRegularFilesCannotBeOpened) {
     ASSERT_EQ(::mkdir(m_folder.PathOf("dir.log").c_str(), 0700), 0);
     ASSERT_EQ(::mkfifo(m_folder.PathOf("fifo.log").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/null", m_folder.PathOf("device.log").c_str()), 0);
@@ -172,7 +174,7 @@ TEST_F(ConversionTest, NamesThatAreNotRegularFilesCannotBeOpened) {
 
 // A second run inside a running one.
 
-TEST_F(ConversionTest, NestedRunIsRefusedAndTheRunningOneGoesOn) {
+TEST_F(ConvertFolderSafetyTest, NestedRunIsRefusedAndTheRunningOneGoesOn) {
     m_folder.Write("a.log", "a\n");
     m_folder.Write("b.log", "QSO;\n");
     int refusals = 0;
@@ -195,7 +197,7 @@ TEST_F(ConversionTest, NestedRunIsRefusedAndTheRunningOneGoesOn) {
     Run({"a.log"}); // the flag is cleared after the run
 }
 
-TEST_F(ConversionTest, RunCanStartAgainAfterAFailedRun) {
+TEST_F(ConvertFolderSafetyTest, RunCanStartAgainAfterAFailedRun) {
     RunFails({"gone.log"}, "Cannot open file " + m_folder.PathOf("gone.log"));
     m_folder.Write("a.log", "a");
     Run({"a.log"});
@@ -204,7 +206,7 @@ TEST_F(ConversionTest, RunCanStartAgainAfterAFailedRun) {
 
 // No path is ever truncated.
 
-TEST_F(ConversionTest, LongPathsWorkAndRefusedNamesFailWithIoError) {
+TEST_F(ConvertFolderSafetyTest, LongPathsWorkAndRefusedNamesFailWithIoError) {
     std::string relative;
     for (int level = 0; level < 8; ++level) {
         relative += (level > 0 ? "/" : "") + std::string(60, static_cast<char>('a' + level));

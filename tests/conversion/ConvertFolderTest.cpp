@@ -4,7 +4,7 @@
 #include "conversion/WorkPump.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/ResultTable.h"
-#include "tests/platform/FileApiFaults.h"
+#include "tests/support/FileApiFaults.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +13,11 @@
 
 namespace {
 
+using ConvertFolderTest = ConversionTest;
+
 const std::string kCrLf = "\r\n";
 
-TEST_F(ConversionTest, ResultOnAFileFollowsTheLineModel) {
+TEST_F(ConvertFolderTest, ResultOnAFileFollowsTheLineModel) {
     const std::vector<ResultCase> cases = LineModelResultTable();
     std::vector<std::string> names;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -29,7 +31,7 @@ TEST_F(ConversionTest, ResultOnAFileFollowsTheLineModel) {
     }
 }
 
-TEST_F(ConversionTest, OnlyTheFirstFourBytesOfALineAreRepaired) {
+TEST_F(ConvertFolderTest, OnlyTheFirstFourBytesOfALineAreRepaired) {
     const ResultCase cases[] = {
         {"QSO; 1", "QSO: 1"}, {"QSO;QSO;", "QSO:QSO;"}, {"QSO;", "QSO:"},
         {"qso; 1", "qso; 1"}, {" QSO; 1", " QSO; 1"},   {"QSO 1", "QSO 1"},
@@ -46,7 +48,7 @@ TEST_F(ConversionTest, OnlyTheFirstFourBytesOfALineAreRepaired) {
     EXPECT_EQ(m_folder.Read("x.cbr"), after);
 }
 
-TEST_F(ConversionTest, NamesContainingAFilterInAnyCaseAreConverted) {
+TEST_F(ConvertFolderTest, NamesContainingAFilterInAnyCaseAreConverted) {
     struct NameCase {
         const char* name;
         bool converted;
@@ -66,7 +68,7 @@ TEST_F(ConversionTest, NamesContainingAFilterInAnyCaseAreConverted) {
     }
 }
 
-TEST_F(ConversionTest, NoMatchingNameTouchesNothing) {
+TEST_F(ConvertFolderTest, NoMatchingNameTouchesNothing) {
     FaultyFileApi files;
     ScopedFileApi installed(files);
     m_folder.Write("temp.txt", "mine");
@@ -81,7 +83,7 @@ TEST_F(ConversionTest, NoMatchingNameTouchesNothing) {
 
 // Twice per file, and right before and after the flush of a group with
 // copies to flush (small files: nothing inside a file falls due).
-TEST_F(ConversionTest, ProgressCountsSkippedNamesAndPumpsTwicePerFileAndAroundTheFlush) {
+TEST_F(ConvertFolderTest, ProgressCountsSkippedNamesAndPumpsTwicePerFileAndAroundTheFlush) {
     struct PumpCase {
         const char* bytes;
         int pumps;
@@ -114,7 +116,7 @@ public:
 
 // The window is not left waiting for a whole large file: its events are
 // handled inside the readability check and both passes too.
-TEST_F(ConversionTest, EventsArePumpedInsideALargeFile) {
+TEST_F(ConvertFolderTest, EventsArePumpedInsideALargeFile) {
     std::string bytes;
     while (bytes.size() < 4 * LineFile::kRunBufferSize) {
         bytes += "QSO; 14000 CW 2004-04-03 1200 SP9ABC 599 001 DL1XYZ 599 001\n";
@@ -140,7 +142,7 @@ TEST_F(ConversionTest, EventsArePumpedInsideALargeFile) {
 
 // The tool's own list, which nothing changes during the run, is read in
 // place; the windows' list is copied. The run goes the same way on both.
-TEST_F(ConversionTest, ListThatStaysUnchangedIsReadInPlaceWithTheSameResult) {
+TEST_F(ConvertFolderTest, ListThatStaysUnchangedIsReadInPlaceWithTheSameResult) {
     const std::vector<std::string> names{"a.txt", "b.log", "c.txt", "d.CBR", "e.log"};
     platform::PackedNames packed;
     for (const std::string& name : names) {
@@ -170,7 +172,7 @@ TEST_F(ConversionTest, ListThatStaysUnchangedIsReadInPlaceWithTheSameResult) {
     }
 }
 
-TEST_F(ConversionTest, VanishedFileEndsTheRunNamingItsPath) {
+TEST_F(ConvertFolderTest, VanishedFileEndsTheRunNamingItsPath) {
     m_folder.Write("a.log", "1\n");
     m_folder.Write("c.log", "3\n");
     RunFails({"a.log", "b.log", "c.log"}, "Cannot open file " + m_folder.PathOf("b.log"));
@@ -179,7 +181,7 @@ TEST_F(ConversionTest, VanishedFileEndsTheRunNamingItsPath) {
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"a.log", "c.log"}));
 }
 
-TEST_F(ConversionTest, LongLinesAndControlBytesPassUnchanged) {
+TEST_F(ConvertFolderTest, LongLinesAndControlBytesPassUnchanged) {
     std::string line(5000, 'x');
     for (std::size_t i = 0; i < line.size(); i += 97) {
         line[i] = '\1';
@@ -191,14 +193,14 @@ TEST_F(ConversionTest, LongLinesAndControlBytesPassUnchanged) {
 }
 
 // A zero byte makes the file one that is not text: it is left as it is.
-TEST_F(ConversionTest, ZeroBytesLeaveTheFileAsItIs) {
+TEST_F(ConvertFolderTest, ZeroBytesLeaveTheFileAsItIs) {
     const std::string bytes = std::string(5000, 'x') + kCrLf + "QSO;\n" + std::string(1, '\0');
     m_folder.Write("x.log", bytes);
     Run({"x.log"});
     EXPECT_EQ(m_folder.Read("x.log"), bytes);
 }
 
-TEST_F(ConversionTest, SecondRunChangesNoByte) {
+TEST_F(ConvertFolderTest, SecondRunChangesNoByte) {
     const std::string files[] = {"", "a\nb", "QSO; 1\rQSO; 2\n\n", std::string(300, 'z') + "\r"};
     std::vector<std::string> names;
     for (const std::string& bytes : files) {
@@ -219,7 +221,7 @@ TEST_F(ConversionTest, SecondRunChangesNoByte) {
 
 // Durability is paid once per group: the new files are flushed together
 // before any of them is renamed, and the folder once after the last rename.
-TEST_F(ConversionTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
+TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
     struct GroupCase {
         int m_files;
         int m_flushes;
@@ -270,7 +272,7 @@ TEST_F(ConversionTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
     }
 }
 
-TEST_F(ConversionTest, ScratchFilesAreGoneAfterTheRun) {
+TEST_F(ConvertFolderTest, ScratchFilesAreGoneAfterTheRun) {
     m_folder.Write("a.log", "a\n");
     m_folder.Write("b.log", "b\n");
     Run({"a.log", "b.log"});

@@ -2,7 +2,7 @@
 #include "platform/WideText.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
-#include "tests/platform/FileApiFaults.h"
+#include "tests/support/FileApiFaults.h"
 #include "tests/support/FoldersPastMaxPath.h"
 
 #include <windows.h>
@@ -131,7 +131,7 @@ TEST_F(ConvertFolderWindowsTest, FileHeldOpenForWritingElsewhereCannotBeOpened) 
 
 // The check says so of a held file, with the run's message, and goes on to
 // the files after it, which it would convert; it changes none of them.
-TEST_F(ConversionTest, CheckPredictsTheRefusalOfAFileHeldOpenElsewhere) {
+TEST_F(ConvertFolderWindowsTest, CheckPredictsTheRefusalOfAFileHeldOpenElsewhere) {
     m_folder.Write("a.log", "1\n");
     m_folder.Write("b.log", "2\n");
     m_folder.Write("c.log", "3\r\n");

@@ -9,7 +9,7 @@
 // the message table read as the number, with the system's description.
 namespace {
 
-TEST(IoErrorTest, SystemCodesWithoutARowReadAsTheNumberAndTheSystemsDescription) {
+TEST(IoErrorWindowsTest, SystemCodesWithoutARowReadAsTheNumberAndTheSystemsDescription) {
     for (const int code : {ERROR_SHARING_VIOLATION, ERROR_DISK_FULL, ERROR_INVALID_NAME}) {
         SCOPED_TRACE(code);
         const std::string description = platform::StatusDescription(code);

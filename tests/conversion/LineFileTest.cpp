@@ -2,8 +2,8 @@
 
 #include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
-#include "tests/platform/FileApiFaults.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileApiFaults.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

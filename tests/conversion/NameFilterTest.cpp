@@ -2,7 +2,7 @@
 
 #include "conversion/ConvertFolder.h"
 #include "conversion/VectorNameList.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -3,7 +3,7 @@
 #include "conversion/LogValidator.h"
 #include "conversion/VectorNameList.h"
 #include "tests/conversion/RecordingObserver.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -34,7 +34,7 @@ TEST(ErrorDisplayTextTest, AppendsAFullStopAfterCharactersSortingAfterIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        EXPECT_EQ(ErrorDisplayText(c.message), c.shown);
+        EXPECT_EQ(display::ErrorDisplayText(c.message), c.shown);
     }
 }
 
@@ -42,7 +42,7 @@ TEST(ErrorDisplayTextTest, OnlyTheLastByteDecidesAsAnUnsignedValue) {
     for (int byte = 0; byte <= 0xFF; ++byte) {
         const std::string message = std::string("x.") + static_cast<char>(byte);
         SCOPED_TRACE(byte);
-        EXPECT_EQ(ErrorDisplayText(message), byte > '.' ? message + "." : message);
+        EXPECT_EQ(display::ErrorDisplayText(message), byte > '.' ? message + "." : message);
     }
 }
 

@@ -65,14 +65,14 @@ void PrintTo(const QuoteCase& c, std::ostream* out) {
 class ShellQuoteTest : public testing::TestWithParam<QuoteCase> {};
 
 TEST_P(ShellQuoteTest, NameIsShownInTheShellsEscapedForm) {
-    EXPECT_EQ(ShellQuoted(GetParam().name), GetParam().shown);
+    EXPECT_EQ(display::ShellQuoted(GetParam().name), GetParam().shown);
 }
 
 // The point of the form: a shell that reads it gets the name back, byte for
 // byte. Bash reads $'...' (so does any POSIX.1-2024 shell).
 TEST_P(ShellQuoteTest, BashReadsTheNameBack) {
     // Handed over in the environment, so that only bash parses it.
-    const std::string script = "printf %s " + ShellQuoted(GetParam().name);
+    const std::string script = "printf %s " + display::ShellQuoted(GetParam().name);
     ASSERT_EQ(::setenv("RAZIDEDIZ_QUOTED_SCRIPT", script.c_str(), 1), 0);
     const std::string command = "bash -c \"$RAZIDEDIZ_QUOTED_SCRIPT\"";
     FILE* output = ::popen(command.c_str(), "r");

@@ -109,7 +109,7 @@ TEST_P(ShortenPathTest, FollowsTheRoundsForEachCase) {
     for (const ShortenCase& c : kShortenCases) {
         const std::string path = WithSeparator(c.path, separator);
         SCOPED_TRACE(path + " limit " + std::to_string(c.limit));
-        EXPECT_EQ(ShortenPath(path, c.limit, separator), WithSeparator(c.expected, separator));
+        EXPECT_EQ(display::ShortenPath(path, c.limit, separator), WithSeparator(c.expected, separator));
     }
 }
 
@@ -119,7 +119,7 @@ TEST_P(ShortenPathTest, TheOtherSeparatorIsAnOrdinaryCharacter) {
     const std::string path = WithSeparator(
         R"(C:\Program Files\Radio\Contest logs\2004\Spring\Phone\Final\Ready for judge\Ready)",
         other);
-    EXPECT_EQ(ShortenPath(path, 10, separator), path);
+    EXPECT_EQ(display::ShortenPath(path, 10, separator), path);
 }
 
 TEST_P(ShortenPathTest, AgreesWithTheRoundByRoundStepsOnRandomPaths) {
@@ -134,7 +134,7 @@ TEST_P(ShortenPathTest, AgreesWithTheRoundByRoundStepsOnRandomPaths) {
         }
         const int limit = std::uniform_int_distribution<int>(-2, 45)(random);
         SCOPED_TRACE(path + " limit " + std::to_string(limit));
-        ASSERT_EQ(ShortenPath(path, limit, separator),
+        ASSERT_EQ(display::ShortenPath(path, limit, separator),
                   ReferenceShortenPath(path, limit, separator));
     }
 }
@@ -144,10 +144,10 @@ TEST_P(ShortenPathTest, ManyComponentsAreHandledInOneGo) {
     // hours; it must still give the first component, "..." and the last.
     const char separator = GetParam();
     const std::string path(200000, separator);
-    EXPECT_EQ(ShortenPath(path, 65, separator),
+    EXPECT_EQ(display::ShortenPath(path, 65, separator),
               std::string(31, separator) + "..." + separator + std::string(30, separator))
         << "the rounds stop once the text fits";
-    EXPECT_EQ(ShortenPath(path, 0, separator), std::string(1, separator) + "..." + separator);
+    EXPECT_EQ(display::ShortenPath(path, 0, separator), std::string(1, separator) + "..." + separator);
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, ShortenPathTest, testing::Values('\\', '/'),
@@ -171,13 +171,13 @@ TEST(ShortenPathPosixTest, LeadingSlashSurvivesLikeADrive) {
     };
     for (const ShortenCase& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " limit " + std::to_string(c.limit));
-        EXPECT_EQ(ShortenPath(c.path, c.limit, '/'), c.expected);
+        EXPECT_EQ(display::ShortenPath(c.path, c.limit, '/'), c.expected);
     }
 }
 
 TEST(ShortenPathTest, SeparatorIsBackslashUnlessGiven) {
-    EXPECT_EQ(ShortenPath(R"(C:\a\b\c)", 0), R"(C:\...\c)");
-    EXPECT_EQ(ShortenPath("/a/b/c", 0), "/a/b/c");
+    EXPECT_EQ(display::ShortenPath(R"(C:\a\b\c)", 0), R"(C:\...\c)");
+    EXPECT_EQ(display::ShortenPath("/a/b/c", 0), "/a/b/c");
 }
 
 struct DropCase {
@@ -207,7 +207,7 @@ TEST(DropLeadingDirsTest, RemovesAndCountsLeadingComponents) {
             std::string path = WithSeparator(c.path, separator);
             int n = c.n;
             SCOPED_TRACE(path + " n " + std::to_string(c.n));
-            DropLeadingDirs(path, n, separator);
+            display::DropLeadingDirs(path, n, separator);
             EXPECT_EQ(path, WithSeparator(c.remaining, separator));
             EXPECT_EQ(n, c.removed);
         }
@@ -217,7 +217,7 @@ TEST(DropLeadingDirsTest, RemovesAndCountsLeadingComponents) {
 TEST(DropLeadingDirsTest, PosixRootComponentIsRemovedFirst) {
     std::string path = "/home/ham/logs";
     int n = 1;
-    DropLeadingDirs(path, n, '/');
+    display::DropLeadingDirs(path, n, '/');
     EXPECT_EQ(path, "home/ham/logs");
     EXPECT_EQ(n, 1);
 }
@@ -225,7 +225,7 @@ TEST(DropLeadingDirsTest, PosixRootComponentIsRemovedFirst) {
 TEST(DropLeadingDirsTest, OnlyTheGivenSeparatorSeparates) {
     std::string path = R"(C:\Logs/2004\x)";
     int n = 0;
-    DropLeadingDirs(path, n, '/');
+    display::DropLeadingDirs(path, n, '/');
     EXPECT_EQ(path, R"(2004\x)");
     EXPECT_EQ(n, 1);
 }

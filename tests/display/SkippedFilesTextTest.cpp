@@ -39,7 +39,7 @@ TEST(SkippedFilesTextTest, NamesTheFirstFewAndCountsTheRestInPolish) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        EXPECT_EQ(WithSkippedFiles(kMessage, Names(c.count)), c.expected);
+        EXPECT_EQ(display::WithSkippedFiles(kMessage, Names(c.count)), c.expected);
     }
 }
 

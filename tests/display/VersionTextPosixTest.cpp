@@ -1,7 +1,7 @@
 #include "display/VersionText.h"
 
 #include "platform/VersionRecord.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 #include "tests/platform/VersionTestFiles.h"
 
 #include <cstdint>
@@ -35,7 +35,7 @@ TEST(GetVersionTextPosixTest, FilesWithoutAReadableRecordShowNoVersion) {
     for (const std::string& path : {noRecord, text, badSignature, shortRecord,
                                     folder.PathOf("missing"), folder.Path(), std::string()}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(VersionTextOfFile(path), kNoVersion);
+        EXPECT_EQ(display::VersionTextOfFile(path), kNoVersion);
     }
 }
 
@@ -47,7 +47,7 @@ TEST(GetVersionTextPosixTest, UnreadableProgramFileShowsNoVersion) {
     const std::string copy = folder.PathOf("copy");
     std::filesystem::copy_file(platform::ProgramFilePath(), copy);
     ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
-    EXPECT_EQ(VersionTextOfFile(copy), kNoVersion);
+    EXPECT_EQ(display::VersionTextOfFile(copy), kNoVersion);
 }
 
 TEST(GetVersionTextPosixTest, RecordOfAnotherLayoutIsRead) {
@@ -56,7 +56,7 @@ TEST(GetVersionTextPosixTest, RecordOfAnotherLayoutIsRead) {
     WriteFile(path, ElfImage({false, true, true, true, 4},
                              {{"Razidediz", kVersionNoteType,
                                FixedVersion(true, 0x0002000A, 0x00030000)}}));
-    EXPECT_EQ(VersionTextOfFile(path), "2.103");
+    EXPECT_EQ(display::VersionTextOfFile(path), "2.103");
 }
 
 } // namespace

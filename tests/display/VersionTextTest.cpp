@@ -1,7 +1,7 @@
 #include "display/VersionText.h"
 
 #include "platform/VersionRecord.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +25,7 @@ TEST(ComposeVersionTextTest, MajorDotMinorThenRelease) {
         SCOPED_TRACE(c.text);
         const std::uint32_t ms = (std::uint32_t{c.major} << 16) | c.minor;
         const std::uint32_t ls = (std::uint32_t{c.release} << 16) | c.build;
-        EXPECT_EQ(ComposeVersionText(ms, ls), c.text);
+        EXPECT_EQ(display::ComposeVersionText(ms, ls), c.text);
     }
 }
 
@@ -35,15 +35,15 @@ TEST(GetVersionTextTest, ThisProgramShowsTheProjectVersion) {
     const std::string expected = std::to_string(RAZIDEDIZ_VERSION_MAJOR) + "." +
                                  std::to_string(RAZIDEDIZ_VERSION_MINOR) +
                                  std::to_string(RAZIDEDIZ_VERSION_PATCH);
-    EXPECT_EQ(GetVersionText(), expected);
-    RecordProperty("VersionText", GetVersionText());
+    EXPECT_EQ(display::GetVersionText(), expected);
+    RecordProperty("VersionText", display::GetVersionText());
 }
 
 TEST(GetVersionTextTest, ACopyOfThisProgramShowsTheSameText) {
     FileTestFolder folder;
     const std::string copy = folder.PathOf("copy");
     std::filesystem::copy_file(platform::ProgramFilePath(), copy);
-    EXPECT_EQ(VersionTextOfFile(copy), GetVersionText());
+    EXPECT_EQ(display::VersionTextOfFile(copy), display::GetVersionText());
 }
 
 } // namespace

@@ -47,13 +47,13 @@ void PrintTo(const QuoteCase& c, std::ostream* out) {
 class WindowsShellQuoteTest : public testing::TestWithParam<QuoteCase> {};
 
 TEST_P(WindowsShellQuoteTest, NameIsShownAsCmdAndPowerShellShowIt) {
-    EXPECT_EQ(WindowsShellQuoted(GetParam().name), GetParam().shown);
+    EXPECT_EQ(display::WindowsShellQuoted(GetParam().name), GetParam().shown);
 }
 
 // Whatever the name, its form is one line: nothing in it can start another
 // or send a console a command.
 TEST_P(WindowsShellQuoteTest, NoNameCanForgeALine) {
-    for (const char c : WindowsShellQuoted(GetParam().name)) {
+    for (const char c : display::WindowsShellQuoted(GetParam().name)) {
         const auto byte = static_cast<unsigned char>(c);
         EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << static_cast<int>(byte);
     }

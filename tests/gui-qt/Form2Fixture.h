@@ -3,7 +3,7 @@
 #include "gui-qt/Application.h"
 #include "gui-qt/Unit2.h"
 #include "platform/Volumes.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 

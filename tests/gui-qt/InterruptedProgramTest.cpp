@@ -1,5 +1,5 @@
-#include "tests/conversion/InterruptibleFolder.h"
-#include "tests/platform/ChildProcess.h"
+#include "tests/support/InterruptibleFolder.h"
+#include "tests/support/ChildProcess.h"
 
 #include <chrono>
 #include <csignal>

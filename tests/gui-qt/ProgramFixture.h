@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui-qt/Application.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <filesystem>
 #include <functional>

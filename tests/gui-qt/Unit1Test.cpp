@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(LightAndDark, VersionLabelPaletteTest, DesktopPalettes(
 TEST_F(Form1Test, FormCreateEmptiesPathFieldHidesBarAndShowsVersion) {
     EXPECT_TRUE(Form1->Edit1->text().isEmpty());
     EXPECT_FALSE(Form1->ProgressBar1->isVisible());
-    EXPECT_EQ(Form1->Label3->text(), QString::fromStdString(GetVersionText()));
+    EXPECT_EQ(Form1->Label3->text(), QString::fromStdString(display::GetVersionText()));
     EXPECT_NE(Form1->Label3->text(), QStringLiteral("?.??"))
         << "the test program carries a version record";
     EXPECT_TRUE(m_boxes.empty());

@@ -242,7 +242,7 @@ TEST_F(Unit2Test, SelectHandsOverTheShortenedTextAndTheFullHint) {
 
         QTest::mouseClick(m_form->Button1, Qt::LeftButton);
 
-        EXPECT_EQ(mainField.text().toStdString(), ShortenPath(text, 65, '/'));
+        EXPECT_EQ(mainField.text().toStdString(), display::ShortenPath(text, 65, '/'));
         EXPECT_LE(mainField.text().size(), 65);
         EXPECT_EQ(mainField.toolTip().toStdString(), text);
         EXPECT_FALSE(m_form->isVisible());

@@ -2,7 +2,7 @@
 #include "gui/FileList.h"
 #include "gui/FolderList.h"
 #include "tests/gui/RecordingViews.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 #include "conversion/IoError.h"
 #include "platform/FolderListing.h"
 #include "platform/PathSeparator.h"

@@ -3,7 +3,7 @@
 #include "gui/MainWindow.h"
 #include "gui/WindowTexts.h"
 #include "tests/gui/RecordingViews.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 #include "display/ShortenPath.h"
 #include "display/VersionText.h"
 #include "platform/FolderListing.h"
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(WindowLogicTest, CreationEmptiesBothPathFieldsHidesTheBarAndShowsTheVersion) {
     EXPECT_EQ(m_mainView.pathField, "");
-    EXPECT_EQ(m_mainView.version, GetVersionText());
+    EXPECT_EQ(m_mainView.version, display::GetVersionText());
     EXPECT_FALSE(m_barView.visible);
     EXPECT_EQ(m_folderWindowView.pathField, "");
     EXPECT_FALSE(m_folderWindowView.visible);
@@ -172,7 +172,7 @@ TEST_F(WindowLogicTest, SelectHandsTheFieldOverShortenedAndInFullAbortHandsNothi
     const Case cases[] = {
         {"Select as set", true, "", m_root, m_root},
         {"Select typed, long", true, longPath,
-         ShortenPath(longPath, 65, platform::PathSeparator()), longPath},
+         display::ShortenPath(longPath, 65, platform::PathSeparator()), longPath},
         {"Abort", false, "typed", "earlier", "earlier hint"},
     };
     for (const Case& c : cases) {

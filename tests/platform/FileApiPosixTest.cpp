@@ -1,6 +1,6 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

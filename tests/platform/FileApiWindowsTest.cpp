@@ -2,7 +2,7 @@
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "platform/WideText.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 #include "tests/support/FoldersPastMaxPath.h"
 
 #include <windows.h>

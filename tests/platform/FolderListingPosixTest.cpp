@@ -2,7 +2,7 @@
 
 #include "platform/ErrorStatus.h"
 #include "platform/NameCollation.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <climits>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "platform/NameCollation.h"
 #include "platform/PathSeparator.h"
 #include "platform/WideText.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <windows.h>
 
@@ -118,7 +118,7 @@ TEST_F(FolderListingWindowsTest, ResolvedFolderIsShortenedAtBackslashes) {
     fs::create_directories(deep);
     std::string folder;
     ASSERT_EQ(platform::ResolveFolder(platform::Utf8FromWide(deep.wstring()), folder), 0);
-    const std::string shown = ShortenPath(folder, 65, platform::PathSeparator());
+    const std::string shown = display::ShortenPath(folder, 65, platform::PathSeparator());
     SCOPED_TRACE(folder);
     EXPECT_LE(shown.size(), 65u);
     EXPECT_EQ(shown.substr(0, 3), folder.substr(0, 3)) << "the drive stays";

@@ -1,6 +1,6 @@
 #include "platform/VersionRecord.h"
 
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 #include "tests/platform/VersionTestFiles.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "platform/VersionRecord.h"
 
 #include "platform/WideText.h"
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tests/platform/FileTestFolder.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "tests/platform/FileApiFaults.h"
+#include "tests/support/FileApiFaults.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tests/conversion/InterruptibleFolder.h"
+#include "tests/support/InterruptibleFolder.h"
 
 #include "conversion/ConvertFolder.h"
 #include "conversion/VectorNameList.h"
