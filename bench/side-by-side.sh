@@ -62,9 +62,13 @@ run_tool() {
   case $which in
     cli) /usr/bin/time -f '%e %U %S' -o "$out" "$tool" --quiet -- "$dir" ;;
     base) /usr/bin/time -f '%e %U %S' -o "$out" "$baseline/cli/razidediz-convert" --quiet -- "$dir" ;;
-    # These exit 1 when a file would change or a log has a finding.
-    check) /usr/bin/time -f '%e %U %S' -o "$out" "$tool" --check --quiet -- "$dir" || [ $? -eq 1 ] ;;
-    validate) /usr/bin/time -f '%e %U %S' -o "$out" "$tool" --validate --quiet -- "$dir" || [ $? -eq 1 ] ;;
+    # These take a tenth of a second: timed to the millisecond by the shell
+    # (time's hundredths would be a tenth of the ratio). They exit 1 when a
+    # file would change or a log has a finding.
+    check | validate)
+      local TIMEFORMAT='%3R %3U %3S' status=0
+      { time "$tool" "--$which" --quiet -- "$dir"; } 2>"$out" || status=$?
+      [ "$status" -le 1 ] ;;
     unix2dos)
       mapfile -t names < <(cd "$dir" && find . -maxdepth 1 -type f \( -iname '*.cbr' -o -iname '*.log' \) -printf '%f\n')
       (cd "$dir" && /usr/bin/time -f '%e %U %S' -o "$out" unix2dos -q -- "${names[@]}") ;;

@@ -122,10 +122,16 @@ unsigned DigitAt(std::string_view field, std::size_t at) {
     return static_cast<unsigned char>(field[at]) - static_cast<unsigned>('0');
 }
 
-// std::popcount is a library call where the processor's instruction may be
-// missing (x86-64 before SSE4.2); the bit trick is a handful of instructions.
-std::size_t BitCount(std::uint64_t bits) {
-    bits -= (bits >> 1) & 0x5555555555555555u;
+// How many bits the two words have set together, where neither has two set
+// bits side by side (the starts of fields: a field starts after a blank, so
+// not right after another start). std::popcount is a library call where the
+// processor's instruction may be missing (x86-64 before SSE4.2); the bit
+// trick is a handful of instructions, and one pair of bits of either word
+// holds at most one set bit, so that the two words' pairs are added before
+// the rest of the trick, which then runs once.
+std::size_t SparseBitCount(std::uint64_t low, std::uint64_t high) {
+    constexpr std::uint64_t kPairLows = 0x5555555555555555u;
+    std::uint64_t bits = ((low | (low >> 1)) & kPairLows) + ((high | (high >> 1)) & kPairLows);
     bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
     bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
     return static_cast<std::size_t>((bits * 0x0101010101010101u) >> 56);
@@ -191,7 +197,7 @@ QsoFields FieldsByMask(std::string_view data, const SpaceMask& mask) {
     std::uint64_t endsLow = blankLow & ~((blankLow << 1) | 1); // none ends at 0
     std::uint64_t endsHigh = blankHigh & ~((blankHigh << 1) | (blankLow >> 63));
     QsoFields fields;
-    fields.m_count = BitCount(startsLow) + BitCount(startsHigh);
+    fields.m_count = SparseBitCount(startsLow, startsHigh);
     if (fields.m_count == 0) {
         return fields;
     }
