@@ -1,17 +1,17 @@
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
+#include "conversion/FileConversion.h"
+#include "conversion/FileIdentity.h"
 #include "conversion/FolderInUse.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/LogValidator.h"
-#include "conversion/ReadabilityCheck.h"
-#include "conversion/RunSteps.h"
+#include "conversion/MatchingNames.h"
+#include "conversion/ReadLease.h"
+#include "conversion/RunGuard.h"
 #include "conversion/WorkPump.h"
-#include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
-#include "platform/OwnedFile.h"
-#include "platform/PathSeparator.h"
 
 #include <algorithm>
 #include <exception>
@@ -31,99 +31,103 @@ FileReport ReportOfConverted(const FileReport& conversion) {
     return again;
 }
 
-class Check {
+// The check: the run's steps on each file (FileConversion), with every
+// writing step replaced by a look at whether the system would grant it.
+class Check : private WritingSteps {
 public:
-    Check(platform::FileApi& files, const std::string& folder, LogValidator* validator)
-        : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files),
-          m_validator(validator) {
-        m_part.reserve(kPartSize);
-    }
+    Check(platform::FileApi& files, const std::string& folder, WorkPump& pump,
+          LogValidator* validator)
+        : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
+          m_validator(validator) {}
 
-    // What ConvertFile of the run would do to the file, step by step, into
-    // `report`; or why it would skip the file.
-    std::optional<NotText> CheckFile(const std::string& name, WorkPump& pump,
+    // What the run would do to the file, into `report`; or why it would skip
+    // the file.
+    std::optional<NotText> CheckFile(std::size_t index, const std::string& name,
                                      FileReport& report) {
-        ThrowIfInterrupted();
-        const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
-        RefuseUnfinishedRewrite(m_files, m_folders, file.m_folder, file);
-        // Another name of a file that the run will have converted by then
-        // (a hard link, a symbolic link to it): the run reads the converted
-        // file under this name. It is checked all the same, for what would
-        // refuse it and for the validation of its lines.
-        const bool converted =
-            std::any_of(m_changed.begin(), m_changed.end(),
-                        [&](const platform::FileStatus& changed) {
-                            return SameFile(changed, file.m_identity);
-                        });
-        const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
-        const std::string target = file.TargetPath(m_folders);
-        report.m_readOnlyCleared = ReadOnlyAttributes(m_files, reading.Handle()).has_value() &&
-                                   m_files.ProbeSetAttributes(target) == 0;
-        // The write test, where the run makes it: on the file as the run
-        // leaves it and before the read lease, which shares no writing on
-        // Windows and would refuse this process's own test (32). Once its
-        // owner may write it again, only a read-only mount refuses, and that
-        // refuses the clearing too. Its refusal counts once the bytes are to
-        // change.
-        const int writeRefusal = report.m_readOnlyCleared ? 0 : m_files.ProbeWrite(target);
-        // A file that another program holds open for writing is refused.
-        TakeReadLease(m_files, reading.Handle(), file);
-        const Readability readability =
-            CheckReadable(m_files, reading.Handle(), file.m_path, &pump);
-        if (readability.m_notText) {
-            report = FileReport{}; // nothing of it would change
-            return readability.m_notText;
-        }
-        report.m_endMarkerDropped = readability.m_endMarkerDropped;
-        pump.Pump();
-
-        // The run creates its scratch file here, for the first file.
-        if (!m_scratchStatus) {
-            m_scratchStatus = m_files.ProbeWrite(m_prefix);
-        }
-        ThrowIfFailed(*m_scratchStatus);
-        ThrowIfInterrupted();
-        ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
-        LineFile& original = m_originalLines;
-        original.AttachForReading(reading.Handle(), file.m_path);
-        ConvertedLines lines(nullptr, report, m_validator);
-        SplitLines(original, lines, report, m_part, &pump);
-        original.Close();
-        if (m_validator != nullptr) {
-            m_validator->EndFile();
-        }
-        if (converted) {
-            report = ReportOfConverted(report);
-        }
-        if (!report.BytesChange()) {
-            if (report.Changes()) {
-                m_changed.push_back(file.m_identity);
-            }
-            return std::nullopt;
-        }
-
-        ThrowIfFailed(writeRefusal);
-        // The converted copy is made in the target's folder, or where that
-        // may not be written, beside the scratch file (and the file is then
-        // rewritten in place).
-        const int copyStatus = m_files.ProbeWrite(m_folders.Prefix(file.m_folder));
-        if (copyStatus != platform::kStatusAccessDenied ||
-            m_folders.Prefix(file.m_folder) == m_prefix) {
-            ThrowIfFailed(copyStatus);
-        }
-        m_changed.push_back(file.m_identity);
-        return std::nullopt;
+        m_report = FileReport{};
+        m_notText.reset();
+        m_conversion.ConvertFile(index, name, *this);
+        report = m_report;
+        return m_notText;
     }
 
 private:
+    void Begin() override {}
+
+    // Another name of a file that the run will have converted by then (a
+    // hard link, a symbolic link to it): the run reads the converted file
+    // under this name. It is checked all the same, for what would refuse it
+    // and for the validation of its lines; nothing was renamed, so it keeps
+    // its identity.
+    bool PutInPlaceFirst(const platform::FileStatus& identity) override {
+        m_readsConverted = std::any_of(
+            m_changed.begin(), m_changed.end(),
+            [&](const platform::FileStatus& changed) { return SameFile(changed, identity); });
+        return false;
+    }
+
+    // The write test, where the run makes it: before the read lease, which
+    // shares no writing on Windows and would refuse this process's own test
+    // (32). Once its owner may write the file again, only a read-only mount
+    // refuses, and that refuses the clearing too.
+    int TestWrite(FileInHand& file) override {
+        const std::string target = file.m_file.TargetPath(m_folders);
+        m_clearsReadOnly = ReadOnlyAttributes(m_files, file.m_reading.Handle()).has_value() &&
+                           m_files.ProbeSetAttributes(target) == 0;
+        file.m_kept = file.m_read;
+        return m_clearsReadOnly ? 0 : m_files.ProbeWrite(target);
+    }
+
+    bool ClearReadOnly(FileInHand&, std::uint16_t) override { return m_clearsReadOnly; }
+
+    // The run creates its scratch file here, for the first file.
+    LineFile* StartPassOne() override {
+        if (!m_scratchStatus) {
+            m_scratchStatus = m_files.ProbeWrite(m_conversion.Prefix());
+        }
+        ThrowIfFailed(*m_scratchStatus);
+        return nullptr;
+    }
+    LineSink* PassOneReader() override { return m_validator; }
+    void EndPassOne(FileReport& report) override {
+        if (m_validator != nullptr) {
+            m_validator->EndFile();
+        }
+        if (m_readsConverted) {
+            report = ReportOfConverted(report);
+        }
+    }
+
+    int CreateCopy(FileInHand&, std::size_t folder) override {
+        return m_files.ProbeWrite(m_folders.Prefix(folder));
+    }
+
+    void Skip(FileInHand& file, const NotText& reason) override {
+        m_report = file.m_report; // nothing of it would change
+        m_notText = reason;
+    }
+    void KeepBytes(FileInHand& file) override {
+        m_report = file.m_report;
+        if (m_report.Changes()) {
+            m_changed.push_back(file.m_file.m_identity);
+        }
+    }
+    void Replace(FileInHand& file) override {
+        m_report = file.m_report;
+        m_changed.push_back(file.m_file.m_identity);
+    }
+
     platform::FileApi& m_files;
-    const std::string m_prefix;
-    RunFolders m_folders;
+    FileConversion m_conversion;
+    const RunFolders& m_folders;
+    LogValidator* m_validator;
     std::optional<int> m_scratchStatus;
     std::vector<platform::FileStatus> m_changed; // the files that the run would change
-    std::string m_part;
-    LineFile m_originalLines{m_files, LineFile::kRunBufferSize}; // attached to each file in turn
-    LogValidator* m_validator;
+    // Of the file in hand.
+    bool m_readsConverted = false;
+    bool m_clearsReadOnly = false;
+    FileReport m_report;
+    std::optional<NotText> m_notText;
 };
 
 } // namespace
@@ -136,8 +140,8 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
     if (!matching.Empty()) {
         LockFolder(lock, folder, false);
     }
-    Check check(platform::Files(), folder, validator);
     WorkPump pump(pumpEvents);
+    Check check(platform::Files(), folder, pump, validator);
     while (matching.Next()) {
         const std::size_t index = matching.Index();
         const std::string name = matching.Name();
@@ -149,7 +153,7 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
             validator->StartFile();
         }
         try {
-            notText = check.CheckFile(name, pump, report);
+            notText = check.CheckFile(index, name, report);
         } catch (const Interrupted&) {
             throw; // ends the check: nothing to predict
         } catch (const std::exception& failure) {

@@ -95,4 +95,28 @@ TEST(CheckFolderPosixTest, PredictsTheRunsRefusalOfFilesItMayNotReadOrWrite) {
     }
 }
 
+// A log reached through a link from a folder that it may not write in: the
+// run makes the log's converted copy beside its scratch file instead, where
+// the complete copy that a run stopped in the middle of rewriting that log
+// left stops it; the check says so, and changes nothing.
+TEST(CheckFolderPosixTest, PredictsTheRunsRefusalOfACutShortRewriteBesideTheScratchFile) {
+    if (!PermissionsApply()) {
+        GTEST_SKIP() << "root may write in any folder";
+    }
+    FileTestFolder folder;
+    FileTestFolder elsewhere;
+    elsewhere.Write("target.log", "QSO; 1\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(elsewhere.PathOf("target.log").c_str(), &info), 0);
+    ASSERT_EQ(::symlink(elsewhere.PathOf("target.log").c_str(), folder.PathOf(kLogName).c_str()),
+              0);
+    const std::string copy = "temp-rewrite-" + std::to_string(info.st_ino) + ".txt";
+    folder.Write(copy, "QSO: 1\r\n");
+    ASSERT_EQ(::chmod(elsewhere.Path().c_str(), 0555), 0);
+    ExpectTheRunsFailure(folder, folder.PathOf(kLogName) + " was left cut short");
+    EXPECT_EQ(::chmod(elsewhere.Path().c_str(), 0700), 0);
+    EXPECT_EQ(elsewhere.Read("target.log"), "QSO; 1\n");
+    EXPECT_EQ(folder.Read(copy), "QSO: 1\r\n");
+}
+
 } // namespace

@@ -1,0 +1,118 @@
+#include "conversion/FileConversion.h"
+
+#include "conversion/Interrupted.h"
+#include "conversion/IoError.h"
+#include "conversion/ReadLease.h"
+#include "conversion/ReadabilityCheck.h"
+#include "conversion/ScratchNames.h"
+#include "platform/ErrorStatus.h"
+#include "platform/PathSeparator.h"
+
+FileConversion::FileConversion(platform::FileApi& files, const std::string& folder, WorkPump& pump)
+    : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files), m_pump(pump) {
+    m_part.reserve(kPartSize);
+}
+
+// Pass 1 copies the file into the scratch file, pass 2 writes the result
+// into a new file beside it (beside a symbolic link's target), which then
+// replaces the file (ReplacementGroup). A failure anywhere before that leaves
+// the original as it was. A file whose bytes are already right is left alone:
+// no byte, owner or time of it changes.
+void FileConversion::ConvertFile(std::size_t index, const std::string& name, WritingSteps& steps) {
+    ThrowIfInterrupted();
+    steps.Begin();
+    FileInHand file(m_files);
+    file.m_index = index;
+    file.m_name = name;
+    Open(file, steps);
+    TestWrite(file, steps);
+    const Readability readability =
+        CheckReadable(m_files, file.m_reading.Handle(), file.m_file.m_path, &m_pump);
+    if (readability.m_notText) {
+        // Not text: nothing of it changes, not even its read-only flag.
+        steps.Skip(file, *readability.m_notText);
+        return;
+    }
+    file.m_report.m_endMarkerDropped = readability.m_endMarkerDropped;
+    ClearReadOnly(file, steps);
+    m_pump.Pump();
+    ThrowIfInterrupted();
+
+    PassOne(file, steps);
+    if (!file.m_report.BytesChange()) {
+        steps.KeepBytes(file);
+        return;
+    }
+    ThrowIfInterrupted();
+    ThrowIfFailed(file.m_writeRefusal);
+    CreateCopy(file, steps);
+    steps.Replace(file);
+}
+
+void FileConversion::Open(FileInHand& file, WritingSteps& steps) {
+    file.m_file = Resolve(m_files, m_folders, m_prefix, file.m_name);
+    RefuseUnfinishedRewrite(m_files, m_folders, file.m_file.m_folder, file.m_file);
+    if (steps.PutInPlaceFirst(file.m_file.m_identity)) {
+        // Another name of a file that waited for its replacement: the write
+        // test would break that file's lease, and converting it twice would
+        // replace one result by the other.
+        file.m_file = Resolve(m_files, m_folders, m_prefix, file.m_name);
+    }
+    file.m_reading = OpenVerified(m_files, m_folders, file.m_file, Access::Read, &file.m_read);
+}
+
+void FileConversion::TestWrite(FileInHand& file, WritingSteps& steps) {
+    file.m_writeRefusal = steps.TestWrite(file);
+    if (file.m_writeRefusal == 0) {
+        file.m_read = file.m_kept;
+    }
+    file.m_leased = TakeReadLease(m_files, file.m_reading.Handle(), file.m_file);
+}
+
+void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
+    const auto attributes = ReadOnlyAttributes(m_files, file.m_reading.Handle());
+    if (!attributes) {
+        return;
+    }
+    // Cleared only now that the file is known to be text. Once the owner may
+    // write the file again, the write test's refusal was the flag's, and the
+    // status to keep is the writable one; a file that stays read-only keeps
+    // the system's reason.
+    file.m_report.m_readOnlyCleared = steps.ClearReadOnly(file, *attributes);
+    // Whatever the attempt changed of the file's status is the run's own:
+    // what was read is looked at anew.
+    ThrowIfFailed(m_files.StatusOf(file.m_reading.Handle(), file.m_read));
+    if (file.m_report.m_readOnlyCleared) {
+        file.m_kept = file.m_read;
+        file.m_writeRefusal = 0;
+    }
+}
+
+void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
+    LineFile* const converted = steps.StartPassOne();
+    ThrowIfFailed(m_files.Seek(file.m_reading.Handle(), 0));
+    LineFile& original = m_originalLines;
+    original.AttachForReading(file.m_reading.Handle(), file.m_file.m_path);
+    ConvertedLines lines(converted, file.m_report, steps.PassOneReader());
+    SplitLines(original, lines, file.m_report, m_part, &m_pump);
+    original.Close();
+    file.m_bytes = lines.Bytes();
+    steps.EndPassOne(file.m_report);
+}
+
+void FileConversion::CreateCopy(FileInHand& file, WritingSteps& steps) {
+    // The converted copy goes beside the file; where its folder may not be
+    // written (a link's target elsewhere), beside the scratch file, and the
+    // file is then rewritten in place from it.
+    file.m_copyFolder = file.m_file.m_folder;
+    const int refusal = steps.CreateCopy(file, file.m_copyFolder);
+    if (refusal == 0) {
+        return;
+    }
+    file.m_copyFolder = m_folders.Open(m_prefix);
+    if (refusal != platform::kStatusAccessDenied || file.m_copyFolder == file.m_file.m_folder) {
+        ThrowIfFailed(refusal);
+    }
+    RefuseUnfinishedRewrite(m_files, m_folders, file.m_copyFolder, file.m_file);
+    ThrowIfFailed(steps.CreateCopy(file, file.m_copyFolder));
+}

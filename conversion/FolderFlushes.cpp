@@ -1,0 +1,12 @@
+#include "conversion/FolderFlushes.h"
+
+#include "conversion/IoError.h"
+
+void FolderFlushes::SyncRenamed() {
+    for (std::size_t folder = 0; folder < m_renamed.size(); ++folder) {
+        if (m_renamed[folder]) {
+            ThrowIfFailed(m_files.SyncFolder(m_folders.Handle(folder)));
+            m_renamed[folder] = false;
+        }
+    }
+}

@@ -1,0 +1,344 @@
+#include "conversion/ReplacementGroup.h"
+
+#include "conversion/FileFailure.h"
+#include "conversion/InPlaceRewrite.h"
+#include "conversion/IoError.h"
+#include "conversion/ReadLease.h"
+#include "conversion/ScratchNames.h"
+#include "platform/ErrorStatus.h"
+#include "platform/ProcessLimits.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace {
+
+// Replacements are made durable in groups of at most this many files or
+// bytes: one flush of the file system per group instead of one per file. The
+// bytes bound how much scratch space the unrenamed copies take.
+constexpr std::size_t kGroupFiles = 256;
+constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
+// Descriptors that the run keeps beside its group's: its folders, the scratch
+// file, the file in hand with its write test and its copy, the two of an
+// in-place rewrite, and room for what a window system opens meanwhile.
+constexpr std::size_t kRunDescriptors = 16;
+
+// Each file of a group holds its read handle (and lease) up to its
+// replacement and its copy's handle up to the group's flush, so a group holds
+// no more files than the process may open two handles for.
+constexpr std::size_t kHandlesPerFile = 2;
+std::size_t GroupFiles() {
+    const std::size_t room = platform::OpenFileRoom();
+    return room > kRunDescriptors + kHandlesPerFile
+               ? std::min(kGroupFiles, (room - kRunDescriptors) / kHandlesPerFile)
+               : 1;
+}
+
+// How long a writer that opened a replaced file is given to finish, in steps
+// of 10 ms, before the file as it left it is saved.
+constexpr int kWriterWaits = 300;
+
+// How long a writer without a lease is given to write to a file whose open
+// came right before the file was replaced.
+constexpr auto kLeaselessGrace = std::chrono::milliseconds(50);
+
+// How long after a group's last exchange a replaced file with a lease is
+// kept: a writer whose open found its name right before the exchange breaks
+// the lease within moments, but under load those moments can be long.
+constexpr auto kLeasedGrace = std::chrono::milliseconds(10);
+
+// The name stem of a replaced file saved with a write that reached it.
+constexpr std::string_view kSavedStem = "temp-written";
+
+} // namespace
+
+ReplacementGroup::ReplacementGroup(platform::FileApi& files, const RunFolders& folders,
+                                   FolderFlushes& flushes, WorkPump& pump, RunObserver* observer)
+    : m_files(files), m_folders(folders), m_flushes(flushes), m_pump(pump), m_observer(observer),
+      m_groupFiles(GroupFiles()) {
+    m_pending.reserve(m_groupFiles);
+}
+
+bool ReplacementGroup::Full() const {
+    return m_pending.size() >= m_groupFiles || m_bytes >= kGroupBytes;
+}
+
+bool ReplacementGroup::LeaseBroken() {
+    for (const PendingFile& pending : m_pending) {
+        bool held = true;
+        if (pending.m_leased && !pending.m_replacement.empty() &&
+            (m_files.ReadLeaseHeld(pending.m_reading.Handle(), held) != 0 || !held)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReplacementGroup::Replaces(const platform::FileStatus& identity) const {
+    for (const PendingFile& pending : m_pending) {
+        if (!pending.m_replacement.empty() && SameFile(pending.m_file.m_identity, identity)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReplacementGroup::Finish() {
+    FlushCopies();
+    for (PendingFile& pending : m_pending) {
+        if (!pending.m_replacement.empty()) {
+            try {
+                Replace(pending);
+            } catch (...) {
+                if (m_observer != nullptr) {
+                    m_observer->ReplacementFailed(pending.m_index, pending.m_name);
+                }
+                // This file and those after it keep their bytes: the
+                // run's closing Finish() must neither retry them nor
+                // report the files before it again.
+                const std::string written = SettleReplaced();
+                Abandon();
+                if (!written.empty()) {
+                    throw std::runtime_error(written);
+                }
+                throw;
+            }
+        }
+        if (m_observer != nullptr && pending.m_notText) {
+            m_observer->FileSkipped(pending.m_index, pending.m_name, *pending.m_notText);
+        } else if (m_observer != nullptr) {
+            m_observer->FileDone(pending.m_index, pending.m_name, pending.m_report);
+        }
+        m_pump.PumpIfDue();
+    }
+    const std::string written = SettleReplaced();
+    Clear();
+    if (!written.empty()) {
+        throw std::runtime_error(written);
+    }
+}
+
+std::string ReplacementGroup::SettleReplaced() noexcept {
+    // A writer whose open found the replaced file right before the swap
+    // writes within moments; without a lease nothing else tells that it
+    // holds the file, so it is given that long, once for the group.
+    bool replaced = false;
+    bool leaseless = false;
+    for (const PendingFile& pending : m_pending) {
+        if (!pending.m_replaced.empty()) {
+            replaced = true;
+            leaseless = leaseless || !pending.m_leased;
+        }
+    }
+    if (leaseless) {
+        std::this_thread::sleep_for(kLeaselessGrace);
+    } else if (replaced) {
+        std::this_thread::sleep_until(m_lastExchange + kLeasedGrace);
+    }
+    std::string written;
+    for (PendingFile& pending : m_pending) {
+        if (pending.m_replaced.empty()) {
+            continue;
+        }
+        const ResolvedFile& file = pending.m_file;
+        const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replaced;
+        int refusal = 0;
+        if (ReplacedFileUntouched(pending, refusal)) {
+            // Nobody's now; as a scratch file's.
+            m_files.DeleteAt(m_folders.Handle(file.m_folder), pending.m_replaced);
+            // An open that found the file just before it went breaks the
+            // lease (or writes) only now: the handle still reads what it
+            // writes, which is saved into a file of its own.
+            if (!ReplacedFileUntouched(pending, refusal)) {
+                const std::string saved = SavedAfterDeletion(pending, refusal);
+                if (written.empty()) {
+                    written = saved;
+                }
+            }
+        } else if (written.empty() && refusal != 0) {
+            // Whether it was written cannot be told: it stays.
+            written = IoError(refusal).what() + std::string("; ") + file.m_path +
+                      " was replaced, and the file it replaced is kept as " + kept;
+        } else if (written.empty()) {
+            written = file.m_path +
+                      " was written by another program while it was replaced: the file as "
+                      "that program wrote it is " +
+                      kept;
+        }
+        pending.m_replaced.clear();
+        static_cast<void>(pending.m_reading.Close()); // a read handle
+    }
+    return written;
+}
+
+void ReplacementGroup::FlushCopies() {
+    std::vector<platform::FileHandle> copies;
+    copies.reserve(m_pending.size());
+    for (const PendingFile& pending : m_pending) {
+        if (pending.m_copy.IsOpen()) {
+            copies.push_back(pending.m_copy.Handle());
+        }
+    }
+    try {
+        if (!copies.empty()) {
+            // A flush may take a while: the window is drawn and answers
+            // right up to it, while it waits, and right after it.
+            m_pump.Pump();
+            ThrowIfFailed(m_files.FlushFiles(copies, [this] { m_pump.PumpIfDue(); }));
+            m_pump.Pump();
+        }
+        for (PendingFile& pending : m_pending) {
+            if (pending.m_copy.IsOpen()) {
+                ThrowIfFailed(pending.m_copy.Close());
+            }
+        }
+    } catch (...) {
+        // A write-back error is told once: a second flush could find
+        // nothing to report about a copy that never reached the disk.
+        // No file of the group is replaced.
+        Abandon();
+        throw;
+    }
+}
+
+void ReplacementGroup::Abandon() noexcept {
+    for (PendingFile& file : m_pending) {
+        static_cast<void>(file.m_copy.Close()); // dropped with the copy
+        if (!file.m_replacement.empty()) {
+            // Nobody's but this run's.
+            m_files.DeleteAt(m_folders.Handle(file.m_copyFolder), file.m_replacement);
+        }
+    }
+    Clear();
+}
+
+void ReplacementGroup::Clear() noexcept {
+    m_pending.clear();
+    m_bytes = 0;
+}
+
+void ReplacementGroup::Replace(PendingFile& pending) {
+    const ResolvedFile& file = pending.m_file;
+    if (pending.m_leased) {
+        VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
+    }
+    VerifyUnchanged(m_files, pending.m_reading.Handle(), file, pending.m_read, true);
+    VerifyStillNamed(m_files, m_folders, file);
+    VerifyCopyNamed(pending);
+    const bool inPlace = pending.m_inPlace || !Swap(pending);
+    if (inPlace) {
+        RewriteInPlace(m_files, m_folders, pending);
+    }
+    pending.m_replacement.clear();
+    if (pending.m_replaced.empty()) {
+        static_cast<void>(pending.m_reading.Close()); // a read handle
+    }
+    m_flushes.Renamed(pending.m_copyFolder);
+}
+
+void ReplacementGroup::VerifyCopyNamed(const PendingFile& pending) {
+    platform::FileStatus now;
+    const int status =
+        m_files.StatusAt(m_folders.Handle(pending.m_copyFolder), pending.m_replacement, now);
+    if (status != 0 || now.isSymbolicLink || !SameFile(now, pending.m_copyStatus) ||
+        now.size != pending.m_copyStatus.size) {
+        throw FileFailure(kChangedDuringConversion, pending.m_file.m_path);
+    }
+}
+
+bool ReplacementGroup::Swap(PendingFile& pending) {
+    const ResolvedFile& file = pending.m_file;
+    const platform::FileHandle folder = m_folders.Handle(file.m_folder);
+    int status = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name);
+    const bool exchanged = status == 0;
+    if (platform::IsUnsupportedStatus(status)) {
+        status = m_files.RenameAt(folder, pending.m_replacement, file.m_name);
+    }
+    if (status == platform::kStatusAccessDenied) {
+        return false;
+    }
+    ThrowIfFailed(status);
+    int refusal = 0;
+    if (!ReplacedFileUntouched(pending, refusal)) {
+        if (exchanged) {
+            SwapBack(pending);
+        }
+        SaveReplacedFile(pending, refusal);
+    }
+    if (exchanged) {
+        // The replaced file, looked at again and deleted at the group's
+        // end.
+        pending.m_replaced = pending.m_replacement;
+        m_lastExchange = std::chrono::steady_clock::now();
+    }
+    return true;
+}
+
+bool ReplacementGroup::ReplacedFileUntouched(const PendingFile& pending, int& refusal) {
+    bool held = true;
+    if (pending.m_leased) {
+        refusal = m_files.ReadLeaseHeld(pending.m_reading.Handle(), held);
+        if (refusal != 0 || !held) {
+            return false;
+        }
+    }
+    platform::FileStatus now;
+    refusal = m_files.StatusOf(pending.m_reading.Handle(), now);
+    return refusal == 0 && now.size == pending.m_read.size &&
+           now.modified == pending.m_read.modified;
+}
+
+std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refusal) noexcept {
+    try {
+        SaveReplacedFile(pending, refusal);
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+}
+
+[[noreturn]] void ReplacementGroup::SwapBack(PendingFile& pending) {
+    const ResolvedFile& file = pending.m_file;
+    const platform::FileHandle folder = m_folders.Handle(file.m_folder);
+    if (const int status = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name)) {
+        const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replacement;
+        pending.m_replacement.clear();
+        throw std::runtime_error(IoError(status).what() + std::string("; ") + file.m_path +
+                                 " was opened for writing by another program while it was "
+                                 "replaced: the file as that program wrote it is " +
+                                 kept);
+    }
+    throw FileFailure(kOpenedForWriting, file.m_path);
+}
+
+[[noreturn]] void ReplacementGroup::SaveReplacedFile(PendingFile& pending, int refusal) {
+    const ResolvedFile& file = pending.m_file;
+    const platform::FileHandle reading = pending.m_reading.Handle();
+    static_cast<void>(m_files.ReleaseLease(reading));
+    for (int wait = 0; pending.m_leased && wait < kWriterWaits; ++wait) {
+        bool taken = false;
+        if (m_files.TakeReadLease(reading, taken) == 0) {
+            static_cast<void>(m_files.ReleaseLease(reading));
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const platform::FileHandle folder = m_folders.Handle(file.m_folder);
+    platform::OwnedFile saved;
+    const std::string name = CreateUnforeseeable(m_files, folder, kSavedStem, saved);
+    ThrowIfFailed(m_files.Seek(reading, 0));
+    CopyToEnd(m_files, reading, saved.Handle());
+    ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
+    ThrowIfFailed(saved.Close());
+    if (refusal != 0) {
+        throw std::runtime_error(IoError(refusal).what() + std::string("; ") + file.m_path +
+                                 " was replaced, and the file it replaced is kept as " +
+                                 m_folders.Prefix(file.m_folder) + name);
+    }
+    throw std::runtime_error(file.m_path +
+                             " was written by another program while it was replaced: the "
+                             "file as that program wrote it is " +
+                             m_folders.Prefix(file.m_folder) + name);
+}

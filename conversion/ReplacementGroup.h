@@ -1,0 +1,117 @@
+#pragma once
+
+#include "conversion/FileIdentity.h"
+#include "conversion/FileReport.h"
+#include "conversion/FolderFlushes.h"
+#include "conversion/PendingFile.h"
+#include "conversion/RunFolders.h"
+#include "conversion/TextCheck.h"
+#include "conversion/WorkPump.h"
+#include "platform/FileApi.h"
+#include "platform/OwnedFile.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The files converted since the last flush, in list order. Finish() puts them
+// on disk together and then renames them in order, each only while its name
+// still names the file that was read, so that a failure leaves the files
+// before it converted and that file and those after it untouched.
+// Replacements still waiting when the group ends are deleted.
+class ReplacementGroup {
+public:
+    ReplacementGroup(platform::FileApi& files, const RunFolders& folders, FolderFlushes& flushes,
+                     WorkPump& pump, RunObserver* observer);
+    ~ReplacementGroup() { Abandon(); }
+    ReplacementGroup(const ReplacementGroup&) = delete;
+    ReplacementGroup& operator=(const ReplacementGroup&) = delete;
+
+    // Never fails: room for a whole group is reserved.
+    void Add(PendingFile&& file, std::uint64_t bytes) noexcept {
+        m_pending.push_back(std::move(file));
+        m_bytes += bytes;
+    }
+
+    bool Full() const;
+
+    // Whether a file of the group has had its lease broken (and given up):
+    // the group then ends at once, so that the file is reported as left as
+    // it is and its copy goes.
+    bool LeaseBroken();
+
+    // Whether the file of `identity` (another name of it, or a link to it)
+    // waits here for its replacement, with its lease held.
+    bool Replaces(const platform::FileStatus& identity) const;
+
+    void Finish();
+
+private:
+    // The replaced files, kept since their exchange, are deleted now unless
+    // a writer that had opened one before the exchange (without a lease,
+    // which would have said so) wrote to it since: such a file stays, and
+    // the message naming it is returned (the first, if several).
+    std::string SettleReplaced() noexcept;
+
+    // Puts the group's copies on disk, one flush for them all and only for
+    // them: another program's unwritten data is not this run's to wait for.
+    // Each copy is then released, with its status, before any rename.
+    void FlushCopies();
+
+    // Deletes the replacements still waiting and empties the group.
+    void Abandon() noexcept;
+    void Clear() noexcept;
+
+    // Puts the converted copy in the file's place: by a rename where that
+    // loses nothing, otherwise (and where the folder refuses the rename) by
+    // rewriting the file itself from the copy, which keeps its inode, its
+    // other names, its owner and its ACLs. Right before, the file must be the
+    // one read, unwritten since (its lease held, its size and times the
+    // same), and the copy's name must still name the copy.
+    void Replace(PendingFile& pending);
+
+    void VerifyCopyNamed(const PendingFile& pending);
+
+    // Renames the copy over the file; false where the folder refuses that (a
+    // sticky folder refuses to replace another user's file). Where the file
+    // system can, the two are exchanged: the file then stays whole under the
+    // copy's name until it is known that nobody opened it for writing up to
+    // the swap (its lease still held, its size and time the same), and
+    // otherwise is swapped back. Where it cannot, a write that reached the
+    // replaced file after all is saved into a file of its own, which the
+    // failure names.
+    bool Swap(PendingFile& pending);
+
+    // Whether the replaced file is as it was read, its lease held; false,
+    // with `refusal` set, where that cannot be told.
+    bool ReplacedFileUntouched(const PendingFile& pending, int& refusal);
+
+    // SaveReplacedFile's message, for a replaced file that was already
+    // deleted when its writer came.
+    std::string SavedAfterDeletion(PendingFile& pending, int refusal) noexcept;
+
+    // The file is in its place again, with what was written to it, and the
+    // copy under its own name (deleted with the group's).
+    [[noreturn]] void SwapBack(PendingFile& pending);
+
+    // After a plain rename, a writer's open of the replaced file went on: its
+    // lease is given up, the writer is given time to finish (until a read
+    // lease can be had again, so nobody holds the file open for writing), and
+    // the file as it left it is copied to a file beside the converted one.
+    // Where the look itself failed (`refusal`), the file is saved all the
+    // same: whether it was written cannot be told.
+    [[noreturn]] void SaveReplacedFile(PendingFile& pending, int refusal);
+
+    platform::FileApi& m_files;
+    const RunFolders& m_folders;
+    FolderFlushes& m_flushes;
+    WorkPump& m_pump;
+    RunObserver* m_observer;
+    const std::size_t m_groupFiles;
+    std::vector<PendingFile> m_pending;
+    std::uint64_t m_bytes = 0;
+    std::chrono::steady_clock::time_point m_lastExchange{};
+};

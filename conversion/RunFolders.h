@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/FileApi.h"
+#include "platform/OwnedFile.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The folder part of `path`, its last separator included ("" if none).
+std::string FolderPrefix(const std::string& path);
+
+// The folders that a run works in, each opened once, on first use, and held
+// until the run ends: every later call on a file goes through its folder's
+// handle, so renaming the folder or a parent during the run redirects
+// nothing.
+class RunFolders {
+public:
+    explicit RunFolders(platform::FileApi& files) : m_files(files) {}
+
+    // The folder that `prefix` (a folder path ending in its separator) names,
+    // by its place in this list. A folder that cannot be opened fails with
+    // the status of the refusal.
+    std::size_t Open(const std::string& prefix);
+    platform::FileHandle Handle(std::size_t folder) const { return m_handles[folder].Handle(); }
+    const std::string& Prefix(std::size_t folder) const { return m_prefixes[folder]; }
+    std::size_t Count() const { return m_handles.size(); }
+
+private:
+    platform::FileApi& m_files;
+    std::vector<std::string> m_prefixes;
+    std::vector<platform::OwnedFile> m_handles;
+};

@@ -1,0 +1,22 @@
+#include "conversion/RunGuard.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kAlreadyRunning = "A conversion is already running";
+
+bool g_running = false;
+
+} // namespace
+
+RunningFlag::RunningFlag() {
+    if (g_running) {
+        throw std::runtime_error(kAlreadyRunning);
+    }
+    g_running = true;
+}
+
+RunningFlag::~RunningFlag() {
+    g_running = false;
+}

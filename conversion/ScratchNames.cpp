@@ -1,0 +1,81 @@
+#include "conversion/ScratchNames.h"
+
+#include "conversion/IoError.h"
+#include "platform/ErrorStatus.h"
+
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::string_view kSeriesExtension = ".txt";
+
+} // namespace
+
+std::string CreateInSeries(platform::FileApi& files, platform::FileHandle folder,
+                           std::string_view stem, int& attempt, platform::OwnedFile& created,
+                           int attempts) {
+    for (;; ++attempt) {
+        std::string name(stem);
+        if (attempt > 0) {
+            name += '-';
+            name += std::to_string(attempt);
+        }
+        name += kSeriesExtension;
+        platform::FileHandle handle = 0;
+        const int status = files.CreateNewAt(folder, name, handle);
+        if (status == 0) {
+            created = platform::OwnedFile(files, handle);
+            ++attempt;
+            return name;
+        }
+        if (!platform::IsFileExistsStatus(status) || attempt + 1 >= attempts) {
+            ThrowIfFailed(status);
+        }
+    }
+}
+
+std::string RewriteCopyName(const platform::FileStatus& identity) {
+    return "temp-rewrite-" + std::to_string(identity.inode) + std::string(kSeriesExtension);
+}
+
+void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders,
+                             std::size_t folder, const ResolvedFile& file) {
+    const std::string copy = RewriteCopyName(file.m_identity);
+    platform::FileStatus found;
+    if (files.StatusAt(folders.Handle(folder), copy, found) == 0 &&
+        found.kind == platform::FileKind::Regular) {
+        throw std::runtime_error(file.m_path +
+                                 " was left cut short by a run stopped while it rewrote it in "
+                                 "place, and was left as it is: its complete converted copy is " +
+                                 folders.Prefix(folder) + copy);
+    }
+}
+
+std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
+                                std::string_view stem, platform::OwnedFile& created) {
+    // The system's own randomness for every name: a generator seeded once
+    // could be foreseen from the names it gave before.
+    static std::random_device device;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int attempt = 0;; ++attempt) {
+        std::uint64_t number = (std::uint64_t{device()} << 32) ^ device();
+        std::string name(stem);
+        name += '-';
+        for (int digit = 0; digit < 16; ++digit, number >>= 4) {
+            name += kDigits[number & 15];
+        }
+        name += kSeriesExtension;
+        platform::FileHandle handle = 0;
+        const int status = files.CreateNewAt(folder, name, handle);
+        if (status == 0) {
+            created = platform::OwnedFile(files, handle);
+            return name;
+        }
+        // A name taken by chance is tried again; a few in a row are no chance.
+        if (!platform::IsFileExistsStatus(status) || attempt + 1 >= 4) {
+            ThrowIfFailed(status);
+        }
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "conversion/FileIdentity.h"
+#include "conversion/RunFolders.h"
+#include "platform/FileApi.h"
+#include "platform/OwnedFile.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The name of the converted copy of the file of `identity` while the file is
+// rewritten in place from it: a run stopped in the middle leaves it beside the
+// cut-short file, and the next run finds it by the file's inode.
+std::string RewriteCopyName(const platform::FileStatus& identity);
+
+// Fails, naming the copy, when a complete converted copy of the file (left by
+// a run stopped while it rewrote the file in place) lies in `folder`.
+void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders,
+                             std::size_t folder, const ResolvedFile& file);
+
+// Creates a new file in `folder` under a name that nobody can foresee,
+// stem-<16 hex digits>.txt, so that no other user can block it or plant
+// something there first. No such name contains a name filter.
+std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
+                                std::string_view stem, platform::OwnedFile& created);
+
+// Creates a new file in `folder` under the first free name of the series
+// stem.txt, stem-1.txt, ... starting at `attempt`; never opens a name that
+// exists. Returns the name and sets `created` to the file's handle; `attempt`
+// is left at the one after it, so that a group of files takes each name of
+// the series once. No name of the series contains a name filter, so a run
+// never picks them up as logs.
+// At most `attempts` names are tried.
+std::string CreateInSeries(platform::FileApi& files, platform::FileHandle folder,
+                           std::string_view stem, int& attempt, platform::OwnedFile& created,
+                           int attempts = 1000);
+
+inline constexpr std::string_view kScratchStem = "temp";
+inline constexpr std::string_view kReplacementStem = "temp-new";
