@@ -14,6 +14,7 @@
 #include "platform/FileApi.h"
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
             scratch.Close();
             file.Close();
         }
-        platform::Files().Delete(scratchPath);
+        std::filesystem::remove(scratchPath);
         std::cout << "converted " << names.size() << " files in " << folder << "\n";
         return 0;
     } catch (const std::exception& failure) {

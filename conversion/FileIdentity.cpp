@@ -6,7 +6,6 @@
 #include "platform/ErrorStatus.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <iterator>
 
@@ -86,7 +85,7 @@ platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& fol
     const int status = access == Access::Read
                            ? files.OpenReadAt(folder, file.m_name, handle)
                            : files.OpenWriteExistingAt(folder, file.m_name, handle);
-    if (status == platform::StatusFromSystemError(ELOOP)) {
+    if (platform::IsLinkNotFollowedStatus(status)) {
         throw FileFailure(kChangedDuringConversion, file.m_path); // a link now
     }
     if (status != 0) {

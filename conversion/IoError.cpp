@@ -30,11 +30,11 @@ std::string IoError::MessageFor(int status) {
         return "Too many open files";
     case platform::kStatusAccessDenied:
         return "File access denied";
-    case kStatusReadBeyondEnd:
+    case platform::kStatusReadBeyondEnd:
         return "Read beyond end of file";
     case platform::kStatusDiskFull:
         return "Disk full";
-    case kStatusInvalidNumericInput:
+    case platform::kStatusInvalidNumericInput:
         return "Invalid numeric input";
     default:
         return "I/O error " + std::to_string(status);

@@ -1,6 +1,7 @@
 #include "conversion/LineFile.h"
 
 #include "conversion/IoError.h"
+#include "platform/ErrorStatus.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,20 +57,11 @@ void LineFile::AttachForWriting(platform::FileHandle handle, const std::string& 
 }
 
 void LineFile::OpenWrite(const std::string& name) {
-    OpenForWriting(name, Create::Always);
-}
-
-void LineFile::OpenWriteNew(const std::string& name) {
-    OpenForWriting(name, Create::New);
-}
-
-void LineFile::OpenForWriting(const std::string& name, Create create) {
     ReleaseIfOpen();
     m_name = name;
     m_position = 0;
     platform::FileHandle handle = 0;
-    ThrowIfFailed(create == Create::New ? m_files.CreateNew(name, handle)
-                                        : m_files.OpenWrite(name, handle));
+    ThrowIfFailed(m_files.OpenWrite(name, handle));
     platform::OwnedFile opened(m_files, handle);
     platform::FileType type = platform::FileType::Unknown;
     const int typeStatus = m_files.GetFileType(handle, type);
@@ -77,11 +69,7 @@ void LineFile::OpenForWriting(const std::string& name, Create create) {
         // The open itself succeeded; its handle must not outlive the failure.
         // The status of this release would only hide the one reported.
         static_cast<void>(opened.Close());
-        if (create == Create::New) {
-            // Created by this call, so nobody else's: leave nothing behind.
-            m_files.Delete(name);
-        }
-        ThrowIfFailed(typeStatus != 0 ? typeStatus : kStatusNotOpenForWriting);
+        ThrowIfFailed(typeStatus != 0 ? typeStatus : platform::kStatusNotOpenForWriting);
     }
     m_owned = std::move(opened);
     m_handle = handle;
@@ -108,13 +96,13 @@ void LineFile::Release() {
 
 void LineFile::RequireReading() const {
     if (m_mode != Mode::Reading) {
-        throw IoError(kStatusNotOpenForReading);
+        throw IoError(platform::kStatusNotOpenForReading);
     }
 }
 
 void LineFile::RequireWriting() const {
     if (m_mode != Mode::Writing) {
-        throw IoError(kStatusNotOpenForWriting);
+        throw IoError(platform::kStatusNotOpenForWriting);
     }
 }
 
@@ -257,15 +245,9 @@ void LineFile::Drain() {
     }
 }
 
-void LineFile::SyncToDisk() {
-    RequireWriting();
-    Drain();
-    ThrowIfFailed(m_files.SyncToDisk(m_handle));
-}
-
 void LineFile::Close() {
     if (m_mode == Mode::Closed) {
-        throw IoError(kStatusNotOpen);
+        throw IoError(platform::kStatusNotOpen);
     }
     if (m_mode == Mode::Writing) {
         Drain();

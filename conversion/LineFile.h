@@ -26,7 +26,7 @@
 // kStatusNotOpenForReading for a reading operation on a channel not open for
 // reading, kStatusNotOpenForWriting for a writing operation on a channel not
 // open for writing (and for OpenWrite of a file whose type the system cannot
-// tell) (conversion/IoError.h).
+// tell) (platform/ErrorStatus.h).
 //
 // Reading a file read-only, a record at a time without holding it whole:
 //
@@ -48,9 +48,9 @@
 // This delivers at least one (possibly empty) record, as the conversion reads.
 // ReadRecord() returns a whole record instead, for short records and tests.
 //
-// A channel that a failure left open is released by the next OpenRead,
-// OpenWrite or OpenWriteNew on it, or by its destructor; what was still
-// buffered for writing is then dropped, never written.
+// A channel that a failure left open is released by the next OpenRead or
+// OpenWrite on it, or by its destructor; what was still buffered for writing
+// is then dropped, never written.
 class LineFile {
 public:
     static constexpr std::size_t kBufferSize = 128;
@@ -72,11 +72,6 @@ public:
     void OpenRead(const std::string& name);
     // Stores the name and creates the file, or truncates an existing one.
     void OpenWrite(const std::string& name);
-    // Like OpenWrite, but only ever creates a new file (owner-only
-    // permissions): an existing name, a symbolic link included, is refused
-    // with the status of an existing file and left untouched. When it fails
-    // after creating the file, it deletes that file again.
-    void OpenWriteNew(const std::string& name);
 
     // Reads or writes through `handle`, which stays its caller's: Close ends
     // the channel's use of it (writing out what is buffered) and releases
@@ -106,9 +101,6 @@ public:
     void WriteText(std::string_view text);
     // Appends CR LF; a character device receives its buffer at once.
     void WriteLineEnd();
-    // Drains the buffer and has the system write the file to its storage
-    // device, so that a later replacement by this file survives a power cut.
-    void SyncToDisk();
 
     // Writes out what is buffered and releases the file.
     void Close();
@@ -117,8 +109,6 @@ public:
     const std::string& Name() const { return m_name; }
 
 private:
-    enum class Create { Always, New };
-    void OpenForWriting(const std::string& name, Create create);
     void ReleaseIfOpen();
     void Release();
     void RequireReading() const;

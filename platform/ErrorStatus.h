@@ -5,13 +5,28 @@
 namespace platform {
 
 // Status codes of refused file operations, as the conversion engine's IoError
-// reports them. 2..5 keep their classic meanings; every other operating-system
-// error gets a code of its own that never lands on one of these rows.
+// reports them: the classic table of run-time I/O errors, 2..5 and 100..106.
+// Every other operating-system error gets a code of its own that never lands
+// on one of these rows.
 inline constexpr int kStatusFileNotFound = 2;
 inline constexpr int kStatusPathNotFound = 3;
 inline constexpr int kStatusTooManyOpenFiles = 4;
 inline constexpr int kStatusAccessDenied = 5;
+inline constexpr int kStatusReadBeyondEnd = 100;
 inline constexpr int kStatusDiskFull = 101;
+// The ones that the engine raises itself, not the system: a channel's misuse
+// (LineFile). No file call of any system returns them.
+inline constexpr int kStatusNotOpen = 103; // Close of a closed channel
+inline constexpr int kStatusNotOpenForReading = 104;
+inline constexpr int kStatusNotOpenForWriting = 105;
+inline constexpr int kStatusInvalidNumericInput = 106;
+
+// Whether `status` is a row of the classic table, whose text says all: no
+// system description goes with it.
+inline constexpr bool IsClassicStatus(int status) {
+    return (status >= kStatusFileNotFound && status <= kStatusAccessDenied) ||
+           (status >= kStatusReadBeyondEnd && status <= kStatusInvalidNumericInput);
+}
 
 // Maps an operating-system error number (errno on POSIX, GetLastError on
 // Windows) to a status.
@@ -25,6 +40,17 @@ std::string StatusDescription(int status);
 
 // Whether `status` is the refusal to create a file whose name exists.
 bool IsFileExistsStatus(int status);
+
+// The refusal of a call on a name in a folder because the name is a symbolic
+// link, which those calls never follow: the status that the backends refuse
+// with (ELOOP on POSIX, ERROR_CANT_RESOLVE_FILENAME on Windows), and whether
+// `status` is it.
+int LinkNotFollowedStatus();
+bool IsLinkNotFollowedStatus(int status);
+
+// The status of a read or write that the device itself failed (EIO on POSIX,
+// ERROR_IO_DEVICE on Windows): neither a refusal of access nor a full disk.
+int DeviceErrorStatus();
 
 // Whether `status` says that the name can name nothing on this system: longer
 // than the system allows (on Windows also: holding a character that no name

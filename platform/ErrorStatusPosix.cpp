@@ -51,6 +51,18 @@ bool IsFileExistsStatus(int status) {
     return status == StatusFromSystemError(EEXIST);
 }
 
+int LinkNotFollowedStatus() {
+    return StatusFromSystemError(ELOOP);
+}
+
+bool IsLinkNotFollowedStatus(int status) {
+    return status == LinkNotFollowedStatus();
+}
+
+int DeviceErrorStatus() {
+    return StatusFromSystemError(EIO);
+}
+
 bool IsImpossibleNameStatus(int status) {
     return status == StatusFromSystemError(ENAMETOOLONG);
 }

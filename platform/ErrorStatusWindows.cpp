@@ -17,15 +17,15 @@ int StatusFromSystemError(int systemError) {
     return systemError != 0 ? systemError : kUnknownFailure;
 }
 
-// The statuses here are the system's own codes, except 100 to 106, which the
-// line file channel gives its own misuses (103: not open, ...) and which no
-// file call of the system returns. Those and the ones with a text of their
-// own (IoError's rows: 2 to 5) need no description; every other one gets the
-// system's, from its message table: in English, as every other text of the
-// program, or where the system has no English table, in the user's language. The text is cut at its
-// end: no line break, no full stop, since the message goes on after it.
+// The statuses here are the system's own codes, except the classic table's
+// 100 to 106 (the line file channel's own misuses among them), which no file
+// call of the system returns. The classic rows need no description; every
+// other one gets the system's, from its message table: in English, as every
+// other text of the program, or where the system has no English table, in
+// the user's language. The text is cut at its end: no line break, no full
+// stop, since the message goes on after it.
 std::string StatusDescription(int status) {
-    if ((status >= 2 && status <= 5) || (status >= 100 && status <= 106)) {
+    if (IsClassicStatus(status)) {
         return {};
     }
     wchar_t* text = nullptr;
@@ -60,6 +60,18 @@ std::string StatusDescription(int status) {
 
 bool IsFileExistsStatus(int status) {
     return status == ERROR_FILE_EXISTS || status == ERROR_ALREADY_EXISTS;
+}
+
+int LinkNotFollowedStatus() {
+    return ERROR_CANT_RESOLVE_FILENAME;
+}
+
+bool IsLinkNotFollowedStatus(int status) {
+    return status == LinkNotFollowedStatus();
+}
+
+int DeviceErrorStatus() {
+    return ERROR_IO_DEVICE;
 }
 
 bool IsImpossibleNameStatus(int status) {

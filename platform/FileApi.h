@@ -136,7 +136,6 @@ public:
     virtual int AdoptOwnerAndPermissions(FileHandle handle, const FileStatus& like,
                                          const FileStatus& current) = 0;
 
-    virtual int Delete(const std::string& path) = 0;
     // The absolute path of the file that `path` names, every symbolic link
     // resolved.
     virtual int ResolvePath(const std::string& path, std::string& resolved) = 0;
@@ -180,7 +179,7 @@ public:
     // Calls on a name in a folder opened with OpenFolder: the folder is the
     // one opened, whatever is renamed or replaced on the way to it later, and
     // a symbolic link as the name itself is never followed (an open refuses
-    // it with the status of ELOOP, a status call reports the link).
+    // it with LinkNotFollowedStatus, a status call reports the link).
     //
     // The status of `name` itself, a link not followed.
     virtual int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) = 0;

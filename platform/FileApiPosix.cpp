@@ -30,19 +30,39 @@ int ToFd(FileHandle handle) {
     return static_cast<int>(handle);
 }
 
-// Opens without ever blocking at open time (a FIFO without a writer would),
-// without acquiring a controlling terminal, and not inherited by children.
-// The handle stays non-blocking, which changes nothing for a regular file.
-int OpenDescriptor(const std::string& path, int flags, FileHandle& handle) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    } while (fd < 0 && errno == EINTR);
+// Makes a system call again for as long as a signal interrupts it (-1 with
+// EINTR): the result of the call that was not interrupted.
+template <typename Call> auto UntilNotInterrupted(Call call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR) {
+        result = call();
+    }
+    return result;
+}
+
+// Retries a call that the system interrupted; the status of its outcome.
+template <typename Call> int Retried(Call call) {
+    return UntilNotInterrupted(call) == 0 ? 0 : LastStatus();
+}
+
+// Retries an open that the system interrupted; `handle` takes the descriptor
+// it returns.
+template <typename Call> int RetriedOpen(Call open, FileHandle& handle) {
+    const int fd = UntilNotInterrupted(open);
     if (fd < 0) {
         return LastStatus();
     }
     handle = fd;
     return 0;
+}
+
+// Opens without ever blocking at open time (a FIFO without a writer would),
+// without acquiring a controlling terminal, and not inherited by children.
+// The handle stays non-blocking, which changes nothing for a regular file.
+int OpenDescriptor(const std::string& path, int flags, FileHandle& handle) {
+    return RetriedOpen(
+        [&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666); },
+        handle);
 }
 
 // As OpenDescriptor, but with blocking reads and writes restored, for the
@@ -139,15 +159,6 @@ int LeaseIs(int fd, int type, bool& held) {
     }
     held = lease == type;
     return 0;
-}
-
-// Retries a call that the system interrupted; the status of its outcome.
-template <typename Call> int Retried(Call call) {
-    int result;
-    do {
-        result = call();
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : LastStatus();
 }
 
 bool IsFolder(const std::string& path) {
@@ -299,16 +310,12 @@ int ReadAll(const AttributeSource& source, std::map<std::string, std::vector<cha
 // blocking; not inherited by children.
 int OpenAt(FileHandle folder, const std::string& name, int flags, FileHandle& handle,
            mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::openat(ToFd(folder), name.c_str(),
-                      flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return LastStatus();
-    }
-    handle = fd;
-    return 0;
+    return RetriedOpen(
+        [&] {
+            return ::openat(ToFd(folder), name.c_str(),
+                            flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+        },
+        handle);
 }
 
 // A new file takes the folder's default access control list, which may name
@@ -346,15 +353,15 @@ public:
     }
 
     int CreateNew(const std::string& path, FileHandle& handle) override {
-        int fd;
-        do {
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                        0600);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            return LastStatus();
+        if (const int status = RetriedOpen(
+                [&] {
+                    return ::open(path.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                                  0600);
+                },
+                handle)) {
+            return status;
         }
-        handle = fd;
         return MadePrivate(handle, AT_FDCWD, path.c_str());
     }
 
@@ -397,10 +404,7 @@ public:
     }
 
     int Read(FileHandle handle, void* buffer, std::size_t size, std::size_t& done) override {
-        ssize_t got;
-        do {
-            got = ::read(ToFd(handle), buffer, size);
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = UntilNotInterrupted([&] { return ::read(ToFd(handle), buffer, size); });
         if (got < 0) {
             return LastStatus();
         }
@@ -411,16 +415,14 @@ public:
     int Write(FileHandle handle, const void* data, std::size_t size) override {
         const char* bytes = static_cast<const char*>(data);
         while (size > 0) {
-            const ssize_t put = ::write(ToFd(handle), bytes, size);
+            const ssize_t put =
+                UntilNotInterrupted([&] { return ::write(ToFd(handle), bytes, size); });
             if (put < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
                 return LastStatus();
             }
             if (put == 0) {
                 // No progress and no error: report it rather than spin.
-                return StatusFromSystemError(EIO);
+                return DeviceErrorStatus();
             }
             bytes += put;
             size -= static_cast<std::size_t>(put);
@@ -437,15 +439,8 @@ public:
     }
 
     int OpenFolder(const std::string& path, FileHandle& handle) override {
-        int fd;
-        do {
-            fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            return LastStatus();
-        }
-        handle = fd;
-        return 0;
+        return RetriedOpen([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); },
+                           handle);
     }
 
     int SyncFileSystem(FileHandle folder) override {
@@ -477,11 +472,7 @@ public:
     }
 
     int SyncToDisk(FileHandle handle) override {
-        int result;
-        do {
-            result = ::fsync(ToFd(handle));
-        } while (result != 0 && errno == EINTR);
-        return result == 0 ? 0 : LastStatus();
+        return Retried([fd = ToFd(handle)] { return ::fsync(fd); });
     }
 
     int Close(FileHandle handle) override {
@@ -533,10 +524,6 @@ public:
             }
         }
         return 0;
-    }
-
-    int Delete(const std::string& path) override {
-        return ::unlink(path.c_str()) == 0 ? 0 : LastStatus();
     }
 
     int ResolvePath(const std::string& path, std::string& resolved) override {

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <map>
 #include <set>
@@ -380,14 +379,6 @@ public:
         return 0;
     }
 
-    int Delete(const std::string& path) override {
-        std::wstring longPath;
-        if (const int status = LongPathOf(path, longPath)) {
-            return status;
-        }
-        return DeleteFileW(longPath.c_str()) != 0 ? 0 : LastStatus();
-    }
-
     // Windows has no leases; a second read handle that shares no writing
     // serves: it is refused while anyone holds the file open for writing
     // (32), and while it is open nobody can open the file for writing at all,
@@ -636,7 +627,7 @@ private:
         }
         if (IsLink(ToHandle(opened))) {
             CloseHandle(ToHandle(opened));
-            return StatusFromSystemError(ELOOP);
+            return LinkNotFollowedStatus();
         }
         handle = opened;
         return 0;

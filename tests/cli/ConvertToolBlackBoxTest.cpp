@@ -271,7 +271,9 @@ TEST(ConvertToolBlackBoxTest, RunAfterAKilledRunConvertsEveryLogAndLeavesTheRest
         struct stat info;
     };
     std::vector<Leftover> leftovers;
-    const std::regex series(R"(temp(-new)?(-[0-9]+)?\.txt)");
+    // The series' names, and the unforeseeable ones of the copies made
+    // beside a log (stem-<16 hex digits>.txt).
+    const std::regex series(R"(temp(-new|-written)?(-[0-9]+|-[0-9a-f]{16})?\.txt)");
     for (const std::string& name : folder.Names()) {
         if (std::find(logs.begin(), logs.end(), name) == logs.end()) {
             EXPECT_TRUE(std::regex_match(name, series)) << name;

@@ -4,7 +4,6 @@
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileApiFaults.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,7 +55,7 @@ TEST(ConvertFolderFaultTest, NoFailedCallLosesOrChangesAByteOfAnOriginal) {
     }
     ASSERT_GT(total, 50);
 
-    const int statuses[] = {platform::StatusFromSystemError(EIO), platform::kStatusDiskFull,
+    const int statuses[] = {platform::DeviceErrorStatus(), platform::kStatusDiskFull,
                             platform::kStatusAccessDenied};
     for (int n = 1; n <= total; ++n) {
         const int descriptors = OpenDescriptorCount();
@@ -124,8 +123,7 @@ TEST(ConvertFolderFaultTest, FailedReplacementIsToldAsThatFilesFailure) {
     folder.Write("a.log", "a\n");
     folder.Write("b.log", "b\n");
     FaultyFileApi files;
-    // No refusal of access, which sends the file to the rewrite in place
-    // (errno's EIO is 5, access denied, as a Windows code).
+    // No refusal of access, which sends the file to the rewrite in place.
     files.FailOperations({"RenameAt", "ExchangeAt"}, platform::kStatusDiskFull);
     RecordingObserver observer;
     {
@@ -227,7 +225,7 @@ TEST(ConvertFolderFaultTest, InPlaceRewriteLosesNothingWhereverItFails) {
         FileTestFolder folder;
         prepare(folder);
         FaultyFileApi files;
-        files.FailCall(n, platform::StatusFromSystemError(EIO));
+        files.FailCall(n, platform::DeviceErrorStatus());
         std::string message;
         {
             ScopedFileApi installed(files);

@@ -3,7 +3,6 @@
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/support/FileApiFaults.h"
 
-#include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -224,7 +223,7 @@ TEST_F(ConvertFolderSafetyTest, LongPathsWorkAndRefusedNamesFailWithIoError) {
         RunIn(folder, {refusedName});
         FAIL() << "the run did not fail";
     } catch (const IoError& error) {
-        EXPECT_EQ(error.Status(), platform::StatusFromSystemError(ENAMETOOLONG));
+        EXPECT_TRUE(platform::IsImpossibleNameStatus(error.Status()));
     }
 }
 

@@ -40,6 +40,30 @@ TEST(IoErrorTest, MessageDependsOnTheStatusAlone) {
     }
 }
 
+// The meanings that each system names in its own terms have statuses of the
+// system's, never a row of the table: a failed device must not read as a
+// refusal of access, as errno's EIO (5) would as a Windows code.
+TEST(IoErrorTest, NamedSystemMeaningsReadAsTheSystemsOwnError) {
+    struct Case {
+        const char* meaning;
+        int status;
+    };
+    const Case cases[] = {
+        {"device error", platform::DeviceErrorStatus()},
+        {"link not followed", platform::LinkNotFollowedStatus()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        EXPECT_NE(c.status, 0);
+        EXPECT_FALSE(platform::IsClassicStatus(c.status));
+        EXPECT_EQ(IoError::MessageFor(c.status), "I/O error " + std::to_string(c.status));
+        EXPECT_NE(platform::StatusDescription(c.status), "");
+    }
+    EXPECT_TRUE(platform::IsLinkNotFollowedStatus(platform::LinkNotFollowedStatus()));
+    EXPECT_FALSE(platform::IsLinkNotFollowedStatus(platform::DeviceErrorStatus()));
+    EXPECT_FALSE(platform::IsLinkNotFollowedStatus(platform::kStatusAccessDenied));
+}
+
 TEST(IoErrorTest, MessageTableKeepsTheBareNumber) {
     EXPECT_EQ(IoError::MessageFor(1036), "I/O error 1036");
     EXPECT_EQ(IoError::MessageFor(5), "File access denied");

@@ -292,7 +292,6 @@ TEST_F(LineFileTest, MisuseFailsWithItsStatus) {
     ExpectStatus(103, [&] { file.Close(); });
     file.OpenRead(m_folder.PathOf("f"));
     ExpectStatus(105, [&] { file.WriteLineEnd(); });
-    ExpectStatus(105, [&] { file.SyncToDisk(); });
     EXPECT_EQ(file.GetMode(), LineFile::Mode::Reading); // misuse changes no mode
     file.Close();
     EXPECT_STREQ(IoError(103).what(), "I/O error 103");
@@ -322,20 +321,22 @@ TEST_F(LineFileTest, RefusedOpensLeaveTheChannelClosed) {
     }
 }
 
-TEST_F(LineFileTest, OpenWriteNewNeverTouchesAnExistingFile) {
+// The run writes its copies through handles that it created new and keeps:
+// the channel writes through them and leaves them open.
+TEST_F(LineFileTest, AttachedNewFileIsWrittenAndStaysItsCallers) {
     m_folder.Write("f", "keep");
-    LineFile file;
-    try {
-        file.OpenWriteNew(m_folder.PathOf("f"));
-        FAIL();
-    } catch (const IoError& error) {
-        EXPECT_TRUE(platform::IsFileExistsStatus(error.Status()));
-    }
+    platform::FileApi& files = platform::Files();
+    platform::FileHandle handle = 0;
+    EXPECT_TRUE(platform::IsFileExistsStatus(files.CreateNew(m_folder.PathOf("f"), handle)));
     EXPECT_EQ(m_folder.Read("f"), "keep");
-    file.OpenWriteNew(m_folder.PathOf("g"));
+    ASSERT_EQ(files.CreateNew(m_folder.PathOf("g"), handle), 0);
+    platform::OwnedFile created(files, handle);
+    LineFile file;
+    file.AttachForWriting(handle, m_folder.PathOf("g"));
     file.WriteText("new");
     file.Close();
     EXPECT_EQ(m_folder.Read("g"), "new");
+    EXPECT_EQ(created.Close(), 0); // the channel released nothing
 }
 
 class UnknownTypeFiles : public FaultyFileApi {

@@ -1,8 +1,8 @@
 #include "display/VersionText.h"
 
 #include "platform/VersionRecord.h"
-#include "tests/support/FileTestFolder.h"
 #include "tests/platform/VersionTestFiles.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "tests/support/InterruptibleFolder.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/InterruptibleFolder.h"
 
 #include <chrono>
 #include <csignal>

@@ -125,7 +125,7 @@ TEST_F(FileApiPosixTest, OpenWriteExistingKeepsTheBytesAndNoOpenFollowsALink) {
     EXPECT_EQ(m_files.Close(handle), 0);
     EXPECT_EQ(m_folder.Read("x"), "bytes");
     EXPECT_EQ(m_files.OpenWriteExistingAt(Folder(), "y", handle), platform::kStatusFileNotFound);
-    const int loop = platform::StatusFromSystemError(ELOOP);
+    const int loop = platform::LinkNotFollowedStatus();
     EXPECT_EQ(m_files.OpenWriteExistingAt(Folder(), "link", handle), loop);
     EXPECT_EQ(m_files.OpenReadAt(Folder(), "link", handle), loop);
     EXPECT_EQ(m_files.CreateNewAt(Folder(), "link", handle),
@@ -257,9 +257,6 @@ TEST_F(FileApiPosixTest, RenameReplacesAndDeleteRemoves) {
     EXPECT_FALSE(m_folder.Exists("new"));
     EXPECT_EQ(m_files.DeleteAt(Folder(), "old"), 0);
     EXPECT_EQ(m_files.DeleteAt(Folder(), "old"), platform::kStatusFileNotFound);
-    m_folder.Write("other", "3");
-    EXPECT_EQ(m_files.Delete(m_folder.PathOf("other")), 0);
-    EXPECT_EQ(m_files.Delete(m_folder.PathOf("other")), platform::kStatusFileNotFound);
 }
 
 } // namespace

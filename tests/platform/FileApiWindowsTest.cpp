@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -254,8 +253,8 @@ TEST_F(FileApiWindowsTest, SymbolicLinkIsALinkUnlessFollowed) {
     EXPECT_TRUE(status.isSymbolicLink);
     EXPECT_EQ(status.kind, platform::FileKind::Other);
     platform::FileHandle refused = 0;
-    EXPECT_EQ(m_files.OpenReadAt(Folder(), "link.log", refused),
-              platform::StatusFromSystemError(ELOOP))
+    EXPECT_TRUE(
+        platform::IsLinkNotFollowedStatus(m_files.OpenReadAt(Folder(), "link.log", refused)))
         << "a link as the name is never followed";
     std::string resolved;
     ASSERT_EQ(m_files.ResolvePath(m_folder.PathOf("link.log"), resolved), 0);
@@ -325,8 +324,10 @@ TEST_F(FileApiWindowsTest, PathsPastMaxPathWorkWhole) {
         ASSERT_EQ(m_files.ResolvePath(path, resolved), 0);
         EXPECT_EQ(resolved.size(), path.size());
     }
-    EXPECT_EQ(m_files.Delete(path), 0);
-    EXPECT_EQ(m_files.Delete(path), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(m_files.OpenFolder(folder, raw), 0);
+    EXPECT_EQ(m_files.DeleteAt(raw, "x.log"), 0);
+    EXPECT_EQ(m_files.DeleteAt(raw, "x.log"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(m_files.Close(raw), 0);
 }
 
 } // namespace

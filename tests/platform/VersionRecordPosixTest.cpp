@@ -1,7 +1,7 @@
 #include "platform/VersionRecord.h"
 
-#include "tests/support/FileTestFolder.h"
 #include "tests/platform/VersionTestFiles.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <cstdio>
 #include <filesystem>

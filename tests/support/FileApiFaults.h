@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A file backend for tests: forwards every call to the system's backend,
@@ -40,61 +41,150 @@ public:
     const Call* FailedCall() const { return m_failed >= 0 ? &m_calls[m_failed] : nullptr; }
     int CountOf(const std::string& operation) const;
 
-    int OpenRead(const std::string& path, platform::FileHandle& handle) override;
-    int OpenWrite(const std::string& path, platform::FileHandle& handle) override;
-    int CreateNew(const std::string& path, platform::FileHandle& handle) override;
-    int ProbeWrite(const std::string& path) override;
-    int ProbeSetAttributes(const std::string& path) override;
-    int OpenFolder(const std::string& path, platform::FileHandle& handle) override;
-    int GetFileType(platform::FileHandle handle, platform::FileType& type) override;
+    // Each call is recorded and failed as the rules above say, then made on
+    // the system's backend (Forward); calls by path record the path as the
+    // caller gave it and make the call on the mapped one.
+    int OpenRead(const std::string& path, platform::FileHandle& handle) override {
+        return Forward("OpenRead", path, &FileApi::OpenRead, Mapped(path), handle);
+    }
+    int OpenWrite(const std::string& path, platform::FileHandle& handle) override {
+        return Forward("OpenWrite", path, &FileApi::OpenWrite, Mapped(path), handle);
+    }
+    int CreateNew(const std::string& path, platform::FileHandle& handle) override {
+        return Forward("CreateNew", path, &FileApi::CreateNew, Mapped(path), handle);
+    }
+    int ProbeWrite(const std::string& path) override {
+        return Forward("ProbeWrite", path, &FileApi::ProbeWrite, Mapped(path));
+    }
+    int ProbeSetAttributes(const std::string& path) override {
+        return Forward("ProbeSetAttributes", path, &FileApi::ProbeSetAttributes, Mapped(path));
+    }
+    int OpenFolder(const std::string& path, platform::FileHandle& handle) override {
+        return Forward("OpenFolder", path, &FileApi::OpenFolder, Mapped(path), handle);
+    }
+    int GetFileType(platform::FileHandle handle, platform::FileType& type) override {
+        return Forward("GetFileType", {}, &FileApi::GetFileType, handle, type);
+    }
     int Read(platform::FileHandle handle, void* buffer, std::size_t size,
-             std::size_t& done) override;
-    int Write(platform::FileHandle handle, const void* data, std::size_t size) override;
-    int Seek(platform::FileHandle handle, std::uint64_t offset) override;
-    int Truncate(platform::FileHandle handle, std::uint64_t size) override;
-    int SyncToDisk(platform::FileHandle handle) override;
-    int SyncFileSystem(platform::FileHandle folder) override;
+             std::size_t& done) override {
+        return Forward("Read", {}, &FileApi::Read, handle, buffer, size, done);
+    }
+    int Write(platform::FileHandle handle, const void* data, std::size_t size) override {
+        return Forward("Write", {}, &FileApi::Write, handle, data, size);
+    }
+    int Seek(platform::FileHandle handle, std::uint64_t offset) override {
+        return Forward("Seek", {}, &FileApi::Seek, handle, offset);
+    }
+    int Truncate(platform::FileHandle handle, std::uint64_t size) override {
+        return Forward("Truncate", {}, &FileApi::Truncate, handle, size);
+    }
+    int SyncToDisk(platform::FileHandle handle) override {
+        return Forward("SyncToDisk", {}, &FileApi::SyncToDisk, handle);
+    }
+    int SyncFileSystem(platform::FileHandle folder) override {
+        return Forward("SyncFileSystem", {}, &FileApi::SyncFileSystem, folder);
+    }
     int FlushFiles(std::span<const platform::FileHandle> handles,
-                   const std::function<void()>& between = {}) override;
-    int SyncFolder(platform::FileHandle folder) override;
+                   const std::function<void()>& between = {}) override {
+        return Forward("FlushFiles", {}, &FileApi::FlushFiles, handles, between);
+    }
+    int SyncFolder(platform::FileHandle folder) override {
+        return Forward("SyncFolder", {}, &FileApi::SyncFolder, folder);
+    }
+    // Releases the handle even when it fails the call.
     int Close(platform::FileHandle handle) override;
-    int StatusOf(platform::FileHandle handle, platform::FileStatus& status) override;
+    int StatusOf(platform::FileHandle handle, platform::FileStatus& status) override {
+        return Forward("StatusOf", {}, &FileApi::StatusOf, handle, status);
+    }
     int AdoptOwnerAndPermissions(platform::FileHandle handle, const platform::FileStatus& like,
-                                 const platform::FileStatus& current) override;
-    int Delete(const std::string& path) override;
-    int ResolvePath(const std::string& path, std::string& resolved) override;
-    int TakeReadLease(platform::FileHandle handle, bool& taken) override;
-    int ReadLeaseHeld(platform::FileHandle handle, bool& held) override;
-    int TakeWriteLease(platform::FileHandle handle, bool& taken) override;
-    int WriteLeaseHeld(platform::FileHandle handle, bool& held) override;
-    int ReleaseLease(platform::FileHandle handle) override;
+                                 const platform::FileStatus& current) override {
+        return Forward("AdoptOwnerAndPermissions", {}, &FileApi::AdoptOwnerAndPermissions, handle,
+                       like, current);
+    }
+    int ResolvePath(const std::string& path, std::string& resolved) override {
+        return Forward("ResolvePath", path, &FileApi::ResolvePath, Mapped(path), resolved);
+    }
+    int TakeReadLease(platform::FileHandle handle, bool& taken) override {
+        return Forward("TakeReadLease", {}, &FileApi::TakeReadLease, handle, taken);
+    }
+    int ReadLeaseHeld(platform::FileHandle handle, bool& held) override {
+        return Forward("ReadLeaseHeld", {}, &FileApi::ReadLeaseHeld, handle, held);
+    }
+    int TakeWriteLease(platform::FileHandle handle, bool& taken) override {
+        return Forward("TakeWriteLease", {}, &FileApi::TakeWriteLease, handle, taken);
+    }
+    int WriteLeaseHeld(platform::FileHandle handle, bool& held) override {
+        return Forward("WriteLeaseHeld", {}, &FileApi::WriteLeaseHeld, handle, held);
+    }
+    int ReleaseLease(platform::FileHandle handle) override {
+        return Forward("ReleaseLease", {}, &FileApi::ReleaseLease, handle);
+    }
     // Never fail: they ask nothing of the system.
     void DeferLeaseBreak(platform::FileHandle handle) override { m_system.DeferLeaseBreak(handle); }
     std::uint64_t LeaseBreaks() override { return m_system.LeaseBreaks(); }
     // Never fails: it asks nothing of the system that can be refused.
     std::uint64_t ProcessUser() override { return m_system.ProcessUser(); }
+    // Calls on a name in an open folder record the name alone: the folder's
+    // path is in the OpenFolder call that gave the handle.
     int StatusAt(platform::FileHandle folder, const std::string& name,
-                 platform::FileStatus& status) override;
+                 platform::FileStatus& status) override {
+        return Forward("StatusAt", name, &FileApi::StatusAt, folder, name, status);
+    }
     int OpenReadAt(platform::FileHandle folder, const std::string& name,
-                   platform::FileHandle& handle) override;
+                   platform::FileHandle& handle) override {
+        return Forward("OpenReadAt", name, &FileApi::OpenReadAt, folder, name, handle);
+    }
     int OpenWriteExistingAt(platform::FileHandle folder, const std::string& name,
-                            platform::FileHandle& handle) override;
-    int AppendOnly(platform::FileHandle handle) override;
+                            platform::FileHandle& handle) override {
+        return Forward("OpenWriteExistingAt", name, &FileApi::OpenWriteExistingAt, folder, name,
+                       handle);
+    }
+    int AppendOnly(platform::FileHandle handle) override {
+        return Forward("AppendOnly", {}, &FileApi::AppendOnly, handle);
+    }
     int CreateNewAt(platform::FileHandle folder, const std::string& name,
-                    platform::FileHandle& handle) override;
+                    platform::FileHandle& handle) override {
+        return Forward("CreateNewAt", name, &FileApi::CreateNewAt, folder, name, handle);
+    }
     int RenameAt(platform::FileHandle folder, const std::string& from,
-                 const std::string& to) override;
+                 const std::string& to) override {
+        return Forward("RenameAt", from + " -> " + to, &FileApi::RenameAt, folder, from, to);
+    }
     int ExchangeAt(platform::FileHandle folder, const std::string& a,
-                   const std::string& b) override;
-    int DeleteAt(platform::FileHandle folder, const std::string& name) override;
-    int GetAttributesOf(platform::FileHandle handle, std::uint16_t& attributes) override;
-    int SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) override;
-    int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to) override;
-    int SameExtendedAttributes(platform::FileHandle a, platform::FileHandle b, bool& same) override;
+                   const std::string& b) override {
+        return Forward("ExchangeAt", a + " <-> " + b, &FileApi::ExchangeAt, folder, a, b);
+    }
+    int DeleteAt(platform::FileHandle folder, const std::string& name) override {
+        return Forward("DeleteAt", name, &FileApi::DeleteAt, folder, name);
+    }
+    int GetAttributesOf(platform::FileHandle handle, std::uint16_t& attributes) override {
+        return Forward("GetAttributesOf", {}, &FileApi::GetAttributesOf, handle, attributes);
+    }
+    int SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) override {
+        return Forward("SetAttributesOf", {}, &FileApi::SetAttributesOf, handle, attributes);
+    }
+    int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to) override {
+        return Forward("CopyExtendedAttributesOf", {}, &FileApi::CopyExtendedAttributesOf, from,
+                       to);
+    }
+    int SameExtendedAttributes(platform::FileHandle a, platform::FileHandle b,
+                               bool& same) override {
+        return Forward("SameExtendedAttributes", {}, &FileApi::SameExtendedAttributes, a, b, same);
+    }
 
 private:
     // Records the call; returns the status to fail it with, or 0.
     int Enter(const char* operation, const std::string& path = {});
+    // The one rule of every failable call: recorded as `operation` with
+    // `recorded`, then failed, or made on the system's backend with `args`.
+    template <typename... Parameters, typename... Arguments>
+    int Forward(const char* operation, const std::string& recorded,
+                int (platform::FileApi::*call)(Parameters...), Arguments&&... args) {
+        if (const int status = Enter(operation, recorded)) {
+            return status;
+        }
+        return (m_system.*call)(std::forward<Arguments>(args)...);
+    }
     std::string Mapped(const std::string& path) const { return m_map ? m_map(path) : path; }
 
     platform::FileApi& m_system = platform::SystemFiles();
