@@ -16,6 +16,8 @@
 #   memory        peak RSS on 1,000,000 files on tmpfs against the bound
 #                 8 MiB + 1.5 x the bytes of the names
 #   quiet         1,000 and 100,000 small logs against BENCH_BASELINE
+#   validate      --validate against --check on the 1000 logs (<= 1.50): the
+#                 validation's cost over the reading that both make
 # BENCH_BASELINE=<build dir of an earlier version> adds that version's tool
 # (base) to the quiet and the loaded cases.
 # BENCH_SIDE_CASES chooses cases (default: all of the above).
@@ -28,7 +30,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/release}")
 data=$root/bench/data
 repeats=${BENCH_SIDE_REPEAT:-5}
-cases=${BENCH_SIDE_CASES:-ext4 tmpfs exfat calls window loaded memory quiet}
+cases=${BENCH_SIDE_CASES:-ext4 tmpfs exfat calls window loaded memory quiet validate}
 load_mib=${BENCH_LOAD_MIB:-4096}
 baseline=${BENCH_BASELINE:-}
 tool=$build/cli/razidediz-convert
@@ -60,6 +62,13 @@ run_tool() {
   case $which in
     cli) /usr/bin/time -f '%e %U %S' -o "$out" "$tool" --quiet -- "$dir" ;;
     base) /usr/bin/time -f '%e %U %S' -o "$out" "$baseline/cli/razidediz-convert" --quiet -- "$dir" ;;
+    # These take a tenth of a second: timed to the millisecond by the shell
+    # (time's hundredths would be a tenth of the ratio). They exit 1 when a
+    # file would change or a log has a finding.
+    check | validate)
+      local TIMEFORMAT='%3R %3U %3S' status=0
+      { time "$tool" "--$which" --quiet -- "$dir"; } 2>"$out" || status=$?
+      [ "$status" -le 1 ] ;;
     unix2dos)
       mapfile -t names < <(cd "$dir" && find . -maxdepth 1 -type f \( -iname '*.cbr' -o -iname '*.log' \) -printf '%f\n')
       (cd "$dir" && /usr/bin/time -f '%e %U %S' -o "$out" unix2dos -q -- "${names[@]}") ;;
@@ -136,6 +145,11 @@ case_quiet() {
   fi
   side "1,000 small logs" "$data/source/small1k" "$work" 1.05 cli base
   side "100,000 small logs" "$data/source/small100k" "$work" 1.05 cli base
+}
+
+case_validate() {
+  echo "== Validation: --validate against --check, medians of $repeats interleaved runs"
+  side "1000 logs" "$data/source/logs" "$work" 1.50 validate check
 }
 
 case_tmpfs() {

@@ -132,16 +132,16 @@ SpaceMask SpacesOf(std::string_view bytes, bool& printable) {
     constexpr std::size_t kVector = 16; // 64 is a multiple: no chunk spans both words
     if (size >= kVector) {
         const __m128i spaces = _mm_set1_epi8(' ');
-        // As in AllPrintableAscii.
-        const __m128i offset = _mm_set1_epi8(0x20);
-        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-        const __m128i limit = _mm_set1_epi8(static_cast<char>(0x5F ^ 0x80));
-        int inRange = 0xFFFF;
+        // The least and the greatest byte of the line, unsigned, which two
+        // instructions per chunk keep: printable when both lie in 0x20 to
+        // 0x7E. Cheaper than a range test of every chunk.
+        __m128i least = _mm_set1_epi8(static_cast<char>(0xFF));
+        __m128i most = _mm_setzero_si128();
         const auto maskAt = [&](std::size_t at) {
             const __m128i chunk =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
-            const __m128i shifted = _mm_xor_si128(_mm_sub_epi8(chunk, offset), flip);
-            inRange &= _mm_movemask_epi8(_mm_cmplt_epi8(shifted, limit));
+            least = _mm_min_epu8(least, chunk);
+            most = _mm_max_epu8(most, chunk);
             return static_cast<std::uint64_t>(
                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, spaces))));
         };
@@ -158,7 +158,12 @@ SpaceMask SpacesOf(std::string_view bytes, bool& printable) {
             const std::uint64_t last = maskAt(size - kVector) >> (kVector - (size - at));
             (at < 64 ? low : high) |= last << (at % 64);
         }
-        printable = inRange == 0xFFFF;
+        const __m128i lowest = _mm_set1_epi8(0x20);
+        const __m128i highest = _mm_set1_epi8(0x7E);
+        const __m128i inRange =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(least, lowest), least),
+                          _mm_cmpeq_epi8(_mm_min_epu8(most, highest), most));
+        printable = _mm_movemask_epi8(inRange) == 0xFFFF;
     } else
 #endif
     {

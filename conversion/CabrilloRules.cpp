@@ -1,5 +1,7 @@
 #include "conversion/CabrilloRules.h"
 
+#include "conversion/ByteScan.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -175,14 +177,10 @@ std::span<const std::string_view> AllowedValues(std::string_view tag) {
 }
 
 bool IsFrequency(std::string_view field) {
-    bool nonZero = false; // 0 kHz is no frequency
-    for (const char c : field) {
-        if (c < '0' || c > '9') {
-            return Contains(kBandDesignators, field);
-        }
-        nonZero = nonZero || c != '0';
+    if (AllDigits(field)) {
+        return field.find_first_not_of('0') != std::string_view::npos; // 0 kHz is no frequency
     }
-    return nonZero;
+    return Contains(kBandDesignators, field);
 }
 
 std::span<const std::string_view> BandDesignators() {

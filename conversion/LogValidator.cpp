@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -120,6 +121,8 @@ void LogValidator::StartFile() {
     m_afterEndReported = false;
     m_lastQsoTime = 0;
     m_lastQsoLine = 0;
+    std::memset(m_dateBytes, 0, sizeof(m_dateBytes));
+    m_date = 0;
 }
 
 void LogValidator::Text(std::string_view bytes) {
@@ -148,6 +151,15 @@ void LogValidator::EndLine() {
 }
 
 void LogValidator::Line(std::string_view bytes) {
+    // Nearly every line of a log: a whole QSO: line between the header and
+    // END-OF-LOG:. It needs no repair and no copy, and goes straight to its
+    // rules (as FinishLine and CheckLine would send it).
+    if (m_cabrillo && m_lineNumber >= 1 && m_endLine == 0 && m_line.empty() &&
+        bytes.size() <= kKeptBytes && bytes.starts_with(kQsoStart)) {
+        ++m_lineNumber;
+        CheckQso(bytes);
+        return;
+    }
     if (!m_cabrillo) {
         return;
     }
@@ -330,6 +342,20 @@ void LogValidator::CheckValue(std::string_view tag, std::string_view value) {
            Shown(value) + " is not a " + std::string(tag) + ": value (" + Listed(allowed) + ")");
 }
 
+// QSOs go in time order, so nearly every one has the date of the one before:
+// comparing its bytes costs less than reading them again. The bytes and the
+// value stay a pair (ten zero bytes are no date: 0).
+unsigned LogValidator::DateOfQso(std::string_view field) {
+    if (field.size() != sizeof(m_dateBytes)) {
+        return DateOf(field);
+    }
+    if (std::memcmp(field.data(), m_dateBytes, sizeof(m_dateBytes)) != 0) {
+        std::memcpy(m_dateBytes, field.data(), sizeof(m_dateBytes));
+        m_date = DateOf(field);
+    }
+    return m_date;
+}
+
 // QSO data page (https://wwrof.org/cabrillo/cabrillo-qso-data/):
 // "QSO: freq mo date time call exch call exch t", fields parted by spaces;
 // the exchange is the contest's, as long sent as received; "t" is the
@@ -357,7 +383,7 @@ void LogValidator::CheckQso(std::string_view line) {
         Report(m_lineNumber,
                "mode " + Shown(first[1]) + " is not one of " + Listed(cabrillo::QsoModes()));
     }
-    const unsigned date = count >= 3 ? DateOf(first[2]) : 0;
+    const unsigned date = count >= 3 ? DateOfQso(first[2]) : 0;
     if (count >= 3 && date == 0) {
         Report(m_lineNumber, "date " + Shown(first[2]) + " is not a real date as yyyy-mm-dd");
     }

@@ -65,6 +65,7 @@ private:
     void CheckValue(std::string_view tag, std::string_view value);
     void CheckOnce(std::string_view tag, std::uint64_t& first);
     void CheckQso(std::string_view line);
+    unsigned DateOfQso(std::string_view field);
 
     FindingObserver& m_findings;
     State m_state = State::Idle;
@@ -84,4 +85,6 @@ private:
     bool m_afterEndReported = false;
     std::uint64_t m_lastQsoTime = 0; // yyyymmddhhmm of the latest QSO so far
     std::uint64_t m_lastQsoLine = 0;
+    char m_dateBytes[10] = {}; // the date field of the latest QSO
+    unsigned m_date = 0;       // its value (QsoFields.h, DateOf)
 };

@@ -122,10 +122,16 @@ unsigned DigitAt(std::string_view field, std::size_t at) {
     return static_cast<unsigned char>(field[at]) - static_cast<unsigned>('0');
 }
 
-// std::popcount is a library call where the processor's instruction may be
-// missing (x86-64 before SSE4.2); the bit trick is a handful of instructions.
-std::size_t BitCount(std::uint64_t bits) {
-    bits -= (bits >> 1) & 0x5555555555555555u;
+// How many bits the two words have set together, where neither has two set
+// bits side by side (the starts of fields: a field starts after a blank, so
+// not right after another start). std::popcount is a library call where the
+// processor's instruction may be missing (x86-64 before SSE4.2); the bit
+// trick is a handful of instructions, and one pair of bits of either word
+// holds at most one set bit, so that the two words' pairs are added before
+// the rest of the trick, which then runs once.
+std::size_t SparseBitCount(std::uint64_t low, std::uint64_t high) {
+    constexpr std::uint64_t kPairLows = 0x5555555555555555u;
+    std::uint64_t bits = ((low | (low >> 1)) & kPairLows) + ((high | (high >> 1)) & kPairLows);
     bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
     bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
     return static_cast<std::size_t>((bits * 0x0101010101010101u) >> 56);
@@ -149,6 +155,37 @@ std::size_t Highest(std::uint64_t low, std::uint64_t high) {
                      : 63 - static_cast<std::size_t>(std::countl_zero(low));
 }
 
+// The template's layout (see FirstInColumns) in the space mask, from the
+// frequency's end on: spaces before the mode, the date and the time and
+// after it, none within them.
+constexpr std::size_t kTemplateBits = 1 + 2 + 1 + 10 + 1 + 4 + 1;
+constexpr std::uint64_t kTemplateSpaces = (1u << 0) | (1u << 3) | (1u << 14) | (1u << 19);
+constexpr std::uint64_t kTemplateMask = (std::uint64_t{1} << kTemplateBits) - 1;
+
+// The first fields where the space mask has the template's layout within
+// its first word: one comparison instead of a search for each field's ends.
+// Returns how many were taken (0 or kFirst).
+std::size_t FirstByTemplate(std::string_view data, std::uint64_t blankLow, QsoFields& fields) {
+    if (~blankLow == 0) {
+        return 0;
+    }
+    const auto start = static_cast<std::size_t>(std::countr_zero(~blankLow));
+    const std::uint64_t after = blankLow >> start; // its lowest bit is clear
+    if (after == 0) {
+        return 0;
+    }
+    const std::size_t end = start + static_cast<std::size_t>(std::countr_zero(after));
+    if (end + kTemplateBits > 64 || ((blankLow >> end) & kTemplateMask) != kTemplateSpaces) {
+        return 0;
+    }
+    const char* const at = data.data();
+    fields.m_first[0] = std::string_view(at + start, end - start);
+    fields.m_first[1] = std::string_view(at + end + 1, 2);
+    fields.m_first[2] = std::string_view(at + end + 4, 10);
+    fields.m_first[3] = std::string_view(at + end + 15, 4);
+    return QsoFields::kFirst;
+}
+
 // The fields of a line of spaces only, from its space mask: a field starts
 // at a clear bit above a set one (or at the first place) and ends at a set
 // bit above a clear one, which there is, past the end at the latest.
@@ -160,13 +197,16 @@ QsoFields FieldsByMask(std::string_view data, const SpaceMask& mask) {
     std::uint64_t endsLow = blankLow & ~((blankLow << 1) | 1); // none ends at 0
     std::uint64_t endsHigh = blankHigh & ~((blankHigh << 1) | (blankLow >> 63));
     QsoFields fields;
-    fields.m_count = BitCount(startsLow) + BitCount(startsHigh);
+    fields.m_count = SparseBitCount(startsLow, startsHigh);
     if (fields.m_count == 0) {
         return fields;
     }
     const std::size_t lastStart = Highest(startsLow, startsHigh);
     const std::size_t lastEnd = Highest(endsLow, endsHigh);
     fields.m_last = std::string_view(data.data() + lastStart, lastEnd - lastStart);
+    if (FirstByTemplate(data, blankLow, fields) != 0) {
+        return fields;
+    }
     for (std::size_t n = 0; n < QsoFields::kFirst && n < fields.m_count; ++n) {
         const std::size_t start = TakeLowest(startsLow, startsHigh);
         const std::size_t end = TakeLowest(endsLow, endsHigh);
@@ -225,15 +265,10 @@ unsigned DateOf(std::string_view field) {
 }
 
 unsigned TimeOf(std::string_view field) {
-    if (field.size() != 4) {
+    if (field.size() != 4 || !AllDigits(field)) {
         return 0;
     }
-    const unsigned h0 = DigitAt(field, 0);
-    const unsigned h1 = DigitAt(field, 1);
-    const unsigned m0 = DigitAt(field, 2);
-    const unsigned m1 = DigitAt(field, 3);
-    const bool bad = (h0 > 9) | (h1 > 9) | (m0 > 9) | (m1 > 9);
-    const unsigned hours = h0 * 10 + h1;
-    const unsigned minutes = m0 * 10 + m1;
-    return !bad && hours <= 23 && minutes <= 59 ? hours * 100 + minutes + 1 : 0;
+    const unsigned hours = DigitAt(field, 0) * 10 + DigitAt(field, 1);
+    const unsigned minutes = DigitAt(field, 2) * 10 + DigitAt(field, 3);
+    return hours <= 23 && minutes <= 59 ? hours * 100 + minutes + 1 : 0;
 }

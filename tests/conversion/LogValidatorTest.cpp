@@ -25,9 +25,12 @@ public:
     std::vector<Finding> m_findings;
 };
 
+// Each line handed over whole, in one call, as pass 1 hands over most lines.
+constexpr std::size_t kWholeLines = 0;
+
 // The findings of a text whose lines (as pass 1 cuts them) are parted by
 // "\n"; each line is handed over in pieces of `piece` bytes, as pass 1 hands
-// over the parts of a long record.
+// over the parts of a long record, or whole.
 std::vector<Finding> Validate(std::string_view text, bool* cabrillo = nullptr,
                               std::size_t piece = 7) {
     Recorder recorder;
@@ -35,10 +38,14 @@ std::vector<Finding> Validate(std::string_view text, bool* cabrillo = nullptr,
     validator.StartFile();
     for (std::size_t start = 0;;) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        for (std::size_t at = start; at < end; at += piece) {
-            validator.Text(text.substr(at, std::min(piece, end - at)));
+        if (piece == kWholeLines) {
+            validator.Line(text.substr(start, end - start));
+        } else {
+            for (std::size_t at = start; at < end; at += piece) {
+                validator.Text(text.substr(at, std::min(piece, end - at)));
+            }
+            validator.EndLine();
         }
-        validator.EndLine();
         if (end == text.size()) {
             break;
         }
@@ -192,6 +199,7 @@ TEST(LogValidatorTest, EachLineIsToldWhatARobotRefuses) {
             expected.push_back({4, c.message});
         }
         EXPECT_EQ(Validate(text), expected);
+        EXPECT_EQ(Validate(text, nullptr, kWholeLines), expected);
     }
 }
 
@@ -273,6 +281,15 @@ TEST(LogValidatorTest, StructureAndTimeOrderOfTheLog) {
              "QSO: 14025 CW 2024-11-24 0101 SP9X DL3ABC\n" +
              end,
          {{5, "time \"0000x\" is not a real UTC time as hhmm"}}},
+        {"a date that is not real between two that are",
+         head +
+             "QSO: 14025 CW 2024-11-23 0100 SP9X DL1ABC\n"
+             "QSO: 14025 CW 2024-11-31 0101 SP9X DL2ABC\n"
+             "QSO: 14025 CW 2024-11-23 0102 SP9X DL3ABC\n"
+             "QSO: 14025 CW 2024-11-31 0103 SP9X DL4ABC\n" +
+             end,
+         {{5, "date \"2024-11-31\" is not a real date as yyyy-mm-dd"},
+          {7, "date \"2024-11-31\" is not a real date as yyyy-mm-dd"}}},
         {"X-QSO: lines are not in the order",
          head +
              "QSO: 14025 CW 2024-11-24 0100 SP9X DL1ABC\n"
@@ -283,6 +300,7 @@ TEST(LogValidatorTest, StructureAndTimeOrderOfTheLog) {
     for (const LogCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Validate(c.text), c.findings);
+        EXPECT_EQ(Validate(c.text, nullptr, kWholeLines), c.findings);
     }
 }
 
@@ -319,7 +337,8 @@ TEST(LogValidatorTest, LinesInAnyPiecesGiveTheSameFindings) {
                              std::string(kEnd);
     const std::vector<Finding> whole = Validate(text, nullptr, text.size());
     EXPECT_EQ(whole.size(), 2u);
-    for (std::size_t piece : {1u, 2u, 3u, 13u, 64u}) {
+    for (std::size_t piece : {kWholeLines, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                              std::size_t{13}, std::size_t{64}}) {
         SCOPED_TRACE(piece);
         EXPECT_EQ(Validate(text, nullptr, piece), whole);
     }

@@ -41,22 +41,28 @@ bool PlainPrintable(std::string_view bytes) {
 // Lines of every length around the word, vector and mask sizes, of the
 // bytes that matter to the scans (spaces in runs, tabs, the edges of
 // printable ASCII), from a fixed seed: each scan must agree with the plain
-// reading, at every length and alignment.
+// reading, at every length and alignment. Some rounds start from the QSO
+// template's layout with a few of its bytes changed, which the scans take a
+// shortcut for where it holds exactly.
 TEST(QsoFieldsTest, ScansAgreeWithThePlainReadingAtEveryLength) {
     std::mt19937 random(20241123);
     const char bytes[] = {' ',    ' ',    ' ',    'A',    '7',    '-',   '\t',
                           '\x1F', '\x20', '\x7E', '\x7F', '\x80', '\xFF'};
+    const std::string_view layout = "  14025 CW 2024-11-23 0000 SP9X          599 15 DL1ABC 599 14 0";
     std::string buffer(400, ' ');
     for (std::size_t length = 0; length <= 300; ++length) {
-        for (int round = 0; round < 40; ++round) {
+        for (int round = 0; round < 60; ++round) {
             const std::size_t offset = random() % 8; // alignment of the line
             std::string& line = buffer;
             line.assign(offset, 'x');
+            // The template's layout from a place of its first field on.
+            const std::size_t from = random() % 4;
             for (std::size_t i = 0; i < length; ++i) {
                 // Mostly a common line: letters and spaces; some rounds the
                 // rarer bytes too.
-                const std::size_t choices = round < 20 ? 5 : sizeof(bytes);
-                line += bytes[random() % choices];
+                const std::size_t choices = round < 20 || round >= 40 ? 5 : sizeof(bytes);
+                const bool kept = round >= 40 && from + i < layout.size() && random() % 16 != 0;
+                line += kept ? layout[from + i] : bytes[random() % choices];
             }
             const std::string_view data = std::string_view(line).substr(offset);
             SCOPED_TRACE(testing::Message() << "length " << length << ": \"" << data << "\"");
@@ -86,6 +92,27 @@ TEST(QsoFieldsTest, ScansAgreeWithThePlainReadingAtEveryLength) {
             }
             if (!plain.empty()) {
                 ASSERT_EQ(together.m_last.data(), plain.back().data());
+            }
+        }
+    }
+}
+
+// Fields of digits of every length up to beyond two words, each with one
+// byte at each place that is just outside the digits, a high byte or a
+// blank: the test of all at once must find it wherever it is.
+TEST(QsoFieldsTest, AFieldIsDigitsOnlyWhenEveryByteIsOne) {
+    const char outside[] = {'/', ':', ' ', '\0', '\x7F', '\x80', '\xB9', '\xBA', '\xFF'};
+    for (std::size_t length = 0; length <= 12; ++length) {
+        const std::string digits = std::string("907856341290").substr(0, length);
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        EXPECT_TRUE(AllDigits(digits));
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char c : outside) {
+                std::string field = digits;
+                field[at] = c;
+                SCOPED_TRACE(testing::Message() << "byte " << +static_cast<unsigned char>(c)
+                                                << " at " << at);
+                EXPECT_FALSE(AllDigits(field));
             }
         }
     }
@@ -139,6 +166,14 @@ TEST(QsoFieldsTest, DatesAndTimes) {
         {"0960", 0, 0},
         {"12a0", 0, 0},
         {"123", 0, 0},
+        // Bytes just outside the digits, and high ones, at each place of a
+        // time: a byte's borrow or carry must not hide another's.
+        {"/959", 0, 0},
+        {"2:00", 0, 0},
+        {"00\xB9" "0", 0, 0},
+        {"000\xFF", 0, 0},
+        {"\x80" "000", 0, 0},
+        {"0 00", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
