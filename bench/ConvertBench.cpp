@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
     }
     try {
         const std::string folder = AbsoluteFolder(argv[1]);
-        const VectorNameList names(ConvertedNames(folder));
+        const conversion::VectorNameList names(ConvertedNames(folder));
         NoProgress progress;
-        ConvertFolder(folder, names, progress, [] {});
+        conversion::ConvertFolder(folder, names, progress, [] {});
         std::cout << "converted " << names.Count() << " files in " << folder << "\n";
         return 0;
     } catch (const std::exception& failure) {

@@ -9,7 +9,7 @@ std::vector<std::string> ConvertedNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && MatchesNameFilters(name)) {
+        if (entry.is_regular_file() && conversion::MatchesNameFilters(name)) {
             names.push_back(std::move(name));
         }
     }

@@ -25,23 +25,23 @@ int main(int argc, char** argv) {
     try {
         const std::string folder = AbsoluteFolder(argv[1]);
         const std::string scratchPath = folder + "/temp.txt";
-        LineFile file(platform::Files(), LineFile::kRunBufferSize);
-        LineFile scratch(platform::Files(), LineFile::kRunBufferSize);
+        conversion::LineFile file(platform::Files(), conversion::LineFile::kRunBufferSize);
+        conversion::LineFile scratch(platform::Files(), conversion::LineFile::kRunBufferSize);
         std::string part;
-        part.reserve(kPartSize);
+        part.reserve(conversion::kPartSize);
         const std::vector<std::string> names = ConvertedNames(folder);
         for (const std::string& name : names) {
             const std::string path = folder + "/" + name;
-            FileReport report;
+            conversion::FileReport report;
             file.OpenRead(path);
             scratch.OpenWrite(scratchPath);
-            ConvertedLines lines(&scratch, report);
-            SplitLines(file, lines, report, part);
+            conversion::ConvertedLines lines(&scratch, report);
+            conversion::SplitLines(file, lines, report, part);
             file.Close();
             scratch.Close();
             scratch.OpenRead(scratchPath);
             file.OpenWrite(path);
-            CopyRepairingTags(scratch, file, part);
+            conversion::CopyRepairingTags(scratch, file, part);
             scratch.Close();
             file.Close();
         }

@@ -93,7 +93,7 @@ int ResolveAll(const std::vector<std::string>& given, std::vector<ListedFolder>&
             return UsageError(kNotAFolder + display::ShellQuoted(path));
         }
         if (status != 0) {
-            ShowFailure(path, IoError(status).what());
+            ShowFailure(path, conversion::IoError(status).what());
             return kExitFailure;
         }
         folders.push_back(std::move(listed));
@@ -105,7 +105,7 @@ int ConvertFolders(const CommandLine& commandLine) {
     // Before anything is touched: from here on Ctrl-C, TERM and HUP end the
     // run where no file is left half done.
     if (const int status = platform::InstallInterruptionHandlers()) {
-        ShowMessage(IoError(status).what());
+        ShowMessage(conversion::IoError(status).what());
         return kExitFailure;
     }
     std::vector<ListedFolder> folders;
@@ -122,11 +122,11 @@ int ConvertFolders(const CommandLine& commandLine) {
         FolderCounts counts;
         std::string current;
         try {
-            ThrowIfInterrupted();
+            conversion::ThrowIfInterrupted();
             counts = RunFolder(listed.folder, std::move(listed.names), mode, bar,
                                report ? &platform::StandardOutput() : nullptr,
                                platform::StandardError(), current);
-        } catch (const Interrupted& interrupted) {
+        } catch (const conversion::Interrupted& interrupted) {
             StopAtFailure(bar, listed.folder, current, interrupted);
             return kExitInterruptedBase + interrupted.Signal();
         } catch (const std::exception& failure) {

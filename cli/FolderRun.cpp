@@ -13,12 +13,12 @@ namespace {
 
 // The run's own account of each file, as report lines, and its progress as
 // the bar.
-class Reporter : public ProgressPosition,
-                 public RunObserver,
-                 public FindingObserver,
-                 public ValidationObserver {
+class Reporter : public conversion::ProgressPosition,
+                 public conversion::RunObserver,
+                 public conversion::FindingObserver,
+                 public conversion::ValidationObserver {
 public:
-    Reporter(const FileNameList& names, FolderMode mode, ProgressBar& bar, std::ostream* report,
+    Reporter(const conversion::FileNameList& names, FolderMode mode, ProgressBar& bar, std::ostream* report,
              std::ostream& failures, std::string& current)
         : m_names(names), m_mode(mode), m_bar(bar), m_report(report), m_failures(failures),
           m_current(current) {}
@@ -29,7 +29,7 @@ public:
         m_bar.Show(index, m_names.Count(), m_current);
     }
 
-    void FileDone(std::size_t index, const std::string& name, const FileReport& report) override {
+    void FileDone(std::size_t index, const std::string& name, const conversion::FileReport& report) override {
         if (report.Changes()) {
             ++m_counts.m_changed;
         } else {
@@ -45,7 +45,7 @@ public:
     }
 
     // From the run, or from the validation, which skips what the run skips.
-    void FileSkipped(std::size_t, const std::string& name, const NotText& reason) override {
+    void FileSkipped(std::size_t, const std::string& name, const conversion::NotText& reason) override {
         ++m_counts.m_skipped;
         m_counts.m_findings += m_fileFindings; // of its text before the rule applied
         m_fileFindings = 0;
@@ -94,7 +94,7 @@ public:
     }
 
     // With check mode: the validator that reads the check's pass.
-    void Validating(const LogValidator& validator) { m_validator = &validator; }
+    void Validating(const conversion::LogValidator& validator) { m_validator = &validator; }
 
     const FolderCounts& Counts() const { return m_counts; }
 
@@ -115,13 +115,13 @@ private:
         Print(line);
     }
 
-    const FileNameList& m_names;
+    const conversion::FileNameList& m_names;
     FolderMode m_mode;
     ProgressBar& m_bar;
     std::ostream* m_report;
     std::ostream& m_failures;
     std::string& m_current;
-    const LogValidator* m_validator = nullptr;
+    const conversion::LogValidator* m_validator = nullptr;
     std::uint64_t m_fileFindings = 0; // of the file in hand
     FolderCounts m_counts;
 };
@@ -131,21 +131,21 @@ private:
 FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, FolderMode mode,
                        ProgressBar& bar, std::ostream* report, std::ostream& failures,
                        std::string& current) {
-    const PackedNameList list(std::move(names));
+    const conversion::PackedNameList list(std::move(names));
     Reporter reporter(list, mode, bar, report, failures, current);
-    LogValidator validator(reporter);
+    conversion::LogValidator validator(reporter);
     // No window events to handle here.
     if (mode.m_check) {
         if (mode.m_validate) {
             reporter.Validating(validator);
         }
-        CheckFolder(
+        conversion::CheckFolder(
             folder, list, reporter, [] {}, reporter, mode.m_validate ? &validator : nullptr);
     } else if (mode.m_validate) {
-        ValidateFolder(
+        conversion::ValidateFolder(
             folder, list, reporter, [] {}, validator, reporter);
     } else {
-        ConvertFolder(
+        conversion::ConvertFolder(
             folder, list, reporter, [] {}, &reporter);
     }
     return reporter.Counts();

@@ -23,7 +23,7 @@ std::string Files(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
-std::string Changes(const FileReport& report) {
+std::string Changes(const conversion::FileReport& report) {
     if (!report.BytesChange()) {
         return kReadOnlyCleared;
     }
@@ -49,7 +49,7 @@ std::string Changes(const FileReport& report) {
 
 } // namespace
 
-std::string FileReportLine(const std::string& name, const FileReport& report, bool check) {
+std::string FileReportLine(const std::string& name, const conversion::FileReport& report, bool check) {
     std::string line = display::ShellQuoted(name) + ": ";
     if (!report.Changes()) {
         return line + kUnchanged;
@@ -60,9 +60,9 @@ std::string FileReportLine(const std::string& name, const FileReport& report, bo
     return line + Changes(report);
 }
 
-std::string SkippedLine(const std::string& name, const NotText& reason, bool check) {
+std::string SkippedLine(const std::string& name, const conversion::NotText& reason, bool check) {
     std::string line = display::ShellQuoted(name) + ": " + (check ? kWouldSkip : kSkipped) + "not text (";
-    if (reason.m_reason == NotText::Reason::Utf16Mark) {
+    if (reason.m_reason == conversion::NotText::Reason::Utf16Mark) {
         line += "UTF-16 byte-order mark";
     } else {
         line += "NUL byte at offset " + std::to_string(reason.m_offset);
@@ -75,7 +75,7 @@ std::string WouldFailLine(const std::string& name, const std::exception& failure
 }
 
 std::string FailureText(const std::exception& failure) {
-    const auto* fileFailure = dynamic_cast<const FileFailure*>(&failure);
+    const auto* fileFailure = dynamic_cast<const conversion::FileFailure*>(&failure);
     return fileFailure != nullptr ? fileFailure->MessageShowing(display::ShellQuoted(fileFailure->Path()))
                                   : std::string(failure.what());
 }

@@ -19,13 +19,13 @@ namespace cli {
 // the end" (its last line had no line end, or the file was empty), "; end
 // marker dropped" and "; read-only flag cleared". In check mode the part
 // after the name starts with "would change: ".
-std::string FileReportLine(const std::string& name, const FileReport& report, bool check);
+std::string FileReportLine(const std::string& name, const conversion::FileReport& report, bool check);
 
 // The line for a file that is not text and is left as it is:
 //   x.cbr.zip: skipped: not text (NUL byte at offset 4)
 //   u.log: skipped: not text (UTF-16 byte-order mark)
 // In check mode "would skip: " instead of "skipped: ".
-std::string SkippedLine(const std::string& name, const NotText& reason, bool check);
+std::string SkippedLine(const std::string& name, const conversion::NotText& reason, bool check);
 
 // Check mode's line for a file that the conversion would refuse:
 //   b.log: would fail: Cannot open file /home/op/logs/b.log.

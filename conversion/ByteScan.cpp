@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace conversion {
+
 namespace {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -197,3 +199,5 @@ std::size_t NextBySpaces(std::string_view bytes, std::size_t at, bool space) {
     }
     return at;
 }
+
+} // namespace conversion

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace conversion {
+
 // Scans of a line's bytes that the validation of logs makes on every line, a
 // word of eight bytes at a time (no byte-by-byte loop, no branch per byte):
 // they cost a fraction of reading the line.
@@ -55,3 +57,5 @@ inline bool AllDigits(std::string_view bytes) {
     }
     return true;
 }
+
+} // namespace conversion

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace conversion {
+
 namespace cabrillo {
 namespace {
 
@@ -196,3 +198,5 @@ std::span<const std::string_view> QsoModes() {
 }
 
 } // namespace cabrillo
+
+} // namespace conversion

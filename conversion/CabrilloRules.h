@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+namespace conversion {
+
 // What a log robot following Cabrillo 3.0 accepts, as tables
 // (conversion/CabrilloRules.cpp holds them; a new tag, category value, band
 // or mode is one line there). The validation of logs
@@ -42,3 +44,5 @@ bool IsQsoMode(std::string_view field);
 std::span<const std::string_view> QsoModes();
 
 } // namespace cabrillo
+
+} // namespace conversion

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 namespace {
 
 // What converting the result of a conversion reports: its bytes are already
@@ -169,3 +171,5 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
         }
     }
 }
+
+} // namespace conversion

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace conversion {
+
 namespace {
 
 constexpr std::string_view kRecordTag = "QSO;";
@@ -153,3 +155,5 @@ void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part, Wor
         file.WriteLineEnd();
     } while (!scratch.AtEnd());
 }
+
+} // namespace conversion

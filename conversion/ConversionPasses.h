@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace conversion {
+
 // The two passes of the conversion and the rules they apply, written once for
 // the run, its check mode and the benchmarks.
 //
@@ -80,3 +82,5 @@ void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::
 // for writing), repairing the record tag of each.
 void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part,
                        WorkPump* pump = nullptr);
+
+} // namespace conversion

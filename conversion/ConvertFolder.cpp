@@ -21,6 +21,8 @@
 #include <string>
 #include <utility>
 
+namespace conversion {
+
 namespace {
 
 // The message of a file whose converted copy came out of another size than
@@ -270,3 +272,5 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
     }
     run.Finish();
 }
+
+} // namespace conversion

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace conversion {
+
 class LogValidator;
 
 // The names of a folder's files, read by position (0 first). The caller
@@ -80,3 +82,5 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer,
                  LogValidator* validator = nullptr);
+
+} // namespace conversion

@@ -8,6 +8,8 @@
 #include "platform/ErrorStatus.h"
 #include "platform/PathSeparator.h"
 
+namespace conversion {
+
 FileConversion::FileConversion(platform::FileApi& files, const std::string& folder, WorkPump& pump)
     : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files), m_pump(pump) {
     m_part.reserve(kPartSize);
@@ -122,3 +124,5 @@ void FileConversion::CreateCopy(FileInHand& file, WritingSteps& steps) {
     RefuseUnfinishedRewrite(m_files, m_folders, file.m_copyFolder, file.m_file);
     ThrowIfFailed(steps.CreateCopy(file, file.m_copyFolder));
 }
+
+} // namespace conversion

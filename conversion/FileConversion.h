@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+namespace conversion {
+
 // One file as its conversion goes through its steps.
 struct FileInHand {
     explicit FileInHand(platform::FileApi& files) : m_copyRemoval(files) {}
@@ -124,3 +126,5 @@ private:
     CheckBlock m_checked; // the readability check's, kept for the run
     std::string m_part;
 };
+
+} // namespace conversion

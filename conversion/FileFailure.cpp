@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace conversion {
+
 std::string WithPath(const char* pattern, const std::string& path) {
     std::string text = pattern;
     const std::size_t at = text.find("%s");
@@ -10,3 +12,5 @@ std::string WithPath(const char* pattern, const std::string& path) {
 
 FileFailure::FileFailure(const char* pattern, std::string path)
     : std::runtime_error(WithPath(pattern, path)), m_pattern(pattern), m_path(std::move(path)) {}
+
+} // namespace conversion

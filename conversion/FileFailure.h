@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace conversion {
+
 // `pattern` with its "%s" replaced by `path`.
 std::string WithPath(const char* pattern, const std::string& path);
 
@@ -24,3 +26,5 @@ private:
     const char* m_pattern;
     std::string m_path;
 };
+
+} // namespace conversion

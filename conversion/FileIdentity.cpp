@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <iterator>
 
+namespace conversion {
+
 namespace {
 
 // The refusals that mean "this file cannot be opened" (missing, in a missing
@@ -142,3 +144,5 @@ void VerifyUnchanged(platform::FileApi& files, platform::FileHandle handle,
         throw FileFailure(kChangedDuringConversion, file.m_path);
     }
 }
+
+} // namespace conversion

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace conversion {
+
 // The file that a conversion works on, resolved once when its conversion
 // starts: the listed name itself, or for a symbolic link the file that it
 // leads to (every link on the way resolved at that moment), so that the link
@@ -78,3 +80,5 @@ void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders, const
 // them behind.
 void VerifyUnchanged(platform::FileApi& files, platform::FileHandle handle,
                      const ResolvedFile& file, const platform::FileStatus& read, bool statusToo);
+
+} // namespace conversion

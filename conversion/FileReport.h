@@ -7,6 +7,8 @@
 #include <exception>
 #include <string>
 
+namespace conversion {
+
 // What the passes of a run saw in one file, and so what converting it does.
 // The byte figures are the line ends that the file had other than CR LF, the
 // tags repaired, the line end added at the end and the end markers dropped;
@@ -51,3 +53,5 @@ public:
     // already on a later file (or done), and it keeps every byte.
     virtual void ReplacementFailed(std::size_t index, const std::string& name) = 0;
 };
+
+} // namespace conversion

@@ -2,6 +2,8 @@
 
 #include "conversion/IoError.h"
 
+namespace conversion {
+
 void FolderFlushes::SyncRenamed() {
     for (std::size_t folder = 0; folder < m_renamed.size(); ++folder) {
         if (m_renamed[folder]) {
@@ -10,3 +12,5 @@ void FolderFlushes::SyncRenamed() {
         }
     }
 }
+
+} // namespace conversion

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace conversion {
+
 // Which of the run's folders have had renames (and deletions) since their
 // last flush.
 class FolderFlushes {
@@ -28,3 +30,5 @@ private:
     const RunFolders& m_folders;
     std::vector<bool> m_renamed;
 };
+
+} // namespace conversion

@@ -3,6 +3,8 @@
 #include "conversion/FileFailure.h"
 #include "conversion/IoError.h"
 
+namespace conversion {
+
 void LockFolder(platform::FolderLock& lock, const std::string& folder, bool exclusive) {
     bool busy = false;
     ThrowIfFailed(lock.Take(folder, exclusive, busy));
@@ -10,3 +12,5 @@ void LockFolder(platform::FolderLock& lock, const std::string& folder, bool excl
         throw FileFailure(kFolderInUse, folder);
     }
 }
+
+} // namespace conversion

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace conversion {
+
 // The message of a run (or check) in a folder where another process runs.
 inline constexpr const char* kFolderInUse =
     "%s is being converted by another run; nothing was changed";
@@ -13,3 +15,5 @@ inline constexpr const char* kFolderInUse =
 // (FileFailure kFolderInUse) rather than breaking the other's leases; a
 // folder that cannot be opened fails with IoError.
 void LockFolder(platform::FolderLock& lock, const std::string& folder, bool exclusive);
+
+} // namespace conversion

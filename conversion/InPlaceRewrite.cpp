@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 namespace {
 
 // Copies in blocks of this size when a file is rewritten in place (and when a
@@ -150,3 +152,5 @@ void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, Pending
     static_cast<void>(copy.Close());
     files.DeleteAt(copyFolder, tied); // as a scratch file's
 }
+
+} // namespace conversion

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace conversion {
+
 // Copies the file open on `from`, from where it stands to its end, to the
 // file open on `to`, in blocks of 64 KiB; fails with IoError for a refused
 // read or write.
@@ -22,3 +24,5 @@ void CopyToEnd(platform::FileApi& files, platform::FileHandle from, platform::Fi
 // open; a break before the truncation leaves the file as it is, one after it
 // waits for the end of the rewrite.
 void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, PendingFile& pending);
+
+} // namespace conversion

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace conversion {
+
 Interrupted::Interrupted(int signal)
     : std::runtime_error("Interrupted by signal " + std::to_string(signal)), m_signal(signal) {}
 
@@ -12,3 +14,5 @@ void ThrowIfInterrupted() {
         throw Interrupted(signal);
     }
 }
+
+} // namespace conversion

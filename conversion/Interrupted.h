@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace conversion {
+
 // The failure that ends a run when the user or the system asks the program
 // to stop (platform/Interruption.h). It is raised only where stopping leaves
 // nothing half done: the current file keeps its original bytes and its
@@ -19,3 +21,5 @@ private:
 
 // Raises Interrupted when a request to stop has arrived.
 void ThrowIfInterrupted();
+
+} // namespace conversion

@@ -2,6 +2,8 @@
 
 #include "platform/ErrorStatus.h"
 
+namespace conversion {
+
 namespace {
 
 // A bare number says nothing: where the system has a description of the
@@ -40,3 +42,5 @@ std::string IoError::MessageFor(int status) {
         return "I/O error " + std::to_string(status);
     }
 }
+
+} // namespace conversion

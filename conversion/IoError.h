@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace conversion {
+
 // The failure of a refused file operation. The message depends on the status
 // alone: MessageFor's text, and for a status that the system mapping gives
 // no row of its own, the system's description of the error in parentheses
@@ -29,3 +31,5 @@ inline void ThrowIfFailed(int status) {
         throw IoError(status);
     }
 }
+
+} // namespace conversion

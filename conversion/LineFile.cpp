@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+namespace conversion {
+
 namespace {
 
 constexpr char kCr = '\r';
@@ -267,3 +269,5 @@ void LineFile::Close() {
     }
     Release();
 }
+
+} // namespace conversion

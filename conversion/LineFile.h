@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace conversion {
+
 // The buffered text file channel and its line model:
 // - a record ends before a CR (0x0D), which is not part of it;
 // - an LF (0x0A) is an ordinary byte of a record;
@@ -135,3 +137,5 @@ private:
     std::size_t m_size; // of the buffer, > 0
     std::unique_ptr<char[]> m_buffer;
 };
+
+} // namespace conversion

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace conversion {
+
 namespace {
 
 using cabrillo::Version;
@@ -409,3 +411,5 @@ void LogValidator::CheckQso(std::string_view line) {
         }
     }
 }
+
+} // namespace conversion

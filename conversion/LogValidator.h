@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace conversion {
+
 // Hears each fault that the validation finds, as it finds it: the line's
 // number in the converted text (1 first) and what a log robot would refuse
 // there.
@@ -88,3 +90,5 @@ private:
     char m_dateBytes[10] = {}; // the date field of the latest QSO
     unsigned m_date = 0;       // its value (QsoFields.h, DateOf)
 };
+
+} // namespace conversion

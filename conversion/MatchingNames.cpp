@@ -2,6 +2,8 @@
 
 #include "conversion/NameFilter.h"
 
+namespace conversion {
+
 MatchingNames::MatchingNames(const FileNameList& names) {
     const std::size_t count = names.Count();
     if (names.StaysUnchanged()) {
@@ -51,3 +53,5 @@ bool MatchingNames::Next() {
     }
     return false;
 }
+
+} // namespace conversion

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 // The listed names that the run converts, in list order, with their list
 // positions, from the count taken when the run starts: the event pump may
 // re-read the caller's list (another folder, for one) while the run goes on,
@@ -34,3 +36,5 @@ private:
     std::size_t m_index = 0;
     std::string m_name;
 };
+
+} // namespace conversion

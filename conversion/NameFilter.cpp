@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace conversion {
+
 namespace {
 
 constexpr std::string_view kFilters[] = {".cbr", ".log"};
@@ -22,3 +24,5 @@ bool MatchesNameFilters(const std::string& name) {
     }
     return false;
 }
+
+} // namespace conversion

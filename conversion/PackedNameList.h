@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+namespace conversion {
+
 // A file name list over packed names, for callers that list very large
 // folders themselves (the command-line tool). It owns its names, and nothing
 // changes them.
@@ -21,3 +23,5 @@ public:
 private:
     platform::PackedNames m_names;
 };
+
+} // namespace conversion

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace conversion {
+
 // A file whose conversion is finished but not yet in place: its replacement
 // (none when its bytes are already right) waits for the group's flush.
 struct PendingFile {
@@ -30,3 +32,5 @@ struct PendingFile {
     std::string m_replaced{};            // after an exchange: the replaced file, kept up to
                                          // the group's end
 };
+
+} // namespace conversion

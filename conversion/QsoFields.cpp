@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace conversion {
+
 namespace {
 
 template <bool TabsToo> bool IsBlank(char c) {
@@ -272,3 +274,5 @@ unsigned TimeOf(std::string_view field) {
     const unsigned minutes = DigitAt(field, 2) * 10 + DigitAt(field, 3);
     return hours <= 23 && minutes <= 59 ? hours * 100 + minutes + 1 : 0;
 }
+
+} // namespace conversion

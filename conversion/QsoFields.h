@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace conversion {
+
 // The fields of a QSO: line (after its tag) that the validation looks at:
 // the first few, the last, and how many there are, found without keeping
 // them all. Fields are parted by runs of blanks: spaces, and where
@@ -29,3 +31,5 @@ unsigned DateOf(std::string_view field);
 
 // hhmm, a time of day, as hhmm + 1; 0 when it is not.
 unsigned TimeOf(std::string_view field);
+
+} // namespace conversion

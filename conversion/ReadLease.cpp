@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+namespace conversion {
+
 namespace {
 
 // A lease is refused (EAGAIN) while anyone holds the file open for writing,
@@ -59,3 +61,5 @@ std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
     }
     return std::nullopt;
 }
+
+} // namespace conversion

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace conversion {
+
 // The message of a file that another program opened for writing while it was
 // converted (its read lease broke).
 inline constexpr const char* kOpenedForWriting =
@@ -40,3 +42,5 @@ std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
 // rewritten in place (its write lease was refused).
 inline constexpr const char* kOpenElsewhere =
     "%s was open in another program when it was to be rewritten and was left as it is";
+
+} // namespace conversion

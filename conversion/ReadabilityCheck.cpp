@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace conversion {
+
 namespace {
 
 constexpr char kEndMarker = '\x1A';
@@ -67,3 +69,5 @@ Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
     checked.m_whole = blocks <= 1;
     return found;
 }
+
+} // namespace conversion

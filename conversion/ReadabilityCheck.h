@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace conversion {
+
 // The message of a file that the readability check cannot open.
 inline constexpr const char* kCannotOpenFile = "Cannot open file %s";
 // The message of a file that holds data after its end marker, which the line
@@ -53,3 +55,5 @@ struct CheckBlock {
 Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
                           const std::string& path, WorkPump* pump = nullptr,
                           CheckBlock* block = nullptr);
+
+} // namespace conversion

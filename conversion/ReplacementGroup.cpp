@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+namespace conversion {
+
 namespace {
 
 // Replacements are made durable in groups of at most this many files or
@@ -341,3 +343,5 @@ std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refus
                              "file as that program wrote it is " +
                              m_folders.Prefix(file.m_folder) + name);
 }
+
+} // namespace conversion

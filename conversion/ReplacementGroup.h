@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 // The files converted since the last flush, in list order. Finish() puts them
 // on disk together and then renames them in order, each only while its name
 // still names the file that was read, so that a failure leaves the files
@@ -115,3 +117,5 @@ private:
     std::uint64_t m_bytes = 0;
     std::chrono::steady_clock::time_point m_lastExchange{};
 };
+
+} // namespace conversion

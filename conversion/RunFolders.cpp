@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace conversion {
+
 std::string FolderPrefix(const std::string& path) {
     const std::size_t last = path.rfind(platform::PathSeparator());
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
@@ -23,3 +25,5 @@ std::size_t RunFolders::Open(const std::string& prefix) {
     m_handles.push_back(std::move(opened));
     return m_handles.size() - 1;
 }
+
+} // namespace conversion

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 // The folder part of `path`, its last separator included ("" if none).
 std::string FolderPrefix(const std::string& path);
 
@@ -31,3 +33,5 @@ private:
     std::vector<std::string> m_prefixes;
     std::vector<platform::OwnedFile> m_handles;
 };
+
+} // namespace conversion

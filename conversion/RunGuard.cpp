@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace conversion {
+
 namespace {
 
 constexpr const char* kAlreadyRunning = "A conversion is already running";
@@ -20,3 +22,5 @@ RunningFlag::RunningFlag() {
 RunningFlag::~RunningFlag() {
     g_running = false;
 }
+
+} // namespace conversion

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace conversion {
+
 // One run (or check) at a time in the whole process: the event pump lets the
 // user start another from inside a running one. The second fails with
 // "A conversion is already running" and changes nothing.
@@ -10,3 +12,5 @@ public:
     RunningFlag(const RunningFlag&) = delete;
     RunningFlag& operator=(const RunningFlag&) = delete;
 };
+
+} // namespace conversion

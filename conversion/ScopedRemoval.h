@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace conversion {
+
 // Deletes a file that this run created (a scratch or replacement file) in a
 // folder that the run holds open, when the scope ends, normally or by a
 // failure, unless it was disarmed because the file no longer bears that name.
@@ -38,3 +40,5 @@ private:
     platform::FileHandle m_folder = 0;
     std::string m_name;
 };
+
+} // namespace conversion

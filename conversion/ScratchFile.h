@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace conversion {
+
 // The run's one scratch file, created in the chosen folder when the first
 // matching file comes and kept open, reused for every file, until the end of
 // the run.
@@ -51,3 +53,5 @@ private:
     platform::OwnedFile m_handle; // released first
     std::string m_name;
 };
+
+} // namespace conversion

@@ -7,6 +7,8 @@
 #include <random>
 #include <stdexcept>
 
+namespace conversion {
+
 namespace {
 
 constexpr std::string_view kSeriesExtension = ".txt";
@@ -79,3 +81,5 @@ std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle f
         }
     }
 }
+
+} // namespace conversion

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace conversion {
+
 // The name of the converted copy of the file of `identity` while the file is
 // rewritten in place from it: a run stopped in the middle leaves it beside the
 // cut-short file, and the next run finds it by the file's inode.
@@ -38,3 +40,5 @@ std::string CreateInSeries(platform::FileApi& files, platform::FileHandle folder
 
 inline constexpr std::string_view kScratchStem = "temp";
 inline constexpr std::string_view kReplacementStem = "temp-new";
+
+} // namespace conversion

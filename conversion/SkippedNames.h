@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 // The names of the files that a run skipped as not text, in list order: what
 // the windows tell of a run besides its end.
 class SkippedNames : public RunObserver {
@@ -22,3 +24,5 @@ public:
 private:
     std::vector<std::string> m_names;
 };
+
+} // namespace conversion

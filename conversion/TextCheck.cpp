@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace conversion {
+
 namespace {
 
 constexpr std::size_t kMarkLength = 2;
@@ -41,3 +43,5 @@ std::optional<NotText> FindNotText(std::string_view bytes) {
     check.Feed(bytes);
     return check.Finding();
 }
+
+} // namespace conversion

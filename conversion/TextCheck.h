@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace conversion {
+
 // Why a file is not text that the line model may rewrite: a zipped or
 // gzipped log, or a UTF-16 export, whose bytes the conversion would destroy.
 struct NotText {
@@ -38,3 +40,5 @@ private:
 
 // The rule applied to bytes held whole.
 std::optional<NotText> FindNotText(std::string_view bytes);
+
+} // namespace conversion

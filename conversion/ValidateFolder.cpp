@@ -16,6 +16,8 @@
 
 #include <optional>
 
+namespace conversion {
+
 namespace {
 
 class Validation {
@@ -113,3 +115,5 @@ void ValidateFolder(const std::string& folder, const FileNameList& names,
         }
     }
 }
+
+} // namespace conversion

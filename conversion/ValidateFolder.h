@@ -8,6 +8,8 @@
 #include <exception>
 #include <string>
 
+namespace conversion {
+
 // Told by a validation, in list order, about each file that it has read.
 class ValidationObserver {
 public:
@@ -39,3 +41,5 @@ public:
 void ValidateFolder(const std::string& folder, const FileNameList& names,
                     ProgressPosition& progress, const EventPump& pumpEvents,
                     LogValidator& validator, ValidationObserver& observer);
+
+} // namespace conversion

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace conversion {
+
 // A file name list over names held in a vector, for callers that list a
 // folder themselves (the command-line tool, benchmarks, tests).
 class VectorNameList : public FileNameList {
@@ -19,3 +21,5 @@ public:
 private:
     std::vector<std::string> m_names;
 };
+
+} // namespace conversion

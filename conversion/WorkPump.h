@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 
+namespace conversion {
+
 // The run's event pump inside its work. Between files the run pumps every
 // time; inside a file (at the passes' looks for a request to stop, every few
 // hundred lines or every part of a long line) and around its flushes it
@@ -34,3 +36,5 @@ private:
     const std::function<void()>& m_pump;
     std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
 };
+
+} // namespace conversion

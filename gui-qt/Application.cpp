@@ -110,7 +110,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::EndOnInterruption() {
-    ThrowIfFailed(platform::InstallInterruptionHandlers());
+    conversion::ThrowIfFailed(platform::InstallInterruptionHandlers());
     WatchInterruptionNotice(*this, [this] { EndForInterruption(); });
 }
 

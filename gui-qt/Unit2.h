@@ -48,7 +48,7 @@ public:
     void ShowWindow() { m_logic->ShowWindow(); }
     std::string CurrentFolder() const { return m_logic->CurrentFolder(); }
     void RereadFileList() { m_logic->RereadFileList(); }
-    const FileNameList& FileNames() const { return m_logic->FileNames(); }
+    const conversion::FileNameList& FileNames() const { return m_logic->FileNames(); }
     void SetLocked(bool locked) { m_logic->SetLocked(locked); }
 
     // Makes "Select" write `field` (text and tool tip) in place of the main

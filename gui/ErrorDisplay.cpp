@@ -15,7 +15,7 @@ FailureDisplay DisplayOfCurrentFailure() noexcept {
     try {
         try {
             throw;
-        } catch (const Interrupted&) {
+        } catch (const conversion::Interrupted&) {
             return {true, {}};
         } catch (const std::exception& e) {
             return {false, display::ErrorDisplayText(e.what())};

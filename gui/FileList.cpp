@@ -18,9 +18,9 @@ void FileList::Update() {
 
 void FileList::Read(const std::string& path) {
     std::string folder;
-    ThrowIfFailed(platform::ResolveFolder(path, folder));
+    conversion::ThrowIfFailed(platform::ResolveFolder(path, folder));
     std::vector<std::string> names;
-    ThrowIfFailed(platform::ListFolderFiles(folder, names));
+    conversion::ThrowIfFailed(platform::ListFolderFiles(folder, names));
     m_folder = std::move(folder);
     m_names = std::move(names);
     if (m_view != nullptr) {

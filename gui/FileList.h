@@ -22,7 +22,7 @@ public:
 // The file list: the plain names of the regular, non-hidden files of its
 // folder, sorted ignoring case by the user's locale. It is also the run's
 // file name list: Count and Name read the items as they stand.
-class FileList : public FileNameList {
+class FileList : public conversion::FileNameList {
 public:
     using Handler = std::function<void()>;
 

@@ -78,7 +78,7 @@ public:
     void RereadFileList() { m_files.Update(); }
 
     // The file list's items, read by position as they stand.
-    const FileNameList& FileNames() const { return m_files; }
+    const conversion::FileNameList& FileNames() const { return m_files; }
 
     // While locked (a conversion run), the drive chooser and the folder list
     // take no input, so the current folder and the file list stay put.

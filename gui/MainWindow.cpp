@@ -53,17 +53,17 @@ void MainWindow::Button1Click() {
     // The path field only decides whether a folder was chosen; the folder
     // itself is the one the folder selection window has open.
     const std::string folder = m_folderWindow->CurrentFolder();
-    SkippedNames skipped;
+    conversion::SkippedNames skipped;
     {
         RunLock lock(m_view, *m_folderWindow);
         m_folderWindow->RereadFileList();
-        const FileNameList& names = m_folderWindow->FileNames();
+        const conversion::FileNameList& names = m_folderWindow->FileNames();
         // Every name counts, also those the run skips; an empty list is
         // refused by the bar's range.
         m_bar.SetMin(0);
         m_bar.SetMax(static_cast<int>(names.Count()) - 1);
         m_bar.Show();
-        ConvertFolder(
+        conversion::ConvertFolder(
             folder, names, m_bar, [this] { m_shell.PumpEvents(); }, &skipped);
     }
     m_bar.Hide();

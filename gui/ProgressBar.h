@@ -19,7 +19,7 @@ public:
 // leaves the bar as it was; a change of range keeps the position, moved
 // inside the new range; a position outside the range is moved inside it. It
 // is the progress position that a conversion run moves.
-class ProgressBar : public ProgressPosition {
+class ProgressBar : public conversion::ProgressPosition {
 public:
     explicit ProgressBar(ProgressBarView* view = nullptr) : m_view(view) {}
 

@@ -277,7 +277,7 @@ TEST(ConvertToolBlackBoxTest, RunAfterAKilledRunConvertsEveryLogAndLeavesTheRest
     for (const std::string& name : folder.Names()) {
         if (std::find(logs.begin(), logs.end(), name) == logs.end()) {
             EXPECT_TRUE(std::regex_match(name, series)) << name;
-            EXPECT_FALSE(MatchesNameFilters(name)) << name;
+            EXPECT_FALSE(conversion::MatchesNameFilters(name)) << name;
             Leftover leftover{name, folder.Read(name), {}};
             ASSERT_EQ(::stat(folder.PathOf(name).c_str(), &leftover.info), 0);
             leftovers.push_back(std::move(leftover));

@@ -117,7 +117,7 @@ TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNoth
     // The windows' run, the engine called in this process, is refused alike.
     NoProgress progress;
     try {
-        ConvertFolder(folder.Path(), VectorNameList(names), progress, [] {});
+        conversion::ConvertFolder(folder.Path(), conversion::VectorNameList(names), progress, [] {});
         ADD_FAILURE() << "the windows' run went on";
     } catch (const std::exception& failure) {
         EXPECT_EQ(std::string(failure.what()),

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace conversion {
+
 namespace {
 
 using namespace check_support;
@@ -120,3 +122,5 @@ TEST(CheckFolderPosixTest, PredictsTheRunsRefusalOfACutShortRewriteBesideTheScra
 }
 
 } // namespace
+
+} // namespace conversion

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 namespace check_support {
 
 inline constexpr const char* kLogName = "a.log";
@@ -84,3 +86,5 @@ inline void ExpectTheRunsFailure(const FileTestFolder& folder, const std::string
 }
 
 } // namespace check_support
+
+} // namespace conversion

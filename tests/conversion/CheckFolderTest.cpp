@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 namespace {
 
 using namespace std::string_literals;
@@ -228,3 +230,5 @@ TEST(CheckFolderTest, GoesOnAfterAFileThatWouldFail) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 using NameList = VectorNameList;
 
 class RecordedProgress : public ProgressPosition {
@@ -53,3 +55,5 @@ protected:
 std::string ExpectedConversion(const std::string& bytes, bool& refused);
 // Whether the file of `bytes` is one that is not text, which the run skips.
 bool ExpectedNotText(const std::string& bytes);
+
+} // namespace conversion

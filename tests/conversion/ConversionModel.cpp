@@ -1,5 +1,7 @@
 #include "tests/conversion/ConversionFixture.h"
 
+namespace conversion {
+
 bool ExpectedNotText(const std::string& bytes) {
     return bytes.find('\0') != std::string::npos || bytes.rfind("\xFF\xFE", 0) == 0 ||
            bytes.rfind("\xFE\xFF", 0) == 0;
@@ -50,3 +52,5 @@ std::string ExpectedConversion(const std::string& bytes, bool& refused) {
     }
     return result;
 }
+
+} // namespace conversion

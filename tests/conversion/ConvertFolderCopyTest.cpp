@@ -9,6 +9,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+namespace conversion {
+
 namespace {
 
 using ConvertFolderCopyTest = ConversionTest;
@@ -213,3 +215,5 @@ TEST_F(ConvertFolderCopyTest, InPlaceRewriteTiesItsCopyToTheLogBeforeTruncating)
 }
 
 } // namespace
+
+} // namespace conversion

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace conversion {
+
 namespace {
 
 struct LogFile {
@@ -335,3 +337,5 @@ TEST(ConvertFolderModelTest, RandomFilesConvertAsTheRulesSay) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -8,6 +8,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+namespace conversion {
+
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -155,3 +157,5 @@ INSTANTIATE_TEST_SUITE_P(Mounted, FileSystemTest, ::testing::ValuesIn(kFileSyste
                          [](const auto& info) { return std::string(info.param.name) + "AsRoot"; });
 
 } // namespace
+
+} // namespace conversion

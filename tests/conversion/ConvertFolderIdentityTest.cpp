@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace conversion {
+
 namespace {
 
 // Changes to the folder are made by another process (the shell), as another
@@ -93,3 +95,5 @@ TEST_F(IdentityTest, RenamingTheFolderDuringTheRunRedirectsNothing) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <sys/wait.h>
 
+namespace conversion {
+
 namespace {
 
 // A backend through which a request to stop arrives during the n-th read or
@@ -131,3 +133,5 @@ TEST(ConvertFolderInterruptionTest, StopsWithNothingHalfDoneWheneverTheRequestCo
 }
 
 } // namespace
+
+} // namespace conversion

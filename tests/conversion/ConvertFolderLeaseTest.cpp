@@ -12,6 +12,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace conversion {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -185,3 +187,5 @@ TEST_F(LeaseTest, WriteToTheReplacedFileRightBeforeItsDeletionIsSaved) {
 }
 
 } // namespace
+
+} // namespace conversion

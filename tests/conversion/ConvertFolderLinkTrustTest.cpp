@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace conversion {
+
 namespace {
 
 // Links of another owner can only be planted by root: these cases run in the
@@ -123,3 +125,5 @@ TEST_F(LinkTrustTest, LinksAreFollowedOnlyForTheTargetsOwnerAsRoot) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace conversion {
+
 namespace {
 
 using namespace std::string_literals;
@@ -139,3 +141,5 @@ TEST(ConvertFolderNotTextTest, FolderOfFilesThatAreNotTextGetsNoScratchFile) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+namespace conversion {
+
 // The run's cases that depend on POSIX: the read-only bit as the owner's
 // write permission, and "/" as the root whose paths carry a doubled
 // separator. ConvertFolderWindowsTest.cpp holds their Windows forms.
@@ -71,3 +73,5 @@ TEST_F(ConvertFolderPosixTest, FileWhoseBytesAreRightIsLeftAlone) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -7,6 +7,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+namespace conversion {
+
 namespace {
 
 using ReplacementTest = ConversionTest;
@@ -163,3 +165,5 @@ TEST_F(OtherOwnerTest, WritableLogInAStickySharedFolderIsConvertedAsRoot) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -10,6 +10,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+namespace conversion {
+
 namespace {
 
 using ConvertFolderSafetyTest = ConversionTest;
@@ -228,3 +230,5 @@ TEST_F(ConvertFolderSafetyTest, LongPathsWorkAndRefusedNamesFailWithIoError) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+namespace conversion {
+
 namespace {
 
 using ConvertFolderTest = ConversionTest;
@@ -317,3 +319,5 @@ TEST_F(ConvertFolderTest, ScratchFilesAreGoneAfterTheRun) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace conversion {
+
 // The run's cases that are Windows' own: the read-only attribute, a file held
 // open for writing by another program, a drive root whose paths carry a
 // doubled separator, and paths past MAX_PATH.
@@ -224,3 +226,5 @@ TEST_F(ConvertFolderWindowsTest, PathsPastMaxPathAreConvertedWhole) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace conversion {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -266,3 +268,5 @@ INSTANTIATE_TEST_SUITE_P(Loggers, WriterTest, ::testing::ValuesIn(kWriterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace conversion

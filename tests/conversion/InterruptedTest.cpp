@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace conversion {
+
 namespace {
 
 // A real signal, in a child process of its own: a recorded request stays for
@@ -40,3 +42,5 @@ TEST(InterruptedTest, NothingIsRaisedWithoutHandlers) {
 }
 
 } // namespace
+
+} // namespace conversion

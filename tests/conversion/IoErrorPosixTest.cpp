@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace conversion {
+
 // POSIX errors without a row are offset past the table's codes; their
 // message carries the system's description.
 namespace {
@@ -12,3 +14,5 @@ TEST(IoErrorPosixTest, UnmappedSystemErrorsCarryTheSystemsDescription) {
 }
 
 } // namespace
+
+} // namespace conversion

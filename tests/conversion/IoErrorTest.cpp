@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace conversion {
+
 namespace {
 
 // The rows of the message table read as they stand; every other status reads
@@ -70,3 +72,5 @@ TEST(IoErrorTest, MessageTableKeepsTheBareNumber) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace conversion {
+
 // On Windows the statuses are the system's own codes: those without a row of
 // the message table read as the number, with the system's description.
 namespace {
@@ -21,3 +23,5 @@ TEST(IoErrorWindowsTest, SystemCodesWithoutARowReadAsTheNumberAndTheSystemsDescr
 }
 
 } // namespace
+
+} // namespace conversion

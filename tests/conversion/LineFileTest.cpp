@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace conversion {
+
 namespace {
 
 const std::string kCr = "\r";
@@ -424,3 +426,5 @@ TEST_F(LineFileTest, ChannelLeftOpenIsReleasedByTheNextOpenAndTheDestructor) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace conversion {
+
 namespace {
 
 struct Finding {
@@ -364,3 +366,5 @@ TEST(LogValidatorTest, EachFileStartsAfresh) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 namespace {
 
 class RecordedPositions : public ProgressPosition {
@@ -40,3 +42,5 @@ TEST(NameFilterTest, ChoosesTheNamesThatTheRunConverts) {
 }
 
 } // namespace
+
+} // namespace conversion

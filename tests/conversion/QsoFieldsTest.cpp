@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace conversion {
+
 namespace {
 
 // The fields as the plain reading of the rule gives them: runs of bytes
@@ -183,3 +185,5 @@ TEST(QsoFieldsTest, DatesAndTimes) {
 }
 
 } // namespace
+
+} // namespace conversion

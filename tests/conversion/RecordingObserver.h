@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 // Records what a run tells its observer, in order.
 class RecordingObserver : public RunObserver {
 public:
@@ -44,3 +46,5 @@ public:
     std::vector<Failure> m_failures;
     std::vector<Failure> m_replacementFailures; // no message: the run's failure says it
 };
+
+} // namespace conversion

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace conversion {
+
 namespace {
 
 using namespace std::string_literals;
@@ -64,3 +66,5 @@ TEST(TextCheckTest, OffsetCountsEveryBlockBefore) {
 }
 
 } // namespace
+
+} // namespace conversion

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace conversion {
+
 namespace {
 
 // What a validation told, file by file: its findings as "name:line: message"
@@ -227,3 +229,5 @@ TEST(ValidateFolderTest, CheckModeValidatesInTheSamePass) {
 }
 
 } // namespace
+
+} // namespace conversion

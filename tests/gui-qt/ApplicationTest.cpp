@@ -62,8 +62,8 @@ TEST_F(ApplicationErrorDisplayTest, FailureLeavingHandlerIsShownWithTitleAndFull
 }
 
 TEST_F(ApplicationErrorDisplayTest, IoErrorAndUnknownFailuresAreShownToo) {
-    TApplication::Guard([] { throw IoError(2); });
-    TApplication::Guard([] { throw IoError(1036); });
+    TApplication::Guard([] { throw conversion::IoError(2); });
+    TApplication::Guard([] { throw conversion::IoError(1036); });
     TApplication::Guard([] { throw 42; });
     const std::vector<MessageBoxRequest> expected{
         {MessageBoxRequest::Kind::ErrorBox, kTitle, QStringLiteral("File not found.")},
@@ -116,7 +116,7 @@ TEST_F(ApplicationTerminationTest, RequestReturnsAtOnceAndCountsWhenTaken) {
 // close it. The program ends instead.
 TEST_F(ApplicationTerminationTest, InterruptedRunShowsNoBoxAndEndsTheProgram) {
     TApplication& application = *TApplication::Instance();
-    TApplication::Guard([] { throw Interrupted(SIGTERM); });
+    TApplication::Guard([] { throw conversion::Interrupted(SIGTERM); });
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_TRUE(application.Terminated());
     EXPECT_EQ(application.Run(), 0);

@@ -305,7 +305,7 @@ TEST_F(Unit2Test, RereadingTheFileListReadsTheFolderAgain) {
 
     m_form->RereadFileList();
 
-    const FileNameList& names = m_form->FileNames();
+    const conversion::FileNameList& names = m_form->FileNames();
     ASSERT_EQ(names.Count(), 4u);
     EXPECT_EQ(names.Name(0), "A.cbr");
     EXPECT_EQ(names.Name(1), "added.log");
@@ -322,7 +322,7 @@ TEST_F(Unit2Test, RereadingAFolderThatIsGoneFailsAndKeepsTheItems) {
     try {
         m_form->RereadFileList();
         ADD_FAILURE() << "no IoError";
-    } catch (const IoError& error) {
+    } catch (const conversion::IoError& error) {
         EXPECT_EQ(error.Status(), platform::kStatusFileNotFound);
     }
     EXPECT_EQ(ItemTexts(m_form->FileListBox1), Texts{"deep.log"});

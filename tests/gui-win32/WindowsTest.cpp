@@ -432,7 +432,7 @@ TEST_F(WindowsTest, AFailedRunShowsTheErrorBoxWithItsMessage) {
     EXPECT_TRUE(ShowsIcon(box));
     // The refusal's message from the table of file errors, with the error
     // display's full stop.
-    EXPECT_EQ(Utf8Of(box.text), IoError::MessageFor(platform::kStatusAccessDenied) + ".");
+    EXPECT_EQ(Utf8Of(box.text), conversion::IoError::MessageFor(platform::kStatusAccessDenied) + ".");
     ASSERT_TRUE(AnswerOk(box));
     EXPECT_EQ(ReadFile(folder + L"\\locked.cbr"), before);
     // The bar stays as the failure left it, and the program goes on.

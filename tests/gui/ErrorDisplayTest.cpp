@@ -22,7 +22,7 @@ TEST(ErrorDisplayTest, FailuresAreShownInTheErrorBoxWithTheFullStopRule) {
         {"empty", [] { throw std::runtime_error(""); }, ""},
         {"byte 0x80 or more", [] { throw std::runtime_error("Pliki źródłowe"); },
          "Pliki źródłowe."},
-        {"IoError", [] { throw IoError(2); }, "File not found."},
+        {"IoError", [] { throw conversion::IoError(2); }, "File not found."},
         {"not a std::exception", [] { throw 42; }, "Unknown failure."},
     };
     for (const Case& c : cases) {
@@ -40,7 +40,7 @@ TEST(ErrorDisplayTest, FailuresAreShownInTheErrorBoxWithTheFullStopRule) {
 TEST(ErrorDisplayTest, RequestToStopEndsTheProgramWithoutABox) {
     CallLog log;
     RecordingShell shell(log);
-    gui::Guard(shell, [] { throw Interrupted(SIGINT); });
+    gui::Guard(shell, [] { throw conversion::Interrupted(SIGINT); });
     EXPECT_TRUE(shell.boxes.empty());
     EXPECT_EQ(log.calls, std::vector<std::string>{"end for interruption"});
 }

@@ -121,7 +121,7 @@ TEST_F(ListsTest, FolderThatCannotBeEnteredFailsAndChangesNothing) {
     int changes = 0;
     folders.SetOnChange([&changes] { ++changes; });
 
-    EXPECT_THROW(folders.SetDirectory(Under("missing")), IoError);
+    EXPECT_THROW(folders.SetDirectory(Under("missing")), conversion::IoError);
 
     EXPECT_EQ(folders.Directory(), m_root);
     EXPECT_EQ(TextsOf(folders.Items()), TextsOf(before));
@@ -164,7 +164,7 @@ TEST_F(ListsTest, FileListReadsItsFolderOnceUntilAskedAgain) {
     EXPECT_EQ(view.readings, 2);
     EXPECT_EQ(files.Names(), (Names{"A.cbr", "a.log", "b.log", "c.txt"}));
 
-    EXPECT_THROW(files.SetDirectory(Under("missing")), IoError);
+    EXPECT_THROW(files.SetDirectory(Under("missing")), conversion::IoError);
     EXPECT_EQ(files.Directory(), m_root);
     EXPECT_EQ(files.Count(), 4u);
 }

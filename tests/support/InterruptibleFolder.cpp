@@ -16,7 +16,7 @@ std::string ConvertedByTheRun(const std::string& bytes) {
     FileTestFolder reference;
     reference.Write("x.log", bytes);
     NoProgress progress;
-    ConvertFolder(reference.Path(), VectorNameList({"x.log"}), progress, [] {});
+    conversion::ConvertFolder(reference.Path(), conversion::VectorNameList({"x.log"}), progress, [] {});
     return reference.Read("x.log");
 }
 
