@@ -105,6 +105,7 @@ export RAZIDEDIZ_READONLY_FOLDER
 # own on the virtual one.
 wineserver -k
 wineserver -w
-export -f wine_ctest
+# (xvfb-run's sh passes no exported function on: the definition goes along.)
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  bash -c 'wineserver -p && wineboot >/dev/null 2>&1 && wine_ctest -L display'
+  bash -c "$(declare -f wine_ctest)"'
+    wineserver -p && wineboot >/dev/null 2>&1 && wine_ctest -L display'
