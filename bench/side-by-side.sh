@@ -124,9 +124,11 @@ side() {
   done
 }
 
+# sed, not head: head leaving early ends sort with SIGPIPE, which pipefail
+# makes the script's end.
 first50() {
   mkdir -p "$1"
-  find "$data/source/logs" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | head -n 50 |
+  find "$data/source/logs" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | sed -n 1,50p |
     while read -r name; do cp -a "$data/source/logs/$name" "$1/"; done
 }
 
@@ -235,7 +237,7 @@ case_loaded() {
   echo "== 20 small logs while another process writes $load_mib MiB without syncing"
   local i which source=$work/small20 load=$work/load.bin
   mkdir -p "$source"
-  find "$data/source/small1k" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | head -n 20 |
+  find "$data/source/small1k" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | sed -n 1,20p |
     while read -r name; do cp -a "$data/source/small1k/$name" "$source/"; done
   local tools=(cli)
   [ -n "$baseline" ] && tools+=(base)
