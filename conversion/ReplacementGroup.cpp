@@ -117,6 +117,13 @@ void ReplacementGroup::Finish() {
         m_pump.PumpIfDue();
     }
     const std::string written = SettleReplaced();
+    // The last close of a replaced file frees its blocks, which waits for
+    // the device where the file system discards freed blocks at once: one
+    // file at a time, with the window answering in between.
+    for (PendingFile& pending : m_pending) {
+        static_cast<void>(pending.m_reading.Close()); // a read handle
+        m_pump.PumpIfDue();
+    }
     Clear();
     if (!written.empty()) {
         throw std::runtime_error(written);
@@ -171,7 +178,6 @@ std::string ReplacementGroup::SettleReplaced() noexcept {
                       kept;
         }
         pending.m_replaced.clear();
-        static_cast<void>(pending.m_reading.Close()); // a read handle
     }
     return written;
 }
