@@ -23,9 +23,9 @@ struct TagRule {
 // Cabrillo 3.0 header page (https://wwrof.org/cabrillo/cabrillo-v3-header/),
 // and QSO: with X-QSO: from its QSO data page
 // (https://wwrof.org/cabrillo/cabrillo-qso-data/). QSO: comes first: it is
-// the tag of nearly every line. The two of 2.0 alone are from the
-// Cabrillo 2.0 page (http://www.kkn.net/~trey/cabrillo/spec.html); robots of 3.0
-// take logs of 2.0 ("backwards compatible",
+// the tag of nearly every line. The two of 2.0 alone are from the format
+// author's Cabrillo 2.0 pages (http://www.kkn.net/~trey/cabrillo/); robots of
+// 3.0 take logs of 2.0 ("backwards compatible",
 // http://www.kkn.net/~trey/cabrillo/musings.html).
 constexpr std::array kTags{
     TagRule{"QSO"},
