@@ -40,15 +40,8 @@ function(razidediz_attach_manifest target)
   endif()
 
   set(RAZIDEDIZ_M_NAME "${target}")
-  # An assembly's version has four parts; a missing one counts as 0.
-  set(parts)
-  foreach(part MAJOR MINOR PATCH TWEAK)
-    set(value "${CMAKE_PROJECT_VERSION_${part}}")
-    if(value STREQUAL "")
-      set(value 0)
-    endif()
-    list(APPEND parts "${value}")
-  endforeach()
+  # An assembly's version has four parts.
+  razidediz_version_parts(razidediz_attach_manifest parts)
   list(JOIN parts "." RAZIDEDIZ_M_VERSION)
   set(RAZIDEDIZ_M_DEPENDENCIES "")
   if(arg_COMMON_CONTROLS)
