@@ -12,3 +12,8 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // more from `background`, that reaches it: the colour keeps its hue as far as
 // it can. White or black itself when no lesser blend reaches it.
 QColor ReadableOn(const QColor& designed, const QColor& background, double minimumRatio);
+
+// WCAG's least contrast for text, and for a focus indicator with what
+// borders it.
+inline constexpr double kMinimumTextContrast = 4.5;
+inline constexpr double kMinimumFocusContrast = 3.0;

@@ -15,8 +15,6 @@ namespace {
 constexpr int kItemHeight = 16;
 constexpr int kIndent = 8;
 constexpr int kLevelRole = Qt::UserRole;
-// WCAG's least contrast for text.
-constexpr double kMinimumTextContrast = 4.5;
 // A flat list shows depth by indentation only; a screen reader says it from
 // each item's description ("level 2 of 3"), counted from the root as 1.
 constexpr const char* kLevelDescription = "level %1 of %2";

@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int kItemHeight = 13;
-// WCAG's least contrast for text.
-constexpr double kMinimumTextContrast = 4.5;
 
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:

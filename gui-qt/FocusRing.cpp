@@ -11,8 +11,6 @@
 namespace {
 constexpr int kRingWidth = 2;
 constexpr int kGap = 1;
-// WCAG's least contrast of a focus indicator with what borders it.
-constexpr double kMinimumFocusContrast = 3.0;
 
 // Where the ring lies: its margin around the control and the band of the
 // frame that shows (the gap next to the control lets the background through).

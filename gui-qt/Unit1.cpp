@@ -28,8 +28,6 @@ constexpr int kButtonFontPixels = 11;
 constexpr const char* kVersionFontFamily = "Arial";
 constexpr int kVersionFontPixels = 9;
 const QColor kNavy(0, 0, 128);
-// WCAG's least contrast for text.
-constexpr double kMinimumTextContrast = 4.5;
 
 // Single fixed border with system menu (and its close button) and minimise,
 // no maximise.
