@@ -7,6 +7,8 @@
 #include "conversion/PackedNameList.h"
 #include "conversion/ValidateFolder.h"
 
+#include <utility>
+
 namespace cli {
 
 namespace {
@@ -47,8 +49,7 @@ public:
     // From the run, or from the validation, which skips what the run skips.
     void FileSkipped(std::size_t, const std::string& name, const conversion::NotText& reason) override {
         ++m_counts.m_skipped;
-        m_counts.m_findings += m_fileFindings; // of its text before the rule applied
-        m_fileFindings = 0;
+        AddFileFindings(); // of its text before the rule applied
         Print(SkippedLine(name, reason, m_mode.m_check));
     }
 
@@ -60,9 +61,7 @@ public:
         if (m_validator != nullptr && m_validator->Ended()) {
             FileValidated(index, name, m_validator->IsCabrillo());
         } else if (m_validator != nullptr) {
-            ++m_counts.m_notValidated;
-            m_counts.m_findings += m_fileFindings;
-            m_fileFindings = 0;
+            CountNotValidated();
         }
     }
 
@@ -77,19 +76,17 @@ public:
     void FileValidated(std::size_t, const std::string& name, bool cabrillo) override {
         if (!cabrillo) {
             Print(NotCabrilloLine(name));
-        } else {
-            ++m_counts.m_validated;
-            m_counts.m_withFindings += m_fileFindings > 0 ? 1 : 0;
-            m_counts.m_findings += m_fileFindings;
+            m_fileFindings = 0;
+            return;
         }
-        m_fileFindings = 0;
+        ++m_counts.m_validated;
+        m_counts.m_withFindings += m_fileFindings > 0 ? 1 : 0;
+        AddFileFindings();
     }
 
     void FileNotValidated(std::size_t, const std::string& name,
                           const std::exception& failure) override {
-        ++m_counts.m_notValidated;
-        m_counts.m_findings += m_fileFindings;
-        m_fileFindings = 0;
+        CountNotValidated();
         PrintFailure(NotValidatedLine(name, failure));
     }
 
@@ -99,6 +96,13 @@ public:
     const FolderCounts& Counts() const { return m_counts; }
 
 private:
+    // The findings of the file in hand join the folder's.
+    void AddFileFindings() { m_counts.m_findings += std::exchange(m_fileFindings, 0); }
+    void CountNotValidated() {
+        ++m_counts.m_notValidated;
+        AddFileFindings();
+    }
+
     void Print(const std::string& line) {
         if (m_report != nullptr) {
             m_bar.Clear();
