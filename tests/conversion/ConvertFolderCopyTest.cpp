@@ -1,6 +1,7 @@
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileApiFaults.h"
+#include "tests/support/Shell.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,14 +19,6 @@ using ConvertFolderCopyTest = ConversionTest;
 // The converted copy, until it takes the log's place: nobody else may read
 // it, it cannot be swapped for something else, and no other user can block
 // or foresee its name.
-
-void Shell(const std::string& command) {
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 // Looks at every file the run creates, at each write to it: its permission
 // bits and whether it has an access control list of its own.
@@ -123,14 +116,8 @@ TEST_F(ConvertFolderCopyTest, CopySwappedBeforeAnInPlaceRewriteLeavesTheLogAndIt
         CopySwapper files("cd " + Quoted(m_folder.Path()) + " && " + swap.swap);
         {
             ScopedFileApi installed(files);
-            try {
-                Run({"x.log"});
-                ADD_FAILURE() << "the run did not fail";
-            } catch (const std::exception& failure) {
-                EXPECT_EQ(std::string(failure.what()),
-                          m_folder.PathOf("x.log") +
-                              " changed during the conversion and was left as it is");
-            }
+            RunFails({"x.log"}, m_folder.PathOf("x.log") +
+                                    " changed during the conversion and was left as it is");
         }
         EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\n");
         EXPECT_EQ(m_folder.Read("private"), "QSO; 1\n");

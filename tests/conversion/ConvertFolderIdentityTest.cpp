@@ -1,23 +1,13 @@
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/support/FileApiFaults.h"
+#include "tests/support/Shell.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace conversion {
 
 namespace {
-
-// Changes to the folder are made by another process (the shell), as another
-// user or a logger would make them while the run goes on.
-void Shell(const std::string& command) {
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 bool IsLink(const std::string& path) {
     struct stat info {};

@@ -2,6 +2,7 @@
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileApiFaults.h"
+#include "tests/support/Shell.h"
 
 #include <cerrno>
 #include <chrono>
@@ -17,10 +18,6 @@ namespace conversion {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 // Waits up to a few seconds for `done`; whether it came.
 template <typename Done> bool WaitFor(Done done) {

@@ -1,5 +1,6 @@
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/support/FileApiFaults.h"
+#include "tests/support/Shell.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,13 +79,7 @@ TEST_P(WriterTest, NoWriteAtARandomMomentOfARunIsLost) {
     }
     const std::string loop = std::string("i=0; while [ ! -e STOP ]; do i=$((i+1)); ") +
                              writer.loop + "; sleep 0.00$((RANDOM % 4)); done; echo $i > COUNT";
-    const std::string command = "cd '" + folder.Path() + "' && bash -c '" + [&] {
-        std::string quoted;
-        for (const char c : loop) {
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        }
-        return quoted;
-    }() + "' &";
+    const std::string command = "cd " + Quoted(folder.Path()) + " && bash -c " + Quoted(loop) + " &";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     LeaselessFiles leaseless;
