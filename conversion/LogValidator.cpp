@@ -238,8 +238,7 @@ void LogValidator::CheckLine(std::string_view line) {
         CheckQso(line);
         return;
     }
-    m_linePrintable = !m_lineUnprintable && AllPrintableAscii(line);
-    if (!m_linePrintable) {
+    if (m_lineUnprintable || !AllPrintableAscii(line)) {
         CheckPrintable(line);
     }
     if (m_endLine != 0) {
@@ -367,8 +366,7 @@ void LogValidator::CheckQso(std::string_view line) {
     const std::string_view data = line.substr(kQsoStart.size());
     bool printable = false;
     const QsoFields fields = FieldsAndPrintable(data, printable); // "QSO:" is printable
-    m_linePrintable = printable && !m_lineUnprintable;
-    if (!m_linePrintable) {
+    if (!printable || m_lineUnprintable) {
         CheckPrintable(line);
     }
     const std::size_t count = fields.m_count;

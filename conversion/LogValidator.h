@@ -75,7 +75,6 @@ private:
     cabrillo::Version m_version = cabrillo::Version::V3;
     std::string m_line;             // the line so far, as far as it is kept
     bool m_lineUnprintable = false; // beyond what is kept
-    bool m_linePrintable = true;    // the line in hand, all of it
     bool m_sawNul = false;
     std::uint64_t m_lineNumber = 0;
     std::uint64_t m_findingCount = 0;
