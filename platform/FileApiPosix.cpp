@@ -257,7 +257,7 @@ int ReadValue(const AttributeSource& source, const char* name, std::vector<char>
 // extended attributes: its attributes (hidden, system, read-only, ...) and
 // its creation time. A copy that takes the file's place takes them too.
 constexpr const char* kUnlistedAttributes[] = {"system.ntfs_attrib", "system.ntfs_crtime"};
-constexpr const char* kNtfsAttributes = "system.ntfs_attrib";
+constexpr const char* kNtfsAttributes = kUnlistedAttributes[0];
 constexpr std::uint32_t kNtfsReadOnly = 0x1;
 
 // The Windows attributes of a file on ntfs-3g; false elsewhere.
