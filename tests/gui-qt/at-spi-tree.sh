@@ -8,7 +8,7 @@ set -euo pipefail
 here=$(dirname "$0")
 # pyatspi is a Debian package of the system's Python.
 python=/usr/bin/python3
-for tool in Xvfb dbus-run-session "$python" /usr/libexec/at-spi-bus-launcher; do
+for tool in xvfb-run dbus-run-session "$python" /usr/libexec/at-spi-bus-launcher; do
   if ! command -v "$tool" >/dev/null; then
     echo "at-spi-tree.sh: skipped, $tool is missing (scripts/install-deps.sh test)"
     exit 77
@@ -18,17 +18,15 @@ if ! "$python" -c 'import pyatspi' 2>/dev/null; then
   echo "at-spi-tree.sh: skipped, python3-pyatspi is missing (scripts/install-deps.sh test)"
   exit 77
 fi
-# Xvfb picks a free display itself and names it when it is ready
-# (xvfb-run -a can pick the number that a virtual display started beside it
-# takes at the same moment).
-displays=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$displays" 2>/dev/null &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -f "$displays"' EXIT
-for _ in $(seq 300); do
-  [ -s "$displays" ] && break
-  kill -0 "$xvfb" 2>/dev/null || { echo "at-spi-tree.sh: Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$displays" ] || { echo "at-spi-tree.sh: Xvfb named no display in 30 s" >&2; exit 1; }
-DISPLAY=:$(head -n 1 "$displays") dbus-run-session -- "$python" "$here/AtSpiTree.py" "$1"
+# xvfb-run gives the display a cookie of its own and picks its number from
+# 99 up. A bare Xvfb -displayfd (no cookie, numbers from 0 up) once gave a
+# display that the program could not open on a CI machine. Xvfb's own
+# messages are shown when the test fails.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+if ! xvfb-run -a -e "$errors" -s "-screen 0 1024x768x24" \
+    dbus-run-session -- "$python" "$here/AtSpiTree.py" "$1"; then
+  echo "at-spi-tree.sh: the virtual display said:" >&2
+  cat "$errors" >&2
+  exit 1
+fi
