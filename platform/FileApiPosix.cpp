@@ -1,7 +1,10 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -10,10 +13,12 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -253,6 +258,10 @@ int ReadValue(const AttributeSource& source, const char* name, std::vector<char>
     }
 }
 
+// How many fsyncs of a group wait side by side: enough for one journal
+// commit to take them all, few enough to cost nothing to start.
+constexpr std::size_t kFlushers = 8;
+
 // What ntfs-3g keeps of a Windows file without listing it among the
 // extended attributes: its attributes (hidden, system, read-only, ...) and
 // its creation time. A copy that takes the file's place takes them too.
@@ -452,20 +461,61 @@ public:
     }
 
     // Every file's write-back is started before the first wait, so that the
-    // device takes them together and the journal commits once for the lot;
-    // each fsync then mostly finds its file on disk already. A refused start
-    // changes nothing but the speed, and the fsync reports the file's state.
+    // device takes them together. The fsyncs then wait side by side: ext4 and
+    // xfs commit their journal once for all the fsyncs waiting at that moment,
+    // where one after another each would wait for a commit of its own. A
+    // refused start changes nothing but the speed, and the fsync reports the
+    // file's state.
     int FlushFiles(std::span<const FileHandle> handles,
                    const std::function<void()>& between) override {
         for (const FileHandle handle : handles) {
             static_cast<void>(::sync_file_range(ToFd(handle), 0, 0, SYNC_FILE_RANGE_WRITE));
         }
-        for (const FileHandle handle : handles) {
-            if (const int status = Retried([fd = ToFd(handle)] { return ::fsync(fd); })) {
-                return status;
+        std::vector<int> statuses(handles.size(), 0);
+        std::atomic<std::size_t> next = 0;
+        std::mutex lock;
+        std::condition_variable finished;
+        std::size_t done = 0;
+        const auto flushEach = [&] {
+            for (std::size_t k; (k = next++) < handles.size();) {
+                statuses[k] = Retried([fd = ToFd(handles[k])] { return ::fsync(fd); });
+                const std::lock_guard<std::mutex> held(lock);
+                ++done;
+                finished.notify_one();
             }
-            if (between) {
-                between();
+        };
+        std::vector<std::thread> flushers;
+        const std::size_t wanted = handles.size() > 1 ? std::min(kFlushers, handles.size()) : 0;
+        try {
+            while (flushers.size() < wanted) {
+                flushers.emplace_back(flushEach);
+            }
+        } catch (const std::system_error&) {
+            // No thread to spare: fewer fsyncs wait side by side, the
+            // files are flushed all the same.
+        }
+        if (flushers.empty()) {
+            flushEach();
+        } else {
+            std::unique_lock<std::mutex> held(lock);
+            while (done < handles.size()) {
+                finished.wait_for(held, std::chrono::milliseconds(10));
+                if (between) {
+                    held.unlock();
+                    between();
+                    held.lock();
+                }
+            }
+        }
+        for (std::thread& flusher : flushers) {
+            flusher.join();
+        }
+        if (between && !handles.empty()) {
+            between();
+        }
+        for (const int status : statuses) {
+            if (status != 0) {
+                return status;
             }
         }
         return 0;

@@ -314,7 +314,7 @@ TEST_F(FileApiPosixTest, FilesFlushedTogetherAndTheirRefusal) {
     ASSERT_EQ(m_files.Write(files[1], "b", 1), 0);
     int waits = 0;
     EXPECT_EQ(m_files.FlushFiles(files, [&waits] { ++waits; }), 0);
-    EXPECT_EQ(waits, 2);
+    EXPECT_GE(waits, 1);
     EXPECT_EQ(m_files.FlushFiles({}), 0);
     EXPECT_EQ(m_files.Close(files[1]), 0);
     // A handle that is no longer open is the first failure, and is told.
