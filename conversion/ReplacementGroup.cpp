@@ -19,9 +19,11 @@ namespace conversion {
 namespace {
 
 // Replacements are made durable in groups of at most this many files or
-// bytes: one flush of the file system per group instead of one per file. The
-// bytes bound how much scratch space the unrenamed copies take.
-constexpr std::size_t kGroupFiles = 256;
+// bytes: one flush of the group's copies and one wait for late writers per
+// group instead of per file (with groups of 256, 100,000 tiny logs took a
+// quarter longer). The bytes bound how much scratch space the unrenamed
+// copies take.
+constexpr std::size_t kGroupFiles = 1024;
 constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
 // Descriptors that the run keeps beside its group's: its folders, the scratch
 // file, the file in hand with its write test and its copy, the two of an
@@ -32,12 +34,6 @@ constexpr std::size_t kRunDescriptors = 16;
 // replacement and its copy's handle up to the group's flush, so a group holds
 // no more files than the process may open two handles for.
 constexpr std::size_t kHandlesPerFile = 2;
-std::size_t GroupFiles() {
-    const std::size_t room = platform::OpenFileRoom();
-    return room > kRunDescriptors + kHandlesPerFile
-               ? std::min(kGroupFiles, (room - kRunDescriptors) / kHandlesPerFile)
-               : 1;
-}
 
 // How long a writer that opened a replaced file is given to finish, in steps
 // of 10 ms, before the file as it left it is saved.
@@ -57,10 +53,17 @@ constexpr std::string_view kSavedStem = "temp-written";
 
 } // namespace
 
+std::size_t ReplacementGroup::MostFiles() {
+    const std::size_t room = platform::OpenFileRoom();
+    return room > kRunDescriptors + kHandlesPerFile
+               ? std::min(kGroupFiles, (room - kRunDescriptors) / kHandlesPerFile)
+               : 1;
+}
+
 ReplacementGroup::ReplacementGroup(platform::FileApi& files, const RunFolders& folders,
                                    FolderFlushes& flushes, WorkPump& pump, RunObserver* observer)
     : m_files(files), m_folders(folders), m_flushes(flushes), m_pump(pump), m_observer(observer),
-      m_groupFiles(GroupFiles()) {
+      m_groupFiles(MostFiles()) {
     m_pending.reserve(m_groupFiles);
 }
 

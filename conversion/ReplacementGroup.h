@@ -32,6 +32,10 @@ public:
     ReplacementGroup(const ReplacementGroup&) = delete;
     ReplacementGroup& operator=(const ReplacementGroup&) = delete;
 
+    // The most files that a group holds, within the process's limit on open
+    // files.
+    static std::size_t MostFiles();
+
     // Never fails: room for a whole group is reserved.
     void Add(PendingFile&& file, std::uint64_t bytes) noexcept {
         m_pending.push_back(std::move(file));

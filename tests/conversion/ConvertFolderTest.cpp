@@ -1,7 +1,9 @@
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/PackedNameList.h"
+#include "conversion/ReplacementGroup.h"
 #include "conversion/WorkPump.h"
+#include "platform/ProcessLimits.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/ResultTable.h"
 #include "tests/support/FileApiFaults.h"
@@ -10,6 +12,10 @@
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace conversion {
 
@@ -221,6 +227,26 @@ TEST_F(ConvertFolderTest, SecondRunChangesNoByte) {
     }
 }
 
+#ifndef _WIN32
+// Narrows the soft limit on open files to leave about `room` more, so that a
+// group holds few enough files to be filled quickly.
+class NarrowedOpenFiles {
+public:
+    explicit NarrowedOpenFiles(rlim_t room) {
+        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &m_saved), 0);
+        rlimit narrowed = m_saved;
+        narrowed.rlim_cur = m_saved.rlim_cur - platform::OpenFileRoom() + room;
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &narrowed), 0);
+    }
+    ~NarrowedOpenFiles() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    NarrowedOpenFiles(const NarrowedOpenFiles&) = delete;
+    NarrowedOpenFiles& operator=(const NarrowedOpenFiles&) = delete;
+
+private:
+    rlimit m_saved{};
+};
+#endif
+
 // Durability is paid once per group: the new files are flushed together
 // before any of them is renamed, and the folder once after the last rename.
 TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
@@ -228,7 +254,16 @@ TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
         int m_files;
         int m_flushes;
     };
-    for (const GroupCase c : {GroupCase{3, 1}, GroupCase{300, 2}}) {
+    std::vector<GroupCase> cases = {{3, 1}};
+#ifndef _WIN32
+    // Under Wine a folder of a thousand files takes minutes; the grouping
+    // is the same on both systems.
+    const NarrowedOpenFiles narrowed(200);
+    const int group = static_cast<int>(ReplacementGroup::MostFiles());
+    EXPECT_LT(group, 100);
+    cases.push_back({group + 2, 2});
+#endif
+    for (const GroupCase c : cases) {
         SCOPED_TRACE(c.m_files);
         FileTestFolder folder;
         std::vector<std::string> names;
