@@ -473,15 +473,18 @@ public:
         }
         std::vector<int> statuses(handles.size(), 0);
         std::atomic<std::size_t> next = 0;
+        std::atomic<std::size_t> done = 0;
         std::mutex lock;
         std::condition_variable finished;
-        std::size_t done = 0;
+        // Only the last fsync wakes the caller, which looks in every 10 ms
+        // meanwhile: one wake-up per group, not one per file.
         const auto flushEach = [&] {
             for (std::size_t k; (k = next++) < handles.size();) {
                 statuses[k] = Retried([fd = ToFd(handles[k])] { return ::fsync(fd); });
-                const std::lock_guard<std::mutex> held(lock);
-                ++done;
-                finished.notify_one();
+                if (++done == handles.size()) {
+                    const std::lock_guard<std::mutex> held(lock);
+                    finished.notify_one();
+                }
             }
         };
         std::vector<std::thread> flushers;
@@ -498,8 +501,8 @@ public:
             flushEach();
         } else {
             std::unique_lock<std::mutex> held(lock);
-            while (done < handles.size()) {
-                finished.wait_for(held, std::chrono::milliseconds(10));
+            while (!finished.wait_for(held, std::chrono::milliseconds(10),
+                                      [&] { return done == handles.size(); })) {
                 if (between) {
                     held.unlock();
                     between();
