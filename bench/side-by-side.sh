@@ -57,30 +57,32 @@ run() {
   run_tool "$@" || echo "$which failed on $dir" >>"$work/failures"
 }
 run_tool() {
-  local which=$1 dir=$2 names out
+  local which=$1 dir=$2 names out status=0
   out=$(mktemp)
+  # Timed to the millisecond by the shell: /usr/bin/time's hundredths are a
+  # tenth of the ratio on runs of a tenth of a second, and all of it on the
+  # loaded case's runs of hundredths.
+  local TIMEFORMAT='%3R %3U %3S'
   case $which in
-    cli) /usr/bin/time -f '%e %U %S' -o "$out" "$tool" --quiet -- "$dir" ;;
-    base) /usr/bin/time -f '%e %U %S' -o "$out" "$baseline/cli/razidediz-convert" --quiet -- "$dir" ;;
-    # These take a tenth of a second: timed to the millisecond by the shell
-    # (time's hundredths would be a tenth of the ratio). They exit 1 when a
-    # file would change or a log has a finding.
+    cli) { time "$tool" --quiet -- "$dir"; } 2>"$out" || status=$? ;;
+    base) { time "$baseline/cli/razidediz-convert" --quiet -- "$dir"; } 2>"$out" || status=$? ;;
+    # These exit 1 when a file would change or a log has a finding.
     check | validate)
-      local TIMEFORMAT='%3R %3U %3S' status=0
       { time "$tool" "--$which" --quiet -- "$dir"; } 2>"$out" || status=$?
-      [ "$status" -le 1 ] ;;
+      [ "$status" -le 1 ] && status=0 ;;
     unix2dos)
       mapfile -t names < <(cd "$dir" && find . -maxdepth 1 -type f \( -iname '*.cbr' -o -iname '*.log' \) -printf '%f\n')
-      (cd "$dir" && /usr/bin/time -f '%e %U %S' -o "$out" unix2dos -q -- "${names[@]}") ;;
+      (cd "$dir" && { time unix2dos -q -- "${names[@]}"; } 2>"$out") || status=$? ;;
     window)
       local seconds wait
-      QT_QPA_PLATFORM=offscreen "$window" "$dir" >"$out.window" 2>/dev/null || return 1
-      read -r seconds wait <"$out.window"
-      rm -f "$out.window"
-      echo "$seconds $wait" >>"$work/window-waits"
-      printf '%s 0 0\n' "$seconds" >"$out" ;;
+      QT_QPA_PLATFORM=offscreen "$window" "$dir" >"$out.window" 2>/dev/null || status=$?
+      if [ "$status" -eq 0 ]; then
+        read -r seconds wait <"$out.window"
+        echo "$seconds $wait" >>"$work/window-waits"
+        printf '%s 0 0\n' "$seconds" >"$out"
+      fi
+      rm -f "$out.window" ;;
   esac
-  local status=$?
   tail -n 1 "$out"
   rm -f "$out"
   return "$status"
