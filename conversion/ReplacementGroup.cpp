@@ -104,7 +104,7 @@ void ReplacementGroup::Finish() {
                 // This file and those after it keep their bytes: the
                 // run's closing Finish() must neither retry them nor
                 // report the files before it again.
-                const std::string written = SettleReplaced();
+                const std::string written = SettleReplaced(false);
                 Abandon();
                 if (!written.empty()) {
                     throw std::runtime_error(written);
@@ -119,7 +119,7 @@ void ReplacementGroup::Finish() {
         }
         m_pump.PumpIfDue();
     }
-    const std::string written = SettleReplaced();
+    const std::string written = SettleReplaced(true);
     // The last close of a replaced file frees its blocks, which waits for
     // the device where the file system discards freed blocks at once: one
     // file at a time, with the window answering in between.
@@ -133,7 +133,7 @@ void ReplacementGroup::Finish() {
     }
 }
 
-std::string ReplacementGroup::SettleReplaced() noexcept {
+std::string ReplacementGroup::SettleReplaced(bool pumping) {
     // A writer whose open found the replaced file right before the swap
     // writes within moments; without a lease nothing else tells that it
     // holds the file, so it is given that long, once for the group.
@@ -154,6 +154,9 @@ std::string ReplacementGroup::SettleReplaced() noexcept {
     for (PendingFile& pending : m_pending) {
         if (pending.m_replaced.empty()) {
             continue;
+        }
+        if (pumping) {
+            m_pump.PumpIfDue();
         }
         const ResolvedFile& file = pending.m_file;
         const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replaced;
@@ -204,6 +207,7 @@ void ReplacementGroup::FlushCopies() {
         for (PendingFile& pending : m_pending) {
             if (pending.m_copy.IsOpen()) {
                 ThrowIfFailed(pending.m_copy.Close());
+                m_pump.PumpIfDue();
             }
         }
     } catch (...) {

@@ -59,8 +59,10 @@ private:
     // The replaced files, kept since their exchange, are deleted now unless
     // a writer that had opened one before the exchange (without a lease,
     // which would have said so) wrote to it since: such a file stays, and
-    // the message naming it is returned (the first, if several).
-    std::string SettleReplaced() noexcept;
+    // the message naming it is returned (the first, if several). `pumping`
+    // lets the window answer between the files; after a failure the group
+    // settles without it, so that nothing is thrown over the failure.
+    std::string SettleReplaced(bool pumping);
 
     // Puts the group's copies on disk, one flush for them all and only for
     // them: another program's unwritten data is not this run's to wait for.

@@ -470,6 +470,9 @@ public:
                    const std::function<void()>& between) override {
         for (const FileHandle handle : handles) {
             static_cast<void>(::sync_file_range(ToFd(handle), 0, 0, SYNC_FILE_RANGE_WRITE));
+            if (between) {
+                between();
+            }
         }
         std::vector<int> statuses(handles.size(), 0);
         std::atomic<std::size_t> next = 0;
