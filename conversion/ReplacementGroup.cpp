@@ -51,6 +51,20 @@ constexpr auto kLeasedGrace = std::chrono::milliseconds(10);
 // The name stem of a replaced file saved with a write that reached it.
 constexpr std::string_view kSavedStem = "temp-written";
 
+// What is said of a replaced file that is kept as `kept`: written to by
+// another program, or, where `refusal` says why it could not be told, kept
+// for that reason.
+std::string KeptFileMessage(int refusal, const std::string& path, const std::string& kept) {
+    if (refusal != 0) {
+        return IoError(refusal).what() + std::string("; ") + path +
+               " was replaced, and the file it replaced is kept as " + kept;
+    }
+    return path +
+           " was written by another program while it was replaced: the file as that program "
+           "wrote it is " +
+           kept;
+}
+
 } // namespace
 
 std::size_t ReplacementGroup::MostFiles() {
@@ -173,15 +187,10 @@ std::string ReplacementGroup::SettleReplaced(bool pumping) {
                     written = saved;
                 }
             }
-        } else if (written.empty() && refusal != 0) {
-            // Whether it was written cannot be told: it stays.
-            written = IoError(refusal).what() + std::string("; ") + file.m_path +
-                      " was replaced, and the file it replaced is kept as " + kept;
         } else if (written.empty()) {
-            written = file.m_path +
-                      " was written by another program while it was replaced: the file as "
-                      "that program wrote it is " +
-                      kept;
+            // Written to, or (with a refusal) whether it was written cannot
+            // be told: it stays.
+            written = KeptFileMessage(refusal, file.m_path, kept);
         }
         pending.m_replaced.clear();
     }
@@ -346,15 +355,8 @@ std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refus
     CopyToEnd(m_files, reading, saved.Handle());
     ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
     ThrowIfFailed(saved.Close());
-    if (refusal != 0) {
-        throw std::runtime_error(IoError(refusal).what() + std::string("; ") + file.m_path +
-                                 " was replaced, and the file it replaced is kept as " +
-                                 m_folders.Prefix(file.m_folder) + name);
-    }
-    throw std::runtime_error(file.m_path +
-                             " was written by another program while it was replaced: the "
-                             "file as that program wrote it is " +
-                             m_folders.Prefix(file.m_folder) + name);
+    throw std::runtime_error(
+        KeptFileMessage(refusal, file.m_path, m_folders.Prefix(file.m_folder) + name));
 }
 
 } // namespace conversion
