@@ -124,23 +124,31 @@ bool Reidentify(platform::FileApi& files, const RunFolders& folders, platform::F
     return true;
 }
 
+namespace {
+
+// What a writer without a lease leaves behind: another size, modification
+// time or change time than the file had when it was read.
+bool SameSizeAndTimes(const platform::FileStatus& now, const platform::FileStatus& read) {
+    return now.size == read.size && now.modified == read.modified && now.changed == read.changed;
+}
+
+} // namespace
+
 void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders, const ResolvedFile& file,
                       const platform::FileStatus* read) {
     platform::FileStatus now;
     const int status = files.StatusAt(folders.Handle(file.m_folder), file.m_name, now);
     if (status != 0 || now.isSymbolicLink || !SameFile(now, file.m_identity) ||
-        (read != nullptr && (now.size != read->size || now.modified != read->modified ||
-                             now.changed != read->changed))) {
+        (read != nullptr && !SameSizeAndTimes(now, *read))) {
         throw FileFailure(kChangedDuringConversion, file.m_path);
     }
 }
 
 void VerifyUnchanged(platform::FileApi& files, platform::FileHandle handle,
-                     const ResolvedFile& file, const platform::FileStatus& read, bool statusToo) {
+                     const ResolvedFile& file, const platform::FileStatus& read) {
     platform::FileStatus now;
     ThrowIfFailed(files.StatusOf(handle, now));
-    if (now.size != read.size || now.modified != read.modified ||
-        (statusToo && now.changed != read.changed)) {
+    if (!SameSizeAndTimes(now, read)) {
         throw FileFailure(kChangedDuringConversion, file.m_path);
     }
 }

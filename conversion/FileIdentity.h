@@ -75,10 +75,9 @@ void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders, const
                       const platform::FileStatus* read = nullptr);
 
 // Fails with kChangedDuringConversion unless the file open on `handle` has
-// the size and modification time of `read` (what the conversion read) and,
-// with `statusToo`, its change time as well: a writer without a lease leaves
-// them behind.
+// the size, modification time and change time of `read` (what the conversion
+// read): a writer without a lease leaves them behind.
 void VerifyUnchanged(platform::FileApi& files, platform::FileHandle handle,
-                     const ResolvedFile& file, const platform::FileStatus& read, bool statusToo);
+                     const ResolvedFile& file, const platform::FileStatus& read);
 
 } // namespace conversion

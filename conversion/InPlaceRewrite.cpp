@@ -121,7 +121,7 @@ void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, Pending
         }
         throw IoError(status);
     }
-    VerifyUnchanged(files, writing.Handle(), file, pending.m_read, true);
+    VerifyUnchanged(files, writing.Handle(), file, pending.m_read);
     DeferredBreak deferred(files, writing.Handle(), leased);
     if (!deferred.Held()) {
         throw FileFailure(kOpenedForWriting, file.m_path);
