@@ -105,8 +105,9 @@ private:
     }
 
     LineFile* StartPassOne() override {
-        m_scratchHandle = m_scratch.Empty(m_folders.Handle(m_folders.Open(m_conversion.Prefix())));
-        m_scratchLines.AttachForWriting(m_scratchHandle, m_scratch.Name());
+        m_scratchLines.AttachForWriting(
+            m_scratch.Empty(m_folders.Handle(m_folders.Open(m_conversion.Prefix()))),
+            m_scratch.Name());
         return &m_scratchLines;
     }
     LineSink* PassOneReader() override { return nullptr; }
@@ -172,7 +173,7 @@ private:
     // buffers.
     platform::FileStatus WriteCopy(FileInHand& file) {
         m_scratch.Rewind();
-        m_scratchLines.AttachForReading(m_scratchHandle, m_scratch.Name());
+        m_scratchLines.AttachForReading(m_scratch.Handle(), m_scratch.Name());
         m_replacementLines.AttachForWriting(file.m_copy.Handle(), file.m_copyName);
         CopyRepairingTags(m_scratchLines, m_replacementLines, m_conversion.Part(), &m_pump);
         m_scratchLines.Close();
@@ -233,7 +234,6 @@ private:
     RunFolders& m_folders;
     FolderFlushes m_flushes;
     ScratchFile m_scratch;
-    platform::FileHandle m_scratchHandle = 0;
     // The channels on the scratch file and on each copy, attached to them in
     // turn: their buffers are taken once for the run.
     LineFile m_scratchLines{m_files, LineFile::kRunBufferSize};

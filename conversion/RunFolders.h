@@ -26,7 +26,6 @@ public:
     std::size_t Open(const std::string& prefix);
     platform::FileHandle Handle(std::size_t folder) const { return m_handles[folder].Handle(); }
     const std::string& Prefix(std::size_t folder) const { return m_prefixes[folder]; }
-    std::size_t Count() const { return m_handles.size(); }
 
 private:
     platform::FileApi& m_files;

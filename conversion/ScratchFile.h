@@ -22,14 +22,15 @@ public:
     platform::FileHandle Empty(platform::FileHandle folder) {
         if (!m_handle.IsOpen()) {
             // temp.txt where it can be had, otherwise a name nobody can block.
-            int attempt = 0;
-            try {
-                m_name = CreateInSeries(m_files, folder, kScratchStem, attempt, m_handle, 1);
-            } catch (const IoError& refusal) {
-                if (!platform::IsFileExistsStatus(refusal.Status())) {
-                    throw;
-                }
+            platform::FileHandle created = 0;
+            const int status = m_files.CreateNewAt(folder, ScratchFileName(), created);
+            if (status == 0) {
+                m_handle = platform::OwnedFile(m_files, created);
+                m_name = ScratchFileName();
+            } else if (platform::IsFileExistsStatus(status)) {
                 m_name = CreateUnforeseeable(m_files, folder, kScratchStem, m_handle);
+            } else {
+                ThrowIfFailed(status);
             }
             m_removal.Arm(folder, m_name);
             return m_handle.Handle();
@@ -39,6 +40,7 @@ public:
         return m_handle.Handle();
     }
     void Rewind() { ThrowIfFailed(m_files.Seek(m_handle.Handle(), 0)); }
+    platform::FileHandle Handle() const { return m_handle.Handle(); }
     const std::string& Name() const { return m_name; }
 
     // Releases and deletes the file now; neither outcome matters to any log.

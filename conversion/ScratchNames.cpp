@@ -11,35 +11,16 @@ namespace conversion {
 
 namespace {
 
-constexpr std::string_view kSeriesExtension = ".txt";
+constexpr std::string_view kExtension = ".txt";
 
 } // namespace
 
-std::string CreateInSeries(platform::FileApi& files, platform::FileHandle folder,
-                           std::string_view stem, int& attempt, platform::OwnedFile& created,
-                           int attempts) {
-    for (;; ++attempt) {
-        std::string name(stem);
-        if (attempt > 0) {
-            name += '-';
-            name += std::to_string(attempt);
-        }
-        name += kSeriesExtension;
-        platform::FileHandle handle = 0;
-        const int status = files.CreateNewAt(folder, name, handle);
-        if (status == 0) {
-            created = platform::OwnedFile(files, handle);
-            ++attempt;
-            return name;
-        }
-        if (!platform::IsFileExistsStatus(status) || attempt + 1 >= attempts) {
-            ThrowIfFailed(status);
-        }
-    }
+std::string ScratchFileName() {
+    return std::string(kScratchStem) + std::string(kExtension);
 }
 
 std::string RewriteCopyName(const platform::FileStatus& identity) {
-    return "temp-rewrite-" + std::to_string(identity.inode) + std::string(kSeriesExtension);
+    return "temp-rewrite-" + std::to_string(identity.inode) + std::string(kExtension);
 }
 
 void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders,
@@ -68,7 +49,7 @@ std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle f
         for (int digit = 0; digit < 16; ++digit, number >>= 4) {
             name += kDigits[number & 15];
         }
-        name += kSeriesExtension;
+        name += kExtension;
         platform::FileHandle handle = 0;
         const int status = files.CreateNewAt(folder, name, handle);
         if (status == 0) {

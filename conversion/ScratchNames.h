@@ -27,18 +27,11 @@ void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders
 std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
                                 std::string_view stem, platform::OwnedFile& created);
 
-// Creates a new file in `folder` under the first free name of the series
-// stem.txt, stem-1.txt, ... starting at `attempt`; never opens a name that
-// exists. Returns the name and sets `created` to the file's handle; `attempt`
-// is left at the one after it, so that a group of files takes each name of
-// the series once. No name of the series contains a name filter, so a run
-// never picks them up as logs.
-// At most `attempts` names are tried.
-std::string CreateInSeries(platform::FileApi& files, platform::FileHandle folder,
-                           std::string_view stem, int& attempt, platform::OwnedFile& created,
-                           int attempts = 1000);
-
 inline constexpr std::string_view kScratchStem = "temp";
 inline constexpr std::string_view kReplacementStem = "temp-new";
+
+// temp.txt: the scratch file's name where it can be had. It contains no name
+// filter, so a run never picks it up as a log.
+std::string ScratchFileName();
 
 } // namespace conversion
