@@ -46,7 +46,9 @@ bool IsFileExistsStatus(int status);
 // with (ELOOP on POSIX, ERROR_CANT_RESOLVE_FILENAME on Windows), and whether
 // `status` is it.
 int LinkNotFollowedStatus();
-bool IsLinkNotFollowedStatus(int status);
+inline bool IsLinkNotFollowedStatus(int status) {
+    return status == LinkNotFollowedStatus();
+}
 
 // The status of a read or write that the device itself failed (EIO on POSIX,
 // ERROR_IO_DEVICE on Windows): neither a refusal of access nor a full disk.

@@ -55,10 +55,6 @@ int LinkNotFollowedStatus() {
     return StatusFromSystemError(ELOOP);
 }
 
-bool IsLinkNotFollowedStatus(int status) {
-    return status == LinkNotFollowedStatus();
-}
-
 int DeviceErrorStatus() {
     return StatusFromSystemError(EIO);
 }

@@ -66,10 +66,6 @@ int LinkNotFollowedStatus() {
     return ERROR_CANT_RESOLVE_FILENAME;
 }
 
-bool IsLinkNotFollowedStatus(int status) {
-    return status == LinkNotFollowedStatus();
-}
-
 int DeviceErrorStatus() {
     return ERROR_IO_DEVICE;
 }
