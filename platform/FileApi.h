@@ -114,9 +114,9 @@ public:
     // Flushes the data and metadata of these files (written through the
     // handles) to the storage device, and reports the first write-back error:
     // one flush for many files that touches no other program's files. Calls
-    // `between` (if set) on the calling thread as it goes, at least every
-    // 10 ms while it waits, and once the last file is on disk, so that the
-    // caller may handle its events meanwhile.
+    // `between` (if set) on the calling thread as it goes, and at least every
+    // 10 ms while it waits, so that the caller may handle its events
+    // meanwhile.
     virtual int FlushFiles(std::span<const FileHandle> handles,
                            const std::function<void()>& between = {}) = 0;
     // Flushes the folder's own entries to the storage device, so that the

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -515,9 +515,6 @@ public:
         }
         for (std::thread& flusher : flushers) {
             flusher.join();
-        }
-        if (between && !handles.empty()) {
-            between();
         }
         for (const int status : statuses) {
             if (status != 0) {
