@@ -128,16 +128,18 @@ side() {
 
 # sed, not head: head leaving early ends sort with SIGPIPE, which pipefail
 # makes the script's end.
-first50() {
-  mkdir -p "$1"
-  find "$data/source/logs" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | sed -n 1,50p |
-    while read -r name; do cp -a "$data/source/logs/$name" "$1/"; done
+# first_files <source> <count> <destination>: the first names of the source
+# in byte order, copied.
+first_files() {
+  mkdir -p "$3"
+  find "$1" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | sed -n "1,$2p" |
+    while read -r name; do cp -a "$1/$name" "$3/"; done
 }
 
 case_ext4() {
   echo "== ext4 (or whatever holds bench/data): medians of $repeats interleaved runs"
   side "1000 logs" "$data/source/logs" "$work" 0.8 cli unix2dos
-  first50 "$work/logs50"
+  first_files "$data/source/logs" 50 "$work/logs50"
   side "50 logs" "$work/logs50" "$work" 1.0 cli unix2dos
 }
 
@@ -160,7 +162,7 @@ case_tmpfs() {
   echo "== tmpfs ($shm)"
   mkdir -p "$shm"
   side "1000 logs" "$data/source/logs" "$shm" 0.8 cli unix2dos
-  first50 "$shm/logs50"
+  first_files "$data/source/logs" 50 "$shm/logs50"
   side "50 logs" "$shm/logs50" "$shm" 1.0 cli unix2dos
   rm -rf "$shm"
 }
@@ -238,9 +240,7 @@ case_window() {
 case_loaded() {
   echo "== 20 small logs while another process writes $load_mib MiB without syncing"
   local i which source=$work/small20 load=$work/load.bin
-  mkdir -p "$source"
-  find "$data/source/small1k" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | sed -n 1,20p |
-    while read -r name; do cp -a "$data/source/small1k/$name" "$source/"; done
+  first_files "$data/source/small1k" 20 "$source"
   local tools=(cli)
   [ -n "$baseline" ] && tools+=(base)
   writer() { dd if=/dev/zero of="$load" bs=1M count="$load_mib" status=none; }
