@@ -2,6 +2,7 @@
 
 // Support of the check mode's tests: the run and the check over a folder of
 // one log, and the comparison of their failures.
+#include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
 #include "conversion/VectorNameList.h"
 #include "tests/conversion/RecordingObserver.h"
@@ -21,7 +22,7 @@ namespace check_support {
 
 inline constexpr const char* kLogName = "a.log";
 // The passes' part size: records longer than this arrive in several parts.
-inline constexpr std::size_t kPart = 64 * 1024;
+inline constexpr std::size_t kPart = kPartSize;
 
 inline VectorNameList OneName() {
     return VectorNameList({kLogName});

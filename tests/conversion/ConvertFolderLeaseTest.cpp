@@ -1,15 +1,16 @@
 #include "platform/ErrorStatus.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileApiFaults.h"
 #include "tests/support/Shell.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <gmock/gmock.h>
-#include <cstdlib>
 #include <thread>
 #include <unistd.h>
 
@@ -18,17 +19,6 @@ namespace conversion {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits up to a few seconds for `done`; whether it came.
-template <typename Done> bool WaitFor(Done done) {
-    for (int i = 0; i < 500; ++i) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
 
 // A contest logger, played by the shell: another process that holds the log
 // open for writing, or opens it while the run converts it.
@@ -61,12 +51,15 @@ protected:
 TEST_F(LeaseTest, LogHeldOpenForWritingCannotBeOpenedAndIsLeftAsItIs) {
     m_holder = Background("sleep 60 >> x.log");
     const std::string output = "/proc/" + std::to_string(m_holder) + "/fd/1";
-    ASSERT_TRUE(WaitFor([&] {
-        char target[4096] = {};
-        const ssize_t size = ::readlink(output.c_str(), target, sizeof(target) - 1);
-        return size > 0 &&
-               std::string(target, static_cast<std::size_t>(size)) == m_folder.PathOf("x.log");
-    })) << "the logger holds the log open for writing";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            char target[4096] = {};
+            const ssize_t size = ::readlink(output.c_str(), target, sizeof(target) - 1);
+            return size > 0 &&
+                   std::string(target, static_cast<std::size_t>(size)) == m_folder.PathOf("x.log");
+        },
+        5s))
+        << "the logger holds the log open for writing";
     const std::string refusal = "Cannot open file " + m_folder.PathOf("x.log");
 
     RecordingObserver observer;
@@ -87,14 +80,14 @@ TEST_F(LeaseTest, LogOpenedForWritingDuringTheConversionIsLeftAsItIsAndLosesNoth
     m_onPump = [this] {
         if (m_pumps == 2) {
             Background("printf 'QSO: 2\\n' >> x.log");
-            EXPECT_TRUE(WaitFor([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 2\n"; }))
+            EXPECT_TRUE(WaitUntil([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 2\n"; }, 5s))
                 << "the logger's open went on during the conversion";
         }
     };
     RunFails({"x.log"}, m_folder.PathOf("x.log") +
                             " was opened for writing by another program during the conversion "
                             "and was left as it is");
-    ASSERT_TRUE(WaitFor([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 2\n"; }))
+    ASSERT_TRUE(WaitUntil([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 2\n"; }, 5s))
         << "the logger's line went into the log itself";
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
 }
@@ -106,7 +99,7 @@ TEST_F(LeaseTest, LogOpenedForWritingWhileItWaitsInItsGroupIsGivenUpAtOnce) {
     m_onPump = [this] {
         if (m_pumps == 3) {
             Background("printf 'QSO: 3\\n' >> x.log");
-            EXPECT_TRUE(WaitFor([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 3\n"; }))
+            EXPECT_TRUE(WaitUntil([&] { return m_folder.Read("x.log") == "QSO; 1\nQSO: 3\n"; }, 5s))
                 << "the logger's open went on while the log waited in its group";
         }
     };
