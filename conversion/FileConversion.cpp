@@ -46,7 +46,9 @@ void FileConversion::ConvertFile(std::size_t index, const std::string& name, Wri
         return;
     }
     ThrowIfInterrupted();
-    ThrowIfFailed(file.m_writeRefusal);
+    if (file.m_writeRefusal != 0) {
+        FailWriteTest(file.m_writeRefusal, file.m_file.m_path);
+    }
     CreateCopy(file, steps);
     steps.Replace(file);
 }
@@ -67,6 +69,13 @@ void FileConversion::TestWrite(FileInHand& file, WritingSteps& steps) {
     file.m_writeRefusal = steps.TestWrite(file);
     if (file.m_writeRefusal == 0) {
         file.m_read = file.m_kept;
+    }
+    if (platform::IsLeasedElsewhereStatus(file.m_writeRefusal)) {
+        // Another program kept its lease through the write test's request:
+        // while that lease is being broken no lease can be had, and the
+        // file may be read, as it is, but not written.
+        file.m_leased = false;
+        return;
     }
     file.m_leased = TakeReadLease(m_files, file.m_reading.Handle(), file.m_file);
 }

@@ -2,6 +2,7 @@
 
 #include "conversion/FileFailure.h"
 #include "conversion/IoError.h"
+#include "conversion/ReadLease.h"
 #include "conversion/ReadabilityCheck.h"
 #include "platform/ErrorStatus.h"
 
@@ -21,8 +22,14 @@ bool MeansCannotOpen(int status) {
            status == platform::kStatusAccessDenied;
 }
 
+// An open for reading refused because another program holds the file: one
+// that writes it (a write lease of its own, a handle that shares no reading).
+bool MeansBeingWritten(int status) {
+    return platform::IsInUseStatus(status);
+}
+
 [[noreturn]] void FailFor(int status, const std::string& path) {
-    if (MeansCannotOpen(status)) {
+    if (MeansCannotOpen(status) || MeansBeingWritten(status)) {
         throw FileFailure(kCannotOpenFile, path);
     }
     throw IoError(status);
@@ -84,9 +91,10 @@ platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& fol
                                  platform::FileStatus* found) {
     const platform::FileHandle folder = folders.Handle(file.m_folder);
     platform::FileHandle handle = 0;
-    const int status = access == Access::Read
-                           ? files.OpenReadAt(folder, file.m_name, handle)
-                           : files.OpenWriteExistingAt(folder, file.m_name, handle);
+    const int status = RetriedWhileInUse([&] {
+        return access == Access::Read ? files.OpenReadAt(folder, file.m_name, handle)
+                                      : files.OpenWriteExistingAt(folder, file.m_name, handle);
+    });
     if (platform::IsLinkNotFollowedStatus(status)) {
         throw FileFailure(kChangedDuringConversion, file.m_path); // a link now
     }
@@ -108,6 +116,13 @@ platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& fol
         *found = now;
     }
     return opened;
+}
+
+void FailWriteTest(int status, const std::string& path) {
+    if (platform::IsInUseStatus(status)) {
+        throw FileFailure(kOpenElsewhere, path);
+    }
+    throw IoError(status);
 }
 
 bool Reidentify(platform::FileApi& files, const RunFolders& folders, platform::FileHandle reading,

@@ -52,12 +52,25 @@ enum class Access { Read, WriteTest };
 // Opens the resolved file again, never following a link and never blocking,
 // and makes sure that the handle holds that very file (a regular file of the
 // same device and inode); fails with kChangedDuringConversion otherwise, with
-// "Cannot open file %s" when it is gone or may not be opened for reading, and
-// with IoError for any other refusal (a refused write test among them).
+// "Cannot open file %s" when it is gone, may not be opened for reading or is
+// being written elsewhere, and with IoError for any other refusal (a refused
+// write test among them: see FailWriteTest). An open refused because another
+// program holds the file is tried again for a moment first: on Linux the open
+// itself asks that program to give up its lease.
 // `found` (if given) takes the handle's status, as the check found it.
 platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& folders,
                                  const ResolvedFile& file, Access access,
                                  platform::FileStatus* found = nullptr);
+
+// The message of a file that another program had open, so that it could not
+// be written: a lease of that program's refused the open for writing or the
+// write lease (Linux), or its handle shares no writing (Windows).
+inline constexpr const char* kOpenElsewhere =
+    "%s was open in another program when it was to be rewritten and was left as it is";
+
+// Fails for `status`, the refusal of the file's write test: with
+// kOpenElsewhere when another program holds the file, with IoError otherwise.
+[[noreturn]] void FailWriteTest(int status, const std::string& path);
 
 // After a step of the run that may have given the file a new inode (a copy
 // up on overlayfs): whether the resolved name now holds a regular file, no

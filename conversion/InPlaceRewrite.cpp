@@ -111,7 +111,12 @@ void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, Pending
     if (pending.m_leased) {
         ThrowIfFailed(files.ReleaseLease(pending.m_reading.Handle()));
     }
-    platform::OwnedFile writing = OpenVerified(files, folders, file, Access::WriteTest);
+    platform::OwnedFile writing;
+    try {
+        writing = OpenVerified(files, folders, file, Access::WriteTest);
+    } catch (const IoError& refusal) {
+        FailWriteTest(refusal.Status(), file.m_path);
+    }
     static_cast<void>(pending.m_reading.Close());
     bool leased = false;
     if (const int status =

@@ -38,9 +38,4 @@ std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
                                                 platform::FileHandle handle,
                                                 const platform::FileStatus& status);
 
-// The message of a file that another program had open when it was to be
-// rewritten in place (its write lease was refused).
-inline constexpr const char* kOpenElsewhere =
-    "%s was open in another program when it was to be rewritten and was left as it is";
-
 } // namespace conversion

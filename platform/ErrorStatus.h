@@ -63,6 +63,12 @@ bool IsImpossibleNameStatus(int status);
 // that excludes the call (on POSIX: EAGAIN, as a lease refused).
 bool IsInUseStatus(int status);
 
+// Whether `status`, the refusal of an open for writing, says that another
+// program holds a lease of its own on the file. On Linux the open has then
+// asked that program to give it up, and until it has, no lease can be had of
+// the file; a Windows handle that shares no writing is no lease.
+bool IsLeasedElsewhereStatus(int status);
+
 // Whether `status` says that the file system (or the system) has no such
 // call or cannot hold what it sets: an owner, permission bits or an access
 // control list on a FAT stick, an exchange of two names.

@@ -67,6 +67,10 @@ bool IsInUseStatus(int status) {
     return status == StatusFromSystemError(EAGAIN);
 }
 
+bool IsLeasedElsewhereStatus(int status) {
+    return IsInUseStatus(status);
+}
+
 bool IsUnsupportedStatus(int status) {
     return status == StatusFromSystemError(ENOSYS) || status == StatusFromSystemError(EOPNOTSUPP) ||
            status == StatusFromSystemError(ENOTSUP) || status == StatusFromSystemError(EINVAL) ||

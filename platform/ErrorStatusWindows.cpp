@@ -78,6 +78,10 @@ bool IsInUseStatus(int status) {
     return status == ERROR_SHARING_VIOLATION || status == ERROR_LOCK_VIOLATION;
 }
 
+bool IsLeasedElsewhereStatus(int) {
+    return false;
+}
+
 bool IsUnsupportedStatus(int status) {
     return status == ERROR_NOT_SUPPORTED || status == ERROR_INVALID_FUNCTION ||
            status == ERROR_CALL_NOT_IMPLEMENTED;

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -108,6 +110,127 @@ TEST_F(LeaseTest, LogOpenedForWritingWhileItWaitsInItsGroupIsGivenUpAtOnce) {
                                      "conversion and was left as it is");
     EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\nQSO: 3\n");
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"x.log", "y.log"}));
+}
+
+int g_heldFile = -1;
+
+// Another program with a read lease of its own on a file, as a file server
+// that lets a client cache the file has: asked to give the lease up (the
+// run's open for writing breaks it), it does so at once when it `yields`, and
+// otherwise keeps it until the kernel's break time, far beyond a run.
+class LeaseHolder {
+public:
+    LeaseHolder(const std::string& path, bool yields) {
+        int ready[2] = {-1, -1};
+        if (::pipe(ready) != 0) {
+            return;
+        }
+        const char* const name = path.c_str();
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            g_heldFile = ::open(name, O_RDONLY);
+            struct sigaction onBreak {};
+            onBreak.sa_handler =
+                yields ? +[](int) { ::fcntl(g_heldFile, F_SETLEASE, F_UNLCK); } : SIG_IGN;
+            ::sigaction(SIGIO, &onBreak, nullptr);
+            sigset_t breaks;
+            sigemptyset(&breaks);
+            sigaddset(&breaks, SIGIO);
+            ::sigprocmask(SIG_UNBLOCK, &breaks, nullptr); // blocked in the run's threads
+            const char held = g_heldFile >= 0 && ::fcntl(g_heldFile, F_SETLEASE, F_RDLCK) == 0;
+            static_cast<void>(::write(ready[1], &held, 1));
+            for (;;) {
+                ::pause();
+            }
+        }
+        ::close(ready[1]);
+        char held = 0;
+        m_held = m_child > 0 && ::read(ready[0], &held, 1) == 1 && held != 0;
+        ::close(ready[0]);
+    }
+    ~LeaseHolder() {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+    LeaseHolder(const LeaseHolder&) = delete;
+    LeaseHolder& operator=(const LeaseHolder&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    pid_t m_child = -1;
+    bool m_held = false;
+};
+
+struct HeldLogCase {
+    const char* name;
+    const char* log;
+    bool yields;
+    bool hardLinked; // rewritten in place
+    bool converts;
+};
+
+const HeldLogCase kHeldLogCases[] = {
+    {"KeepsItsLease", "QSO; 1\n", false, false, false},
+    {"KeepsItsLeaseOnALogRewrittenInPlace", "QSO; 1\n", false, true, false},
+    {"GivesItsLeaseUp", "QSO; 1\n", true, false, true},
+    // Rewritten in place only where no other program has it open at all.
+    {"GivesItsLeaseUpOnALogRewrittenInPlace", "QSO; 1\n", true, true, false},
+    // Nothing to write: the refusal of the write test does not matter.
+    {"KeepsItsLeaseOnALogAlreadyRight", "QSO: 1\r\n\r\n", false, false, true},
+};
+
+class HeldLogTest : public LeaseTest, public ::testing::WithParamInterface<HeldLogCase> {};
+
+// The run's open for writing asks the other program to give its lease up; a
+// program that does not is named, and its file is left as it is.
+TEST_P(HeldLogTest, ProgramWithALeaseOfItsOwnIsAskedAndNamedWhenItKeepsIt) {
+    const HeldLogCase& held = GetParam();
+    m_folder.Write("x.log", held.log);
+    if (held.hardLinked) {
+        ASSERT_EQ(::link(m_folder.PathOf("x.log").c_str(), m_side.PathOf("x.txt").c_str()), 0);
+    }
+    LeaseHolder holder(m_folder.PathOf("x.log"), held.yields);
+    ASSERT_TRUE(holder.Held());
+    if (held.converts) {
+        Run({"x.log"});
+        EXPECT_EQ(m_folder.Read("x.log"), "QSO: 1\r\n\r\n");
+    } else {
+        RunFails({"x.log"}, m_folder.PathOf("x.log") + " was open in another program when it "
+                                                       "was to be rewritten and was left as it is");
+        EXPECT_EQ(m_folder.Read("x.log"), held.log);
+    }
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, HeldLogTest, ::testing::ValuesIn(kHeldLogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A lease that another program takes after the write test: the in-place
+// rewrite's own open for writing is refused for as long as the run tries.
+class LeaseTakenAfterTheWriteTest : public FaultyFileApi {
+public:
+    int OpenWriteExistingAt(platform::FileHandle folder, const std::string& name,
+                            platform::FileHandle& handle) override {
+        if (++m_opens > 1) {
+            return platform::StatusFromSystemError(EAGAIN);
+        }
+        return FaultyFileApi::OpenWriteExistingAt(folder, name, handle);
+    }
+    int m_opens = 0;
+};
+
+TEST_F(LeaseTest, RewriteInPlaceRefusedByAnotherProgramsLeaseNamesTheLog) {
+    ASSERT_EQ(::link(m_folder.PathOf("x.log").c_str(), m_side.PathOf("x.txt").c_str()), 0);
+    LeaseTakenAfterTheWriteTest files;
+    ScopedFileApi installed(files);
+    RunFails({"x.log"}, m_folder.PathOf("x.log") + " was open in another program when it was to "
+                                                   "be rewritten and was left as it is");
+    EXPECT_GT(files.m_opens, 2) << "the open was tried again";
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\n");
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
 }
 
 // Refuses the first lease with EAGAIN, as the kernel does for a moment while
