@@ -135,11 +135,18 @@ void ReplacementGroup::Finish() {
     }
     const std::string written = SettleReplaced(true);
     // The last close of a replaced file frees its blocks, which waits for
-    // the device where the file system discards freed blocks at once: one
-    // file at a time, with the window answering in between.
+    // the device where the file system discards freed blocks at once: side
+    // by side, with the window answering meanwhile.
+    std::vector<platform::FileHandle> readers;
+    readers.reserve(m_pending.size());
     for (PendingFile& pending : m_pending) {
-        static_cast<void>(pending.m_reading.Close()); // a read handle
-        m_pump.PumpIfDue();
+        if (pending.m_reading.IsOpen()) {
+            readers.push_back(pending.m_reading.Release());
+        }
+    }
+    if (!readers.empty()) {
+        // Read handles: a refused release loses nothing.
+        static_cast<void>(m_files.CloseFiles(readers, [this] { m_pump.PumpIfDue(); }));
     }
     Clear();
     if (!written.empty()) {

@@ -119,6 +119,13 @@ public:
     // meanwhile.
     virtual int FlushFiles(std::span<const FileHandle> handles,
                            const std::function<void()>& between = {}) = 0;
+    // Releases these handles, side by side where the system gains by it: the
+    // last release of a deleted file frees its blocks, which on a file system
+    // that discards freed blocks at once waits for the device. Every handle
+    // is released; the first refusal is reported. Calls `between` as
+    // FlushFiles does.
+    virtual int CloseFiles(std::span<const FileHandle> handles,
+                           const std::function<void()>& between = {}) = 0;
     // Flushes the folder's own entries to the storage device, so that the
     // renames and deletions done in it survive a power cut.
     virtual int SyncFolder(FileHandle folder) = 0;

@@ -258,9 +258,64 @@ int ReadValue(const AttributeSource& source, const char* name, std::vector<char>
     }
 }
 
-// How many fsyncs of a group wait side by side: enough for one journal
-// commit to take them all, few enough to cost nothing to start.
-constexpr std::size_t kFlushers = 8;
+// How many calls of a group wait side by side (fsyncs, the releases of
+// deleted files): enough for one journal commit to take all the fsyncs, few
+// enough to cost nothing to start.
+constexpr std::size_t kSideBySide = 8;
+
+// Makes `call` for each of `count` items on up to kSideBySide threads, while
+// the calling thread calls `between` (if set) at least every 10 ms; the
+// status of the first failed item in their order. Only the last call wakes
+// the caller: one wake-up per group, not one per item. A thread that cannot
+// be started means fewer calls side by side, never an item left out.
+int SideBySide(std::size_t count, const std::function<int(std::size_t)>& call,
+               const std::function<void()>& between) {
+    std::vector<int> statuses(count, 0);
+    std::atomic<std::size_t> next = 0;
+    std::atomic<std::size_t> done = 0;
+    std::mutex lock;
+    std::condition_variable finished;
+    const auto callEach = [&] {
+        for (std::size_t k; (k = next++) < count;) {
+            statuses[k] = call(k);
+            if (++done == count) {
+                const std::lock_guard<std::mutex> held(lock);
+                finished.notify_one();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    const std::size_t wanted = count > 1 ? std::min(kSideBySide, count) : 0;
+    try {
+        while (threads.size() < wanted) {
+            threads.emplace_back(callEach);
+        }
+    } catch (const std::system_error&) {
+        // No thread to spare: the rest waits on the threads started.
+    }
+    if (threads.empty()) {
+        callEach();
+    } else {
+        std::unique_lock<std::mutex> held(lock);
+        while (!finished.wait_for(held, std::chrono::milliseconds(10),
+                                  [&] { return done == count; })) {
+            if (between) {
+                held.unlock();
+                between();
+                held.lock();
+            }
+        }
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const int status : statuses) {
+        if (status != 0) {
+            return status;
+        }
+    }
+    return 0;
+}
 
 // What ntfs-3g keeps of a Windows file without listing it among the
 // extended attributes: its attributes (hidden, system, read-only, ...) and
@@ -474,54 +529,16 @@ public:
                 between();
             }
         }
-        std::vector<int> statuses(handles.size(), 0);
-        std::atomic<std::size_t> next = 0;
-        std::atomic<std::size_t> done = 0;
-        std::mutex lock;
-        std::condition_variable finished;
-        // Only the last fsync wakes the caller, which looks in every 10 ms
-        // meanwhile: one wake-up per group, not one per file.
-        const auto flushEach = [&] {
-            for (std::size_t k; (k = next++) < handles.size();) {
-                statuses[k] = Retried([fd = ToFd(handles[k])] { return ::fsync(fd); });
-                if (++done == handles.size()) {
-                    const std::lock_guard<std::mutex> held(lock);
-                    finished.notify_one();
-                }
-            }
-        };
-        std::vector<std::thread> flushers;
-        const std::size_t wanted = handles.size() > 1 ? std::min(kFlushers, handles.size()) : 0;
-        try {
-            while (flushers.size() < wanted) {
-                flushers.emplace_back(flushEach);
-            }
-        } catch (const std::system_error&) {
-            // No thread to spare: fewer fsyncs wait side by side, the
-            // files are flushed all the same.
-        }
-        if (flushers.empty()) {
-            flushEach();
-        } else {
-            std::unique_lock<std::mutex> held(lock);
-            while (!finished.wait_for(held, std::chrono::milliseconds(10),
-                                      [&] { return done == handles.size(); })) {
-                if (between) {
-                    held.unlock();
-                    between();
-                    held.lock();
-                }
-            }
-        }
-        for (std::thread& flusher : flushers) {
-            flusher.join();
-        }
-        for (const int status : statuses) {
-            if (status != 0) {
-                return status;
-            }
-        }
-        return 0;
+        return SideBySide(
+            handles.size(),
+            [&](std::size_t k) { return Retried([fd = ToFd(handles[k])] { return ::fsync(fd); }); },
+            between);
+    }
+
+    int CloseFiles(std::span<const FileHandle> handles,
+                   const std::function<void()>& between) override {
+        return SideBySide(
+            handles.size(), [&](std::size_t k) { return Close(handles[k]); }, between);
     }
 
     int SyncFolder(FileHandle folder) override {

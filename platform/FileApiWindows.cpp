@@ -333,8 +333,20 @@ public:
 
     // The same holds for these files: each goes to disk at its Close, which
     // the caller makes before any rename.
-    int FlushFiles(std::span<const FileHandle>, const std::function<void()>&) override {
-        return 0;
+    int FlushFiles(std::span<const FileHandle>, const std::function<void()>&) override { return 0; }
+
+    // A release frees nothing that waits for the device: one after another.
+    int CloseFiles(std::span<const FileHandle> handles,
+                   const std::function<void()>& between) override {
+        int first = 0;
+        for (const FileHandle handle : handles) {
+            const int status = Close(handle);
+            first = first != 0 ? first : status;
+            if (between) {
+                between();
+            }
+        }
+        return first;
     }
 
     // Each rename went to disk before it returned (MOVEFILE_WRITE_THROUGH).

@@ -3,6 +3,7 @@
 #include "tests/support/FileTestFolder.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -306,7 +307,7 @@ TEST_F(FileApiPosixTest, FolderFlushesAndTheirRefusals) {
     EXPECT_EQ(m_files.OpenFolder(m_folder.PathOf("gone"), folder), platform::kStatusFileNotFound);
 }
 
-TEST_F(FileApiPosixTest, FilesFlushedTogetherAndTheirRefusal) {
+TEST_F(FileApiPosixTest, FilesFlushedAndReleasedTogetherAndTheirRefusals) {
     FileHandle files[2] = {};
     ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("a"), files[0]), 0);
     ASSERT_EQ(m_files.CreateNew(m_folder.PathOf("b"), files[1]), 0);
@@ -319,7 +320,10 @@ TEST_F(FileApiPosixTest, FilesFlushedTogetherAndTheirRefusal) {
     EXPECT_EQ(m_files.Close(files[1]), 0);
     // A handle that is no longer open is the first failure, and is told.
     EXPECT_NE(m_files.FlushFiles(files), 0);
-    EXPECT_EQ(m_files.Close(files[0]), 0);
+    // Released together: every handle, and that refusal is told.
+    EXPECT_NE(m_files.CloseFiles(files), 0);
+    EXPECT_EQ(::fcntl(static_cast<int>(files[0]), F_GETFD), -1);
+    EXPECT_EQ(m_files.CloseFiles({}), 0);
     EXPECT_EQ(m_folder.Read("a") + m_folder.Read("b"), "ab");
 }
 

@@ -25,3 +25,10 @@ int FaultyFileApi::Close(platform::FileHandle handle) {
     const int result = m_system.Close(handle);
     return status != 0 ? status : result;
 }
+
+int FaultyFileApi::CloseFiles(std::span<const platform::FileHandle> handles,
+                              const std::function<void()>& between) {
+    const int status = Enter("CloseFiles");
+    const int result = m_system.CloseFiles(handles, between);
+    return status != 0 ? status : result;
+}

@@ -88,6 +88,9 @@ public:
                    const std::function<void()>& between = {}) override {
         return Forward("FlushFiles", {}, &FileApi::FlushFiles, handles, between);
     }
+    // Releases the handles even when it fails the call.
+    int CloseFiles(std::span<const platform::FileHandle> handles,
+                   const std::function<void()>& between = {}) override;
     int SyncFolder(platform::FileHandle folder) override {
         return Forward("SyncFolder", {}, &FileApi::SyncFolder, folder);
     }
