@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -293,21 +294,30 @@ int SideBySide(std::size_t count, const std::function<int(std::size_t)>& call,
     } catch (const std::system_error&) {
         // No thread to spare: the rest waits on the threads started.
     }
+    // What `between` throws waits until every thread has ended.
+    std::exception_ptr thrown;
     if (threads.empty()) {
         callEach();
     } else {
         std::unique_lock<std::mutex> held(lock);
         while (!finished.wait_for(held, std::chrono::milliseconds(10),
                                   [&] { return done == count; })) {
-            if (between) {
+            if (between && !thrown) {
                 held.unlock();
-                between();
+                try {
+                    between();
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
                 held.lock();
             }
         }
     }
     for (std::thread& thread : threads) {
         thread.join();
+    }
+    if (thrown) {
+        std::rethrow_exception(thrown);
     }
     for (const int status : statuses) {
         if (status != 0) {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -325,6 +327,33 @@ TEST_F(FileApiPosixTest, FilesFlushedAndReleasedTogetherAndTheirRefusals) {
     EXPECT_EQ(::fcntl(static_cast<int>(files[0]), F_GETFD), -1);
     EXPECT_EQ(m_files.CloseFiles({}), 0);
     EXPECT_EQ(m_folder.Read("a") + m_folder.Read("b"), "ab");
+}
+
+// What the caller's `between` throws while the flushes wait (after the
+// write-back of each file has been started, one call each) comes out of the
+// call once they have all ended, never through a running thread.
+TEST_F(FileApiPosixTest, ThrowFromBetweenWaitsForTheFlushes) {
+    FileHandle files[2] = {};
+    const std::string block(32 << 20, 'x'); // long enough to flush for a while
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(m_files.CreateNew(m_folder.PathOf(std::to_string(k)), files[k]), 0);
+        ASSERT_EQ(m_files.Write(files[k], block.data(), block.size()), 0);
+    }
+    int calls = 0;
+    try {
+        EXPECT_EQ(m_files.FlushFiles(files,
+                                     [&calls] {
+                                         if (++calls > 2) {
+                                             throw std::runtime_error("between");
+                                         }
+                                     }),
+                  0);
+        EXPECT_EQ(calls, 2) << "returned although between threw";
+    } catch (const std::runtime_error& thrown) {
+        EXPECT_STREQ(thrown.what(), "between");
+        EXPECT_EQ(calls, 3) << "between is not called again once it threw";
+    }
+    EXPECT_EQ(m_files.CloseFiles(files), 0);
 }
 
 TEST_F(FileApiPosixTest, ProbesChangeNothingAndTellWhatWouldBeRefused) {
