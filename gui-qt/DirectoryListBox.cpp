@@ -4,11 +4,12 @@
 #include "gui-qt/Contrast.h"
 #include "gui-qt/PathText.h"
 
+#include <QIcon>
 #include <QKeyEvent>
-#include <algorithm>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -77,10 +78,12 @@ void DirectoryListBox::ShowFolders(const std::vector<gui::FolderItem>& items, in
     for (const gui::FolderItem& folder : items) {
         levels = std::max(levels, folder.level + 1);
     }
+    // Asked once: each asking loads the icon anew.
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     for (const gui::FolderItem& folder : items) {
-        auto* entry = new QListWidgetItem(
-            style()->standardIcon(folder.open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
-            PathText(folder.name), this);
+        auto* entry =
+            new QListWidgetItem(folder.open ? openIcon : closedIcon, PathText(folder.name), this);
         // The list cuts a long name short; the tool tip shows it whole.
         entry->setToolTip(PathText(folder.name));
         entry->setData(kLevelRole, folder.level);
