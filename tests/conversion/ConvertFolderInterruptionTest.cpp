@@ -63,10 +63,8 @@ constexpr int kFinished = 1; // the request came after the last file's passes
 // and no scratch file is left (exit kStopped); or, when the request came
 // after the last file's passes, the run finishes with every file converted
 // (exit kFinished).
-[[noreturn]] void RunInterruptedAt(int call) {
-    if (platform::InstallInterruptionHandlers() != 0) {
-        std::exit(10);
-    }
+// Returns, so that the folder is removed before the child exits.
+int InterruptedRunOutcome(int call) {
     FileTestFolder folder;
     for (const auto& [name, bytes] : Logs()) {
         folder.Write(name, bytes);
@@ -93,16 +91,23 @@ constexpr int kFinished = 1; // the request came after the last file's passes
         if (now == bytes) {
             reachedOriginal = true;
         } else if (now != converted || reachedOriginal) {
-            std::exit(12);
+            return 12;
         }
     }
     if (folder.Names() != LogNames()) {
-        std::exit(13);
+        return 13;
     }
     if (reachedOriginal != interrupted) {
-        std::exit(14);
+        return 14;
     }
-    std::exit(interrupted ? kStopped : kFinished);
+    return interrupted ? kStopped : kFinished;
+}
+
+[[noreturn]] void RunInterruptedAt(int call) {
+    if (platform::InstallInterruptionHandlers() != 0) {
+        std::exit(10);
+    }
+    std::exit(InterruptedRunOutcome(call));
 }
 
 TEST(ConvertFolderInterruptionTest, StopsWithNothingHalfDoneWheneverTheRequestComes) {
