@@ -114,7 +114,6 @@ void LogValidator::StartFile() {
     m_lineUnprintable = false;
     m_lineNumber = 0;
     m_findingCount = 0;
-    m_sawNul = false;
     m_callsignLine = 0;
     m_contestLine = 0;
     m_endLine = 0;
@@ -218,8 +217,6 @@ void LogValidator::Report(std::uint64_t line, const std::string& message) {
 // and the appropriate text end-of-line sequence"). Reported once per line, at
 // its first such byte.
 void LogValidator::CheckPrintable(std::string_view line) {
-    // Beyond what is kept of a long line, any such byte may be one.
-    m_sawNul = m_sawNul || line.find('\0') != std::string_view::npos || m_lineUnprintable;
     const auto bad = std::find_if_not(line.begin(), line.end(), IsPrintable);
     std::string message = "a byte outside printable ASCII";
     if (bad != line.end()) {

@@ -47,9 +47,6 @@ public:
     // Known once the first line has ended.
     bool IsCabrillo() const { return m_cabrillo; }
     std::uint64_t Findings() const { return m_findingCount; }
-    // Whether a line so far held a NUL byte (0x00), which makes the file no
-    // text to the run (conversion/TextCheck.h).
-    bool SawNul() const { return m_sawNul; }
 
     // Whether a file that starts with `firstBytes` (its first 13 bytes, or
     // all of a shorter file) is a Cabrillo log.
@@ -75,7 +72,6 @@ private:
     cabrillo::Version m_version = cabrillo::Version::V3;
     std::string m_line;             // the line so far, as far as it is kept
     bool m_lineUnprintable = false; // beyond what is kept
-    bool m_sawNul = false;
     std::uint64_t m_lineNumber = 0;
     std::uint64_t m_findingCount = 0;
     std::uint64_t m_callsignLine = 0;

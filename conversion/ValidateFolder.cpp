@@ -51,25 +51,27 @@ public:
                 return std::nullopt;
             }
         }
+        // The run's own check comes first, so that a file that it skips or
+        // refuses has none of its findings told; a file of one block is then
+        // validated from the bytes the check read.
         ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
+        const Readability readability =
+            CheckReadable(m_files, reading.Handle(), file.m_path, &pump, &m_checked);
+        if (readability.m_notText) {
+            return readability.m_notText;
+        }
         LineFile original(m_files, LineFile::kRunBufferSize);
-        original.AttachForReading(reading.Handle(), file.m_path);
+        if (const auto whole = m_checked.Whole()) {
+            original.AttachHeldBytes(*whole, file.m_path);
+        } else {
+            ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
+            original.AttachForReading(reading.Handle(), file.m_path);
+        }
         FileReport report;
         ConvertedLines lines(nullptr, report, &m_validator);
         m_validator.StartFile();
         SplitLines(original, lines, report, m_part, &pump);
-        // What the run's readability check refuses or skips can only be in
-        // a file with a NUL byte or bytes after its end marker: only then is
-        // the check made, by its own rule, on the file's bytes.
-        const bool tail = original.DataAfterEndMarker();
         original.Close();
-        if (tail || m_validator.SawNul()) {
-            ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
-            const Readability readability = CheckReadable(m_files, reading.Handle(), file.m_path);
-            if (readability.m_notText) {
-                return readability.m_notText;
-            }
-        }
         m_validator.EndFile();
         cabrillo = m_validator.IsCabrillo();
         return std::nullopt;
@@ -81,6 +83,7 @@ private:
     RunFolders m_folders;
     LogValidator& m_validator;
     std::string m_part;
+    CheckBlock m_checked;
 };
 
 } // namespace

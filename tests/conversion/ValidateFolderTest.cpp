@@ -163,15 +163,15 @@ TEST(ValidateFolderTest, LogsOfLoggersAreToldWhatARobotWouldRefuseAndNothingChan
 }
 
 // What the run would skip or refuse, the validation names as the run does,
-// by the run's own rules: a UTF-16 export, a log with a NUL byte (after its
-// findings), a log with data after its end marker.
+// by the run's own rules, and tells none of its findings: a UTF-16 export, a
+// log with a NUL byte, a log with data after its end marker.
 TEST(ValidateFolderTest, FilesThatTheRunSkipsOrRefusesAreNamedAsTheRunNamesThem) {
     FileTestFolder folder;
     const std::string head = "START-OF-LOG: 3.0\nCALLSIGN: SP9X\nCONTEST: CQ-WW-CW\n";
     // Not "nul.log": NUL is a device name on Windows.
     folder.Write("zero.log", head + "SOAPBOX: a" + std::string(1, '\0') + "b\nEND-OF-LOG:\n");
     folder.Write("utf16.log", std::string("\xFF\xFES\0T\0", 6));
-    folder.Write("tail.log", head + "END-OF-LOG:\n\x1A" + "more");
+    folder.Write("tail.log", head + "BOGUS: x\nEND-OF-LOG:\n\x1A" + "more");
     folder.Write("marker.log", head + "END-OF-LOG:\r\n\x1A\x1A");
     const VectorNameList names({"marker.log", "zero.log", "tail.log", "utf16.log"});
     ValidationRecorder recorder(names);
@@ -181,7 +181,6 @@ TEST(ValidateFolderTest, FilesThatTheRunSkipsOrRefusesAreNamedAsTheRunNamesThem)
     EXPECT_EQ(recorder.m_lines,
               (std::vector<std::string>{
                   "marker.log: validated",
-                  "zero.log:4: a byte outside printable ASCII (0x00 in column 11)",
                   "zero.log: not text at 61",
                   "tail.log: not validated: Data follows the end marker (0x1A) in " +
                       folder.PathOf("tail.log") + "; the file was not changed",
