@@ -53,6 +53,12 @@ void FileConversion::ConvertFile(std::size_t index, const std::string& name, Wri
     steps.Replace(file);
 }
 
+void FileConversion::RefuseFolderThatKeepsFiles(std::size_t folder, const FileInHand& file) {
+    if (!m_folders.AllowsRemoval(folder)) {
+        throw FileFailure(kFolderKeepsFiles, file.m_file.m_path);
+    }
+}
+
 void FileConversion::Open(FileInHand& file, WritingSteps& steps) {
     file.m_file = Resolve(m_files, m_folders, m_prefix, file.m_name);
     RefuseUnfinishedRewrite(m_files, m_folders, file.m_file.m_folder, file.m_file);
@@ -100,6 +106,8 @@ void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
 }
 
 void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
+    // Pass 1 writes into the scratch file beside the listed files.
+    RefuseFolderThatKeepsFiles(m_folders.Open(m_prefix), file);
     LineFile* const converted = steps.StartPassOne();
     // A file that fit in the check's one block is converted from the bytes
     // the check read through the same handle; a larger one is read again.
@@ -119,16 +127,21 @@ void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
 
 void FileConversion::CreateCopy(FileInHand& file, WritingSteps& steps) {
     // The converted copy goes beside the file; where its folder may not be
-    // written (a link's target elsewhere), beside the scratch file, and the
-    // file is then rewritten in place from it.
+    // written, or keeps every file made in it (a link's target elsewhere),
+    // beside the scratch file, and the file is then rewritten in place from
+    // it. The scratch file's folder lets its files go (PassOne).
     file.m_copyFolder = file.m_file.m_folder;
-    const int refusal = steps.CreateCopy(file, file.m_copyFolder);
-    if (refusal == 0) {
-        return;
-    }
-    file.m_copyFolder = m_folders.Open(m_prefix);
-    if (refusal != platform::kStatusAccessDenied || file.m_copyFolder == file.m_file.m_folder) {
-        ThrowIfFailed(refusal);
+    if (m_folders.AllowsRemoval(file.m_copyFolder)) {
+        const int refusal = steps.CreateCopy(file, file.m_copyFolder);
+        if (refusal == 0) {
+            return;
+        }
+        file.m_copyFolder = m_folders.Open(m_prefix);
+        if (refusal != platform::kStatusAccessDenied || file.m_copyFolder == file.m_file.m_folder) {
+            ThrowIfFailed(refusal);
+        }
+    } else {
+        file.m_copyFolder = m_folders.Open(m_prefix);
     }
     RefuseUnfinishedRewrite(m_files, m_folders, file.m_copyFolder, file.m_file);
     ThrowIfFailed(steps.CreateCopy(file, file.m_copyFolder));

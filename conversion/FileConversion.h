@@ -18,6 +18,12 @@
 
 namespace conversion {
 
+// The message of a file that the run does not touch because its scratch file
+// or its converted copy would stay for good beside it.
+inline constexpr const char* kFolderKeepsFiles =
+    "%s was left as it is: its folder lets no file be renamed or deleted (append-only or "
+    "immutable), so the conversion makes no file there";
+
 // One file as its conversion goes through its steps.
 struct FileInHand {
     explicit FileInHand(platform::FileApi& files) : m_copyRemoval(files) {}
@@ -116,6 +122,9 @@ private:
     void ClearReadOnly(FileInHand& file, WritingSteps& steps);
     void PassOne(FileInHand& file, WritingSteps& steps);
     void CreateCopy(FileInHand& file, WritingSteps& steps);
+    // Fails with kFolderKeepsFiles where a file made in `folder` could never
+    // be renamed or deleted again.
+    void RefuseFolderThatKeepsFiles(std::size_t folder, const FileInHand& file);
 
     platform::FileApi& m_files;
     const std::string m_prefix;

@@ -23,7 +23,17 @@ std::size_t RunFolders::Open(const std::string& prefix) {
     platform::OwnedFile opened(m_files, handle);
     m_prefixes.push_back(prefix);
     m_handles.push_back(std::move(opened));
+    m_removal.push_back(Removal::Unknown);
     return m_handles.size() - 1;
+}
+
+bool RunFolders::AllowsRemoval(std::size_t folder) {
+    if (m_removal[folder] == Removal::Unknown) {
+        bool allowed = true;
+        ThrowIfFailed(m_files.RemovalAllowedIn(Handle(folder), allowed));
+        m_removal[folder] = allowed ? Removal::Allowed : Removal::Refused;
+    }
+    return m_removal[folder] == Removal::Allowed;
 }
 
 } // namespace conversion

@@ -26,11 +26,17 @@ public:
     std::size_t Open(const std::string& prefix);
     platform::FileHandle Handle(std::size_t folder) const { return m_handles[folder].Handle(); }
     const std::string& Prefix(std::size_t folder) const { return m_prefixes[folder]; }
+    // Whether files made in the folder may be renamed and deleted again
+    // (FileApi::RemovalAllowedIn), asked once.
+    bool AllowsRemoval(std::size_t folder);
 
 private:
+    enum class Removal { Unknown, Allowed, Refused };
+
     platform::FileApi& m_files;
     std::vector<std::string> m_prefixes;
     std::vector<platform::OwnedFile> m_handles;
+    std::vector<Removal> m_removal;
 };
 
 } // namespace conversion

@@ -129,6 +129,11 @@ public:
     // Flushes the folder's own entries to the storage device, so that the
     // renames and deletions done in it survive a power cut.
     virtual int SyncFolder(FileHandle folder) = 0;
+    // Whether files in the folder may be renamed and deleted: not where the
+    // folder is append-only or immutable (Linux `chattr +a`, `+i`), where a
+    // file made there stays for good. A file system without such flags
+    // allows it.
+    virtual int RemovalAllowedIn(FileHandle folder, bool& allowed) = 0;
     // Releases the handle. The handle is released even when a status is
     // returned (a failed close does not keep the descriptor).
     virtual int Close(FileHandle handle) = 0;

@@ -12,10 +12,12 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -549,6 +551,14 @@ public:
                    const std::function<void()>& between) override {
         return SideBySide(
             handles.size(), [&](std::size_t k) { return Close(handles[k]); }, between);
+    }
+
+    int RemovalAllowedIn(FileHandle folder, bool& allowed) override {
+        // The flags are an int to the kernel, whatever the request's type says.
+        int flags = 0;
+        allowed = ::ioctl(ToFd(folder), FS_IOC_GETFLAGS, &flags) != 0 ||
+                  (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
+        return 0;
     }
 
     int SyncFolder(FileHandle folder) override {

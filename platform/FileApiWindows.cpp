@@ -349,6 +349,12 @@ public:
         return first;
     }
 
+    // Windows has no folder that keeps every file made in it.
+    int RemovalAllowedIn(FileHandle, bool& allowed) override {
+        allowed = true;
+        return 0;
+    }
+
     // Each rename went to disk before it returned (MOVEFILE_WRITE_THROUGH).
     int SyncFolder(FileHandle) override { return 0; }
 

@@ -2,10 +2,15 @@
 #include "tests/conversion/RecordingObserver.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace conversion {
 
@@ -105,6 +110,76 @@ TEST_F(ReplacementTest, LinkIntoAFolderThatMayNotBeWrittenIsConvertedInPlace) {
               std::vector<std::string>{"target"});
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"locked", "x.log"}));
     ASSERT_EQ(::chmod(m_folder.PathOf("locked").c_str(), 0700), 0);
+}
+
+// Sets the append-only flag of a folder (chattr +a) for the test's length;
+// whether it could (root, and a file system with such flags).
+class AppendOnlyFolder {
+public:
+    explicit AppendOnlyFolder(std::string path) : m_path(std::move(path)) {
+        m_set = Set(FS_APPEND_FL);
+    }
+    ~AppendOnlyFolder() {
+        if (m_set) {
+            Set(0);
+        }
+    }
+    AppendOnlyFolder(const AppendOnlyFolder&) = delete;
+    AppendOnlyFolder& operator=(const AppendOnlyFolder&) = delete;
+    bool IsSet() const { return m_set; }
+
+private:
+    bool Set(int flags) {
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
+        const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return set;
+    }
+    std::string m_path;
+    bool m_set = false;
+};
+
+// A file made in an append-only folder could never be renamed or deleted:
+// the run makes none there, and says so of a log in the folder itself (the
+// check predicting it), while a log that a link leads to in such a folder is
+// rewritten in place from a copy beside the scratch file.
+TEST_F(ReplacementTest, FolderThatKeepsEveryFileMadeInItGetsNoneAsRoot) {
+    m_folder.Write("a.log", "QSO; 1\n");
+    ASSERT_EQ(::mkdir(m_folder.PathOf("kept").c_str(), 0755), 0);
+    m_folder.Write("kept/target", "QSO; 2\n");
+    ASSERT_EQ(::symlink("kept/target", m_folder.PathOf("b.log").c_str()), 0);
+    {
+        AppendOnlyFolder kept(m_folder.PathOf("kept"));
+        if (!kept.IsSet()) {
+            GTEST_SKIP() << "no append-only folder here: needs root and a file system with flags";
+        }
+        RecordingObserver predicted;
+        CheckFolder(
+            m_folder.Path(), NameList({"a.log", "b.log"}), m_progress, [] {}, predicted);
+        EXPECT_TRUE(predicted.m_failures.empty());
+        Run({"a.log", "b.log"});
+        EXPECT_EQ(m_folder.Read("kept/target"), "QSO: 2\r\n\r\n");
+        EXPECT_EQ(FileTestFolder::NamesIn(m_folder.PathOf("kept")),
+                  std::vector<std::string>{"target"});
+    }
+    m_folder.Write("c.log", "QSO; 3\n");
+    const std::vector<std::string> names = m_folder.Names();
+    AppendOnlyFolder folder(m_folder.Path());
+    ASSERT_TRUE(folder.IsSet());
+    const std::string refusal =
+        m_folder.PathOf("c.log") +
+        " was left as it is: its folder lets no file be renamed or deleted (append-only or "
+        "immutable), so the conversion makes no file there";
+    RecordingObserver predicted;
+    CheckFolder(
+        m_folder.Path(), NameList({"c.log"}), m_progress, [] {}, predicted);
+    ASSERT_EQ(predicted.m_failures.size(), 1u);
+    EXPECT_EQ(predicted.m_failures.front().m_message, refusal);
+    RunFails({"c.log"}, refusal);
+    EXPECT_EQ(m_folder.Read("c.log"), "QSO; 3\n");
+    EXPECT_EQ(m_folder.Names(), names);
 }
 
 // Another user's writable log, converted by a user who may not give it away,

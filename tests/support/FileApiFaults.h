@@ -91,6 +91,9 @@ public:
     // Releases the handles even when it fails the call.
     int CloseFiles(std::span<const platform::FileHandle> handles,
                    const std::function<void()>& between = {}) override;
+    int RemovalAllowedIn(platform::FileHandle folder, bool& allowed) override {
+        return Forward("RemovalAllowedIn", {}, &FileApi::RemovalAllowedIn, folder, allowed);
+    }
     int SyncFolder(platform::FileHandle folder) override {
         return Forward("SyncFolder", {}, &FileApi::SyncFolder, folder);
     }
