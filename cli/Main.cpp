@@ -9,5 +9,6 @@ int main(int argc, char* argv[]) {
     // A reader that closes the report early ends the report, not the run.
     platform::KeepRunningWhenOutputCloses();
     platform::RaiseOpenFileLimit();
+    platform::KeepRunningAtFileSizeLimit();
     return cli::RunConvertTool(cli::ParseCommandLine(platform::ProgramArguments(argc, argv)));
 }

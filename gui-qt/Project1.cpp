@@ -33,6 +33,7 @@ void EndWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const 
 
 int main(int argc, char** argv) {
     platform::RaiseOpenFileLimit();
+    platform::KeepRunningAtFileSizeLimit();
     // The program takes no arguments: Qt sees the program name alone.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};

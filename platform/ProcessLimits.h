@@ -10,6 +10,12 @@ namespace platform {
 // open in a group. Nothing where the system has no such limit.
 void RaiseOpenFileLimit();
 
+// Makes a write beyond this process's limit on file sizes (`ulimit -f`)
+// fail with "File too large" instead of ending the process (SIGXFSZ), so
+// that the run names the file and removes its scratch files. Nothing where
+// the system has no such signal.
+void KeepRunningAtFileSizeLimit();
+
 // How many more files this process may open now: its limit less those open.
 // Very large where the system sets no limit of its own.
 std::size_t OpenFileRoom();

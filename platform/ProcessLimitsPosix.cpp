@@ -1,5 +1,6 @@
 #include "platform/ProcessLimits.h"
 
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
@@ -31,6 +32,10 @@ std::size_t OpenDescriptors(std::size_t limit) {
 }
 
 } // namespace
+
+void KeepRunningAtFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void RaiseOpenFileLimit() {
     rlimit limit{};

@@ -9,6 +9,8 @@ namespace platform {
 
 void RaiseOpenFileLimit() {}
 
+void KeepRunningAtFileSizeLimit() {}
+
 std::size_t OpenFileRoom() {
     return std::numeric_limits<std::size_t>::max();
 }

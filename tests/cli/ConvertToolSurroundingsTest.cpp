@@ -87,6 +87,29 @@ TEST(ConvertToolSurroundingsTest, SmallLimitOnOpenFilesConvertsAFolderOf300Logs)
     }
 }
 
+// A shell's "ulimit -f" smaller than a converted copy: the write beyond it
+// fails, the tool names that log, and the logs before it are converted; no
+// scratch file is left.
+TEST(ConvertToolSurroundingsTest, FileSizeLimitFailsTheLogThatReachesItAndLeavesNoScratchFile) {
+    FileTestFolder folder;
+    folder.Write("a.log", kLogBefore);
+    std::string large;
+    for (int line = 0; line < 100000; ++line) {
+        large += "QSO; " + std::to_string(line) + "\n";
+    }
+    folder.Write("b.log", large);
+    folder.Write("c.log", kLogBefore);
+    const ToolRun run = ChildProcess("/bin/bash", {"-c", "ulimit -f 500 && exec \"$0\" \"$@\"",
+                                                   RAZIDEDIZ_CONVERT, "--quiet", folder.Path()})
+                            .Wait();
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "razidediz-convert: b.log: I/O error 1027 (File too large)\n");
+    EXPECT_EQ(folder.Read("a.log"), kLogAfter);
+    EXPECT_EQ(folder.Read("b.log"), large);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.log", "b.log", "c.log"}));
+}
+
 // A second run (or check, or the windows' run) in a folder where a run is
 // going on says so at once and changes nothing; the first one goes on
 // undisturbed.
@@ -117,7 +140,8 @@ TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNoth
     // The windows' run, the engine called in this process, is refused alike.
     NoProgress progress;
     try {
-        conversion::ConvertFolder(folder.Path(), conversion::VectorNameList(names), progress, [] {});
+        conversion::ConvertFolder(folder.Path(), conversion::VectorNameList(names), progress,
+                                  [] {});
         ADD_FAILURE() << "the windows' run went on";
     } catch (const std::exception& failure) {
         EXPECT_EQ(std::string(failure.what()),
