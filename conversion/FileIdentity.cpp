@@ -60,6 +60,11 @@ void LocateIn(platform::FileApi& files, RunFolders& folders, const std::string& 
 
 } // namespace
 
+bool TrustedOwner(platform::FileApi& files, std::uint64_t owner, const ResolvedFile& file) {
+    const std::uint64_t trusted[] = {0, files.ProcessUser(), file.m_identity.owner};
+    return std::find(std::begin(trusted), std::end(trusted), owner) != std::end(trusted);
+}
+
 ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::string& prefix,
                      const std::string& name) {
     ResolvedFile file;
@@ -75,8 +80,7 @@ ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::s
         const std::string targetPrefix = FolderPrefix(target);
         file.m_name = target.substr(targetPrefix.size());
         LocateIn(files, folders, targetPrefix, file);
-        const std::uint64_t trusted[] = {0, files.ProcessUser(), file.m_identity.owner};
-        if (std::find(std::begin(trusted), std::end(trusted), linkOwner) == std::end(trusted)) {
+        if (!TrustedOwner(files, linkOwner, file)) {
             throw FileFailure(kUntrustedLink, file.m_path);
         }
     }

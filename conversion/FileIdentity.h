@@ -44,6 +44,11 @@ inline constexpr const char* kUntrustedLink =
 ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::string& prefix,
                      const std::string& name);
 
+// Whether the run takes the word of `owner` (of a link to the file, of a file
+// beside it) about the resolved file: root, the user running the run, or
+// the file's own owner.
+bool TrustedOwner(platform::FileApi& files, std::uint64_t owner, const ResolvedFile& file);
+
 // Whether two statuses are of one file: the same device and inode.
 bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b);
 

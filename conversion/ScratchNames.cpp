@@ -29,10 +29,20 @@ void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders
     platform::FileStatus found;
     if (files.StatusAt(folders.Handle(folder), copy, found) == 0 &&
         found.kind == platform::FileKind::Regular) {
-        throw std::runtime_error(file.m_path +
-                                 " was left cut short by a run stopped while it rewrote it in "
-                                 "place, and was left as it is: its complete converted copy is " +
-                                 folders.Prefix(folder) + copy);
+        const std::string where = folders.Prefix(folder) + copy;
+        if (TrustedOwner(files, found.owner, file)) {
+            throw std::runtime_error(file.m_path +
+                                     " was left cut short by a run stopped while it rewrote it "
+                                     "in place, and was left as it is: its complete converted "
+                                     "copy is " +
+                                     where);
+        }
+        // Anyone who may write the folder could have put it there: the
+        // name is refused all the same, but not vouched for.
+        throw std::runtime_error(file.m_path + " was left as it is: " + where +
+                                 ", the name of the copy that a run stopped while it rewrote "
+                                 "the log in place leaves, is another user's file; only that "
+                                 "user can tell whether it is such a copy");
     }
 }
 

@@ -163,6 +163,26 @@ TEST_F(ConvertFolderCopyTest, RewriteInPlaceCutShortByAKillIsRefusedNamingItsCop
     EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\r\nQSO; 2");
 }
 
+// Under that name, a file of a user whose word the run does not take (not
+// root, the runner or the log's owner) could have been put there by anyone
+// who may write the folder: refused all the same, but not called the copy.
+TEST_F(ConvertFolderCopyTest, AnotherUsersFileUnderTheCopysNameIsNotVouchedForAsRoot) {
+    m_folder.Write("x.log", "QSO; 1\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(m_folder.PathOf("x.log").c_str(), &info), 0);
+    const std::string name = "temp-rewrite-" + std::to_string(info.st_ino) + ".txt";
+    m_folder.Write(name, "planted\n");
+    if (::chown(m_folder.PathOf(name).c_str(), 65534, 65534) != 0) {
+        GTEST_SKIP() << "only root may give the file to another user";
+    }
+    RunFails({"x.log"}, m_folder.PathOf("x.log") + " was left as it is: " + m_folder.PathOf(name) +
+                            ", the name of the copy that a run stopped while it rewrote the log "
+                            "in place leaves, is another user's file; only that user can tell "
+                            "whether it is such a copy");
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\n");
+    EXPECT_EQ(m_folder.Read(name), "planted\n");
+}
+
 // The in-place rewrite names its copy after the log from the moment it
 // truncates the log: a kill at any point after that leaves both.
 class KillAtTruncation : public FaultyFileApi {
