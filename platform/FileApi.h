@@ -230,7 +230,8 @@ public:
     // system does not hold (a security label, for one) are left out; other
     // refusals fail. `same` then tells whether `to` has exactly the same
     // extended attributes as `from` (as SameExtendedAttributes), from the
-    // attributes of `from` as they were copied.
+    // attributes of `from` as they were copied, and on Linux the same file
+    // flags that `chattr` sets (no access times, no dump, ...).
     virtual int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same) = 0;
     // Whether two open files have exactly the same extended attributes, names
     // and values (on Linux their access control lists among them, so a file

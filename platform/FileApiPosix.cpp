@@ -386,6 +386,34 @@ int CopyAttributes(const AttributeSource& from, int to, bool& same) {
     return 0;
 }
 
+// The flags that `chattr` gives a file and that a file keeps for its owner:
+// no access times (A), no dump (d), synchronous writes (S), compression (c,
+// m), undeletion and secure deletion (u, s), no copy on write (C), no tail
+// merging (t), data journaling (j). Append-only and immutable files are
+// never replaced: their write test fails.
+constexpr int kKeptFileFlags = FS_NOATIME_FL | FS_NODUMP_FL | FS_SYNC_FL | FS_COMPR_FL |
+                               FS_NOCOMP_FL | FS_UNRM_FL | FS_SECRM_FL | FS_NOCOW_FL |
+                               FS_NOTAIL_FL | FS_JOURNAL_DATA_FL;
+
+// Gives `to` the kept flags of `from` (the flags are an int to the kernel,
+// whatever the request's type says); whether it has them now. A file system
+// without flags has none to keep.
+bool CopyFileFlags(int from, int to) {
+    int source = 0;
+    if (::ioctl(from, FS_IOC_GETFLAGS, &source) != 0) {
+        return true;
+    }
+    int target = 0;
+    if (::ioctl(to, FS_IOC_GETFLAGS, &target) != 0) {
+        return (source & kKeptFileFlags) == 0;
+    }
+    if ((source & kKeptFileFlags) == (target & kKeptFileFlags)) {
+        return true;
+    }
+    int wanted = (target & ~kKeptFileFlags) | (source & kKeptFileFlags);
+    return ::ioctl(to, FS_IOC_SETFLAGS, &wanted) == 0;
+}
+
 // Opens `name` in the folder without following a link there and without
 // blocking; not inherited by children.
 int OpenAt(FileHandle folder, const std::string& name, int flags, FileHandle& handle,
@@ -745,7 +773,11 @@ public:
     }
 
     int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same) override {
-        return CopyAttributes(AttributeSource{ToFd(from)}, ToFd(to), same);
+        if (const int status = CopyAttributes(AttributeSource{ToFd(from)}, ToFd(to), same)) {
+            return status;
+        }
+        same = CopyFileFlags(ToFd(from), ToFd(to)) && same;
+        return 0;
     }
 
     int SameExtendedAttributes(FileHandle a, FileHandle b, bool& same) override {

@@ -112,6 +112,36 @@ TEST_F(ReplacementTest, LinkIntoAFolderThatMayNotBeWrittenIsConvertedInPlace) {
     ASSERT_EQ(::chmod(m_folder.PathOf("locked").c_str(), 0700), 0);
 }
 
+// The flags that chattr gives a log (no access times, no dump, synchronous
+// writes) stay with it: the copy that replaces it takes them.
+TEST_F(ReplacementTest, FileFlagsOfALogStay) {
+    m_folder.Write("x.log", "QSO; 1\n");
+    constexpr int kFlags = FS_NOATIME_FL | FS_NODUMP_FL | FS_SYNC_FL;
+    const auto flagsOf = [this](int& flags) {
+        const int fd = ::open(m_folder.PathOf("x.log").c_str(), O_RDONLY);
+        const bool read = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return read;
+    };
+    int flags = 0;
+    const int fd = ::open(m_folder.PathOf("x.log").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags |= kFlags, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    ::close(fd);
+    if (!set) {
+        GTEST_SKIP() << "the test folder's file system keeps no such flags";
+    }
+    Run({"x.log"});
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO: 1\r\n\r\n");
+    int after = 0;
+    ASSERT_TRUE(flagsOf(after));
+    EXPECT_EQ(after & kFlags, kFlags);
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
+}
+
 // Sets the append-only flag of a folder (chattr +a) for the test's length;
 // whether it could (root, and a file system with such flags).
 class AppendOnlyFolder {
