@@ -474,8 +474,18 @@ public:
     }
 
     int ProbeWrite(const std::string& path) override {
-        const int access = IsFolder(path) ? (W_OK | X_OK) : W_OK;
-        return ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) == 0 ? 0 : LastStatus();
+        const bool folder = IsFolder(path);
+        if (::faccessat(AT_FDCWD, path.c_str(), folder ? (W_OK | X_OK) : W_OK, AT_EACCESS) != 0) {
+            return LastStatus();
+        }
+        // An append-only file passes the look at its permissions, yet no open
+        // for writing without O_APPEND is granted.
+        struct statx info {};
+        if (!folder && ::statx(AT_FDCWD, path.c_str(), 0, 0, &info) == 0 &&
+            (info.stx_attributes & info.stx_attributes_mask & STATX_ATTR_APPEND) != 0) {
+            return StatusFromSystemError(EPERM);
+        }
+        return 0;
     }
 
     int ProbeSetAttributes(const std::string& path) override {

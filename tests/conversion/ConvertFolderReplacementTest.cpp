@@ -142,25 +142,25 @@ TEST_F(ReplacementTest, FileFlagsOfALogStay) {
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
 }
 
-// Sets the append-only flag of a folder (chattr +a) for the test's length;
-// whether it could (root, and a file system with such flags).
-class AppendOnlyFolder {
+// Sets the append-only flag of a folder or file (chattr +a) for the test's
+// length; whether it could (root, and a file system with such flags).
+class AppendOnlyFlag {
 public:
-    explicit AppendOnlyFolder(std::string path) : m_path(std::move(path)) {
+    explicit AppendOnlyFlag(std::string path) : m_path(std::move(path)) {
         m_set = Set(FS_APPEND_FL);
     }
-    ~AppendOnlyFolder() {
+    ~AppendOnlyFlag() {
         if (m_set) {
             Set(0);
         }
     }
-    AppendOnlyFolder(const AppendOnlyFolder&) = delete;
-    AppendOnlyFolder& operator=(const AppendOnlyFolder&) = delete;
+    AppendOnlyFlag(const AppendOnlyFlag&) = delete;
+    AppendOnlyFlag& operator=(const AppendOnlyFlag&) = delete;
     bool IsSet() const { return m_set; }
 
 private:
     bool Set(int flags) {
-        const int fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
+        const int fd = ::open(m_path.c_str(), O_RDONLY);
         const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
         if (fd >= 0) {
             ::close(fd);
@@ -181,7 +181,7 @@ TEST_F(ReplacementTest, FolderThatKeepsEveryFileMadeInItGetsNoneAsRoot) {
     m_folder.Write("kept/target", "QSO; 2\n");
     ASSERT_EQ(::symlink("kept/target", m_folder.PathOf("b.log").c_str()), 0);
     {
-        AppendOnlyFolder kept(m_folder.PathOf("kept"));
+        AppendOnlyFlag kept(m_folder.PathOf("kept"));
         if (!kept.IsSet()) {
             GTEST_SKIP() << "no append-only folder here: needs root and a file system with flags";
         }
@@ -196,7 +196,7 @@ TEST_F(ReplacementTest, FolderThatKeepsEveryFileMadeInItGetsNoneAsRoot) {
     }
     m_folder.Write("c.log", "QSO; 3\n");
     const std::vector<std::string> names = m_folder.Names();
-    AppendOnlyFolder folder(m_folder.Path());
+    AppendOnlyFlag folder(m_folder.Path());
     ASSERT_TRUE(folder.IsSet());
     const std::string refusal =
         m_folder.PathOf("c.log") +
@@ -210,6 +210,24 @@ TEST_F(ReplacementTest, FolderThatKeepsEveryFileMadeInItGetsNoneAsRoot) {
     RunFails({"c.log"}, refusal);
     EXPECT_EQ(m_folder.Read("c.log"), "QSO; 3\n");
     EXPECT_EQ(m_folder.Names(), names);
+}
+
+// An append-only log may be written only at its end: its write test fails,
+// and the check, whose look at its permissions passes, says so too.
+TEST_F(ReplacementTest, AppendOnlyLogIsRefusedAsTheCheckSaysAsRoot) {
+    m_folder.Write("x.log", "QSO; 1\n");
+    AppendOnlyFlag log(m_folder.PathOf("x.log"));
+    if (!log.IsSet()) {
+        GTEST_SKIP() << "no append-only file here: needs root and a file system with flags";
+    }
+    RecordingObserver predicted;
+    CheckFolder(
+        m_folder.Path(), NameList({"x.log"}), m_progress, [] {}, predicted);
+    ASSERT_EQ(predicted.m_failures.size(), 1u);
+    EXPECT_EQ(predicted.m_failures.front().m_message, "File access denied");
+    RunFails({"x.log"}, "File access denied");
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\n");
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
 }
 
 // Another user's writable log, converted by a user who may not give it away,
