@@ -5,7 +5,6 @@
 #include "conversion/IoError.h"
 #include "conversion/ReadLease.h"
 #include "conversion/ScratchNames.h"
-#include "platform/ErrorStatus.h"
 #include "platform/OwnedFile.h"
 
 #include <cstdint>
@@ -121,10 +120,7 @@ void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, Pending
     bool leased = false;
     if (const int status =
             RetriedWhileInUse([&] { return files.TakeWriteLease(writing.Handle(), leased); })) {
-        if (platform::IsInUseStatus(status)) {
-            throw FileFailure(kOpenElsewhere, file.m_path);
-        }
-        throw IoError(status);
+        FailWriteTest(status, file.m_path); // another program has the file open
     }
     VerifyUnchanged(files, writing.Handle(), file, pending.m_read);
     DeferredBreak deferred(files, writing.Handle(), leased);

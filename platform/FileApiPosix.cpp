@@ -395,16 +395,22 @@ constexpr int kKeptFileFlags = FS_NOATIME_FL | FS_NODUMP_FL | FS_SYNC_FL | FS_CO
                                FS_NOCOMP_FL | FS_UNRM_FL | FS_SECRM_FL | FS_NOCOW_FL |
                                FS_NOTAIL_FL | FS_JOURNAL_DATA_FL;
 
-// Gives `to` the kept flags of `from` (the flags are an int to the kernel,
-// whatever the request's type says); whether it has them now. A file system
+// The `chattr` flags of the file or folder open on `fd`; false where its file
+// system has none. They are an int to the kernel, whatever the request's type
+// says.
+bool FileFlagsOf(int fd, int& flags) {
+    return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+}
+
+// Gives `to` the kept flags of `from`; whether it has them now. A file system
 // without flags has none to keep.
 bool CopyFileFlags(int from, int to) {
     int source = 0;
-    if (::ioctl(from, FS_IOC_GETFLAGS, &source) != 0) {
+    if (!FileFlagsOf(from, source)) {
         return true;
     }
     int target = 0;
-    if (::ioctl(to, FS_IOC_GETFLAGS, &target) != 0) {
+    if (!FileFlagsOf(to, target)) {
         return (source & kKeptFileFlags) == 0;
     }
     if ((source & kKeptFileFlags) == (target & kKeptFileFlags)) {
@@ -592,10 +598,9 @@ public:
     }
 
     int RemovalAllowedIn(FileHandle folder, bool& allowed) override {
-        // The flags are an int to the kernel, whatever the request's type says.
         int flags = 0;
-        allowed = ::ioctl(ToFd(folder), FS_IOC_GETFLAGS, &flags) != 0 ||
-                  (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
+        allowed =
+            !FileFlagsOf(ToFd(folder), flags) || (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
         return 0;
     }
 
