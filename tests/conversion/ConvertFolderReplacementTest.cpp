@@ -112,46 +112,49 @@ TEST_F(ReplacementTest, LinkIntoAFolderThatMayNotBeWrittenIsConvertedInPlace) {
     ASSERT_EQ(::chmod(m_folder.PathOf("locked").c_str(), 0700), 0);
 }
 
+// Reads (or, with `set`, sets) the chattr flags of a file or folder; whether
+// the call was granted (root for some flags, a file system that has them).
+bool FileFlags(const std::string& path, int& flags, bool set) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const bool granted =
+        fd >= 0 && ::ioctl(fd, set ? FS_IOC_SETFLAGS : FS_IOC_GETFLAGS, &flags) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return granted;
+}
+
 // The flags that chattr gives a log (no access times, no dump, synchronous
 // writes) stay with it: the copy that replaces it takes them.
 TEST_F(ReplacementTest, FileFlagsOfALogStay) {
     m_folder.Write("x.log", "QSO; 1\n");
     constexpr int kFlags = FS_NOATIME_FL | FS_NODUMP_FL | FS_SYNC_FL;
-    const auto flagsOf = [this](int& flags) {
-        const int fd = ::open(m_folder.PathOf("x.log").c_str(), O_RDONLY);
-        const bool read = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return read;
-    };
     int flags = 0;
-    const int fd = ::open(m_folder.PathOf("x.log").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                     (flags |= kFlags, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-    ::close(fd);
-    if (!set) {
+    if (!FileFlags(m_folder.PathOf("x.log"), flags, false) ||
+        (flags |= kFlags, !FileFlags(m_folder.PathOf("x.log"), flags, true))) {
         GTEST_SKIP() << "the test folder's file system keeps no such flags";
     }
     Run({"x.log"});
     EXPECT_EQ(m_folder.Read("x.log"), "QSO: 1\r\n\r\n");
     int after = 0;
-    ASSERT_TRUE(flagsOf(after));
+    ASSERT_TRUE(FileFlags(m_folder.PathOf("x.log"), after, false));
     EXPECT_EQ(after & kFlags, kFlags);
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
 }
 
-// Sets the append-only flag of a folder or file (chattr +a) for the test's
-// length; whether it could (root, and a file system with such flags).
+// Adds the append-only flag to a folder or file (chattr +a) for the test's
+// length, and gives it back its own flags after; whether it could (root, and
+// a file system with such flags).
 class AppendOnlyFlag {
 public:
     explicit AppendOnlyFlag(std::string path) : m_path(std::move(path)) {
-        m_set = Set(FS_APPEND_FL);
+        int flags = 0;
+        m_set = FileFlags(m_path, m_before, false) &&
+                (flags = m_before | FS_APPEND_FL, FileFlags(m_path, flags, true));
     }
     ~AppendOnlyFlag() {
         if (m_set) {
-            Set(0);
+            FileFlags(m_path, m_before, true);
         }
     }
     AppendOnlyFlag(const AppendOnlyFlag&) = delete;
@@ -159,15 +162,8 @@ public:
     bool IsSet() const { return m_set; }
 
 private:
-    bool Set(int flags) {
-        const int fd = ::open(m_path.c_str(), O_RDONLY);
-        const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return set;
-    }
     std::string m_path;
+    int m_before = 0;
     bool m_set = false;
 };
 
