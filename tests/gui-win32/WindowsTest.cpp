@@ -403,6 +403,45 @@ TEST_F(WindowsTest, ChooseSelectConvertReportsAndConvertsTheFilesOnDisk) {
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, kMainProgressBar1)));
 }
 
+// A path typed into the folder window and handed over by "Select" is the
+// folder that "Konwertuj" converts; one that cannot be entered fails with
+// the folder's error and hands nothing over.
+TEST_F(WindowsTest, ATypedFolderIsEnteredOnSelectAndIsTheOneConverted) {
+    const std::wstring start = NewFolder(L"typed");
+    CreateDirectoryW((start + L"\\other").c_str(), nullptr);
+    WriteFile(start + L"\\start.log", "QSO; 1\n");
+    WriteFile(start + L"\\other\\typed.log", "QSO; 2\n");
+    HWND main = Start(start);
+    ASSERT_NE(main, nullptr);
+    HWND form2 = ShowFolderWindow(main);
+    ASSERT_NE(form2, nullptr);
+    HWND path = GetDlgItem(form2, kFolderEdit1);
+    ASSERT_TRUE(WaitUntil([&] { return !TextOf(path).empty(); }));
+    const std::wstring startPath = TextOf(path);
+
+    SendMessageW(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((startPath + L"\\gone").c_str()));
+    Press(GetDlgItem(form2, kSelectButton));
+    const Box refused = Program().WaitForBox(kApplicationTitle);
+    ASSERT_NE(refused.handle, nullptr);
+    ASSERT_TRUE(AnswerOk(refused));
+    EXPECT_TRUE(IsWindowVisible(form2));
+    EXPECT_TRUE(TextOf(GetDlgItem(main, kMainEdit1)).empty());
+
+    const std::wstring typed = startPath + L"\\other";
+    SendMessageW(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    Press(GetDlgItem(form2, kSelectButton));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(form2); }));
+    EXPECT_EQ(TextOf(GetDlgItem(main, kMainEdit1)), typed);
+    EXPECT_EQ(SendMessageW(GetDlgItem(form2, kFileListBox1), LB_GETCOUNT, 0, 0), 1);
+
+    Press(GetDlgItem(main, kMainButton1));
+    const Box box = Program().WaitForBox(L"Informacja");
+    ASSERT_NE(box.handle, nullptr);
+    ASSERT_TRUE(AnswerOk(box));
+    EXPECT_EQ(ReadFile(start + L"\\other\\typed.log"), "QSO: 2\r\n\r\n");
+    EXPECT_EQ(ReadFile(start + L"\\start.log"), "QSO; 1\n");
+}
+
 // A folder that the user may not write: the harness makes it (a Windows
 // program under Wine cannot take a folder's write permission away) and
 // names it in RAZIDEDIZ_READONLY_FOLDER, holding "locked.cbr" with LF ends.

@@ -162,18 +162,23 @@ TEST_F(WindowLogicTest, FileListIsForViewingOnly) {
 TEST_F(WindowLogicTest, SelectHandsTheFieldOverShortenedAndInFullAbortHandsNothingOver) {
     const std::string longPath = Join(Join(Under("a-folder-with-a-long-name"), "and-another"),
                                       "and-a-third-one-to-pass-the-limit");
+    std::filesystem::create_directories(PathFromText(longPath));
     struct Case {
         const char* what;
         bool select;
         std::string typed; // empty: as the window set it
         std::string field;
         std::string hint;
+        std::string current; // the folder list's afterwards
+        int rebuilds;        // of the folder list
     };
     const Case cases[] = {
-        {"Select as set", true, "", m_root, m_root},
-        {"Select typed, long", true, longPath,
-         display::ShortenPath(longPath, 65, platform::PathSeparator()), longPath},
-        {"Abort", false, "typed", "earlier", "earlier hint"},
+        {"Select as set", true, "", m_root, m_root, m_root, 0},
+        {"Select typed, long: entered first", true, longPath,
+         display::ShortenPath(longPath, 65, platform::PathSeparator()), longPath, longPath, 1},
+        {"Select typed, the current folder", true, longPath,
+         display::ShortenPath(longPath, 65, platform::PathSeparator()), longPath, longPath, 0},
+        {"Abort", false, "typed", "earlier", "earlier hint", longPath, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,12 +188,70 @@ TEST_F(WindowLogicTest, SelectHandsTheFieldOverShortenedAndInFullAbortHandsNothi
         if (!c.typed.empty()) {
             m_folderWindowView.pathField = c.typed;
         }
+        const int rebuilds = m_folderView.rebuilds;
         c.select ? m_folder.Button1Click() : m_folder.Button2Click();
         EXPECT_EQ(m_mainView.pathField, c.field);
         EXPECT_LE(m_mainView.pathField.size(), 65u);
         EXPECT_EQ(m_mainView.hint, c.hint);
         EXPECT_FALSE(m_folderWindowView.visible);
+        EXPECT_EQ(m_folder.CurrentFolder(), c.current);
+        EXPECT_EQ(m_files.Directory(), c.current);
+        EXPECT_EQ(m_folderView.rebuilds - rebuilds, c.rebuilds);
+    }
+}
+
+// What "Select" hands over is what "Konwertuj" converts: a typed folder is
+// entered first, with its files; one that cannot be entered fails as the
+// folder list's own entering fails, and nothing is handed over.
+TEST_F(WindowLogicTest, SelectEntersATypedFolderOrFailsAndHandsNothingOver) {
+    m_tree.Write(Join("logs", "typed.log"), "QSO; 4\n");
+    m_tree.Write("plain.txt", "not a folder\n");
+    struct Case {
+        const char* what;
+        std::string typed;
+        bool entered;
+        const char* failure; // the message, when not entered
+    };
+    const Case cases[] = {
+        {"another folder", Under("logs"), true, nullptr},
+        {"another folder, with a trailing separator", Under("logs") + platform::PathSeparator(),
+         true, nullptr},
+        {"a folder that is not there", Under("gone"), false, nullptr},
+        {"a file", Under("plain.txt"), false, nullptr},
+        {"during a run", Under("logs"), false, "A conversion is already running"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ShowWindow();
+        m_folders.SetDirectory(m_root);
+        m_mainView.pathField = "earlier";
+        m_folderWindowView.pathField = c.typed;
+        const bool duringRun = c.failure != nullptr;
+        m_folder.SetLocked(duringRun);
+        m_shell.boxes.clear();
+        gui::Guard(m_shell, [this] { m_folder.Button1Click(); });
+        m_folder.SetLocked(false);
+
+        if (c.entered) {
+            EXPECT_TRUE(m_shell.boxes.empty());
+            EXPECT_EQ(m_folder.CurrentFolder(), Under("logs"));
+            EXPECT_EQ(m_fileView.names, (std::vector<std::string>{"a.log", "typed.log", "x.txt"}));
+            EXPECT_EQ(m_folderWindowView.pathField, Under("logs"));
+            EXPECT_EQ(m_mainView.pathField, Under("logs"));
+            EXPECT_EQ(m_mainView.hint, Under("logs"));
+            EXPECT_FALSE(m_folderWindowView.visible);
+            continue;
+        }
+        ASSERT_EQ(m_shell.boxes.size(), 1u);
+        EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::ErrorBox);
+        if (duringRun) {
+            EXPECT_EQ(m_shell.boxes[0].text, std::string(c.failure) + ".");
+        }
         EXPECT_EQ(m_folder.CurrentFolder(), m_root);
+        EXPECT_EQ(m_files.Directory(), m_root);
+        EXPECT_EQ(m_folderWindowView.pathField, c.typed);
+        EXPECT_EQ(m_mainView.pathField, "earlier");
+        EXPECT_TRUE(m_folderWindowView.visible);
     }
 }
 
