@@ -1,10 +1,13 @@
 #include "gui/MainWindow.h"
 
+#include "gui/ErrorDisplay.h"
+#include "gui/RunAccount.h"
 #include "gui/WindowTexts.h"
 #include "conversion/ConvertFolder.h"
-#include "conversion/SkippedNames.h"
+#include "display/ShortenPath.h"
 #include "display/SkippedFilesText.h"
 #include "display/VersionText.h"
+#include "platform/PathSeparator.h"
 
 namespace gui {
 
@@ -53,8 +56,8 @@ void MainWindow::Button1Click() {
     // The path field only decides whether a folder was chosen; the folder
     // itself is the one the folder selection window has open.
     const std::string folder = m_folderWindow->CurrentFolder();
-    conversion::SkippedNames skipped;
-    {
+    RunAccount account(m_bar, m_folderWindow->FileNames());
+    try {
         RunLock lock(m_view, *m_folderWindow);
         m_folderWindow->RereadFileList();
         const conversion::FileNameList& names = m_folderWindow->FileNames();
@@ -64,12 +67,23 @@ void MainWindow::Button1Click() {
         m_bar.SetMax(static_cast<int>(names.Count()) - 1);
         m_bar.Show();
         conversion::ConvertFolder(
-            folder, names, m_bar, [this] { m_shell.PumpEvents(); }, &skipped);
+            folder, names, account, [this] { m_shell.PumpEvents(); }, &account);
+    } catch (...) {
+        // A failure on a file names it; one before the run came to a file
+        // is shown as it is, by the handler's guard.
+        const std::optional<std::string>& failed = account.Current();
+        if (!failed) {
+            throw;
+        }
+        const std::string path = PathInFolder(folder, *failed);
+        ShowCurrentRunFailure(m_shell,
+                              display::ShortenPath(path, kPathFieldLimit, platform::PathSeparator()));
+        return;
     }
     m_bar.Hide();
     // Files that are not text are named under the message.
     m_shell.ShowMessageBox({MessageBox::Kind::InformationBox, kInformationCaption,
-                            display::WithSkippedFiles(kAllConvertedMessage, skipped.Names())});
+                            display::WithSkippedFiles(kAllConvertedMessage, account.Skipped())});
 }
 
 void MainWindow::Button3Click() {

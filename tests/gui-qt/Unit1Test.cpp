@@ -1,5 +1,6 @@
 #include "gui-qt/Unit1.h"
 
+#include "display/ShortenPath.h"
 #include "display/VersionText.h"
 #include "gui-qt/Contrast.h"
 #include "gui-qt/TProgressBar.h"
@@ -351,7 +352,7 @@ TEST_F(Button1ClickTest, EmptyFolderFailsWithPropertyOutOfRangeAndConvertsNothin
     ExpectAllEnabled(CurrentControlState());
 }
 
-TEST_F(Button1ClickTest, FailingRunLeavesBarVisibleAndShowsNoInformationBox) {
+TEST_F(Button1ClickTest, FailingRunNamesTheFileLeavesBarVisibleAndShowsNoInformationBox) {
     const std::string folder =
         MakeFolder("logs", {{"a.log", kLogBefore}, {"b.log", kLogBefore}, {"c.log", kLogBefore}});
     SelectFolder(folder);
@@ -359,8 +360,13 @@ TEST_F(Button1ClickTest, FailingRunLeavesBarVisibleAndShowsNoInformationBox) {
     Queue([folder] { std::filesystem::remove(folder + "/b.log"); });
     Form1->Button1->click();
 
-    EXPECT_EQ(m_boxes, std::vector<MessageBoxRequest>{ErrorBox(
-                           QString::fromStdString("Cannot open file " + folder + "/b.log."))});
+    // The message, then the file it concerns, shortened as the path field
+    // shows paths.
+    const std::string failing = folder + "/b.log";
+    EXPECT_EQ(m_boxes,
+              std::vector<MessageBoxRequest>{ErrorBox(QString::fromStdString(
+                  "Cannot open file " + failing + ".\nNie udało się poprawić pliku: " +
+                  display::ShortenPath(failing, 65, '/') + "\nPliki po nim pozostawiono bez zmian."))});
     EXPECT_TRUE(Form1->ProgressBar1->isVisible());
     EXPECT_EQ(Form1->ProgressBar1->value(), 1);
     EXPECT_EQ(ReadBytes(folder + "/a.log"), kLogAfter);

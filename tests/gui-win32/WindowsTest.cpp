@@ -445,7 +445,7 @@ TEST_F(WindowsTest, ATypedFolderIsEnteredOnSelectAndIsTheOneConverted) {
 // A folder that the user may not write: the harness makes it (a Windows
 // program under Wine cannot take a folder's write permission away) and
 // names it in RAZIDEDIZ_READONLY_FOLDER, holding "locked.cbr" with LF ends.
-TEST_F(WindowsTest, AFailedRunShowsTheErrorBoxWithItsMessage) {
+TEST_F(WindowsTest, AFailedRunShowsTheErrorBoxWithItsMessageAndItsFile) {
     const char* given = std::getenv("RAZIDEDIZ_READONLY_FOLDER");
     if (given == nullptr) {
         GTEST_SKIP() << "RAZIDEDIZ_READONLY_FOLDER names no read-only folder";
@@ -470,8 +470,13 @@ TEST_F(WindowsTest, AFailedRunShowsTheErrorBoxWithItsMessage) {
     ASSERT_NE(box.handle, nullptr);
     EXPECT_TRUE(ShowsIcon(box));
     // The refusal's message from the table of file errors, with the error
-    // display's full stop.
-    EXPECT_EQ(Utf8Of(box.text), conversion::IoError::MessageFor(platform::kStatusAccessDenied) + ".");
+    // display's full stop, then the file it concerns.
+    const std::string text = Utf8Of(box.text);
+    const std::string message = conversion::IoError::MessageFor(platform::kStatusAccessDenied);
+    EXPECT_EQ(text.substr(0, text.find('\n')), message + ".");
+    EXPECT_NE(text.find("\nNie udało się poprawić pliku: "), std::string::npos) << text;
+    EXPECT_NE(text.find("locked.cbr\nPliki po nim pozostawiono bez zmian."), std::string::npos)
+        << text;
     ASSERT_TRUE(AnswerOk(box));
     EXPECT_EQ(ReadFile(folder + L"\\locked.cbr"), before);
     // The bar stays as the failure left it, and the program goes on.

@@ -307,6 +307,39 @@ TEST_F(WindowLogicTest, ConvertOverAnEmptyListFailsWithTheBarsRangeAndShowsNoBar
     EXPECT_FALSE(m_barView.visible);
 }
 
+// The error box of a run that fails on a file keeps the failure's message
+// and names the file, its path shortened as the path field shows paths.
+TEST_F(WindowLogicTest, FailureOnAFileNamesItAndSaysTheFilesAfterItWereLeftAlone) {
+    const std::string longFolder =
+        Join(Join("a-folder-with-a-long-name", "and-another"), "and-a-third-one-to-pass-the-limit");
+    for (const std::string& folder : {std::string("logs"), longFolder}) {
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directories(PathFromText(Under(folder)));
+        for (const char* name : {"a.log", "b.log", "c.log"}) {
+            m_tree.Write(Join(folder, name), "QSO; 1\n");
+        }
+        SelectFolder(Under(folder));
+        const std::string failing = Join(Under(folder), "b.log");
+        // Taken by the run's first event pump, after the list was read.
+        m_shell.queued.push_back([failing] { std::filesystem::remove(PathFromText(failing)); });
+        m_shell.boxes.clear();
+
+        gui::Guard(m_shell, [this] { m_main.Button1Click(); });
+
+        ASSERT_EQ(m_shell.boxes.size(), 1u);
+        EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::ErrorBox);
+        EXPECT_EQ(m_shell.boxes[0].caption, "Title");
+        const std::string shown = display::ShortenPath(failing, 65, platform::PathSeparator());
+        EXPECT_LE(shown.size(), 65u);
+        EXPECT_EQ(m_shell.boxes[0].text, "Cannot open file " + failing +
+                                             ".\nNie udało się poprawić pliku: " + shown +
+                                             "\nPliki po nim pozostawiono bez zmian.");
+        EXPECT_TRUE(m_barView.visible);
+        EXPECT_EQ(m_tree.Read(Join(folder, "a.log")), "QSO: 1\r\n\r\n");
+        EXPECT_EQ(m_tree.Read(Join(folder, "c.log")), "QSO; 1\n");
+    }
+}
+
 TEST_F(WindowLogicTest, KoniecDuringARunLetsTheRunFinishAndShowItsBox) {
     SelectFolder(Under("logs"));
     m_shell.queued.push_back([this] { m_main.Button3Click(); });
