@@ -12,25 +12,25 @@
 namespace gui {
 
 namespace {
-// During a run the controls that could start another run or change the folder
-// selection window's folder and list are off: the run reads that list as it
-// goes.
+// During a run the folder selection window's lists take no input, so that
+// its folder and file list, which the run reads as it goes, stay put; and a
+// second press of "Konwertuj" starts nothing.
 class RunLock {
 public:
-    RunLock(MainWindowView& view, FolderWindow& folderWindow)
-        : m_view(view), m_folderWindow(folderWindow) {
-        m_view.LockForRun(true);
+    RunLock(bool& running, FolderWindow& folderWindow)
+        : m_running(running), m_folderWindow(folderWindow) {
+        m_running = true;
         m_folderWindow.SetLocked(true);
     }
     ~RunLock() {
         m_folderWindow.SetLocked(false);
-        m_view.LockForRun(false);
+        m_running = false;
     }
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
 private:
-    MainWindowView& m_view;
+    bool& m_running;
     FolderWindow& m_folderWindow;
 };
 } // namespace
@@ -45,6 +45,9 @@ void MainWindow::FormCreate() {
 }
 
 void MainWindow::Button1Click() {
+    if (m_running) {
+        return;
+    }
     if (m_view.PathFieldEmpty()) {
         m_shell.ShowMessageBox(
             {MessageBox::Kind::ErrorDialog, kErrorDialogCaption, kNoFolderMessage});
@@ -58,7 +61,7 @@ void MainWindow::Button1Click() {
     const std::string folder = m_folderWindow->CurrentFolder();
     RunAccount account(m_bar, m_folderWindow->FileNames());
     try {
-        RunLock lock(m_view, *m_folderWindow);
+        RunLock lock(m_running, *m_folderWindow);
         m_folderWindow->RereadFileList();
         const conversion::FileNameList& names = m_folderWindow->FileNames();
         // Every name counts, also those the run skips; an empty list is

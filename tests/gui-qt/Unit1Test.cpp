@@ -61,9 +61,10 @@ void ExpectAllEnabled(const ControlState& state) {
     EXPECT_TRUE(state.driveChooser);
 }
 
+// No control of the main window is turned off, so its focus stays put.
 void ExpectLockedForRun(const ControlState& state) {
-    EXPECT_FALSE(state.konwertuj);
-    EXPECT_FALSE(state.wybierz);
+    EXPECT_TRUE(state.konwertuj);
+    EXPECT_TRUE(state.wybierz);
     EXPECT_TRUE(state.koniec);
     EXPECT_FALSE(state.folderList);
     EXPECT_FALSE(state.driveChooser);
@@ -396,6 +397,30 @@ TEST_F(Button1ClickTest, RunLocksControlsThatCouldChangeItAndUnlocksAfterSuccess
         ExpectLockedForRun(during);
         ExpectAllEnabled(CurrentControlState());
     }
+}
+
+// Enter on "Konwertuj", and again a moment later while the run goes on: the
+// focus stays on "Konwertuj" all along, the second Enter starts nothing, and
+// the program goes on after the run's box.
+TEST_F(Button1ClickTest, EnterTwiceDuringARunConvertsOnceAndKeepsTheFocusOnKonwertuj) {
+    const std::string folder = MakeFolder("logs", {{"a.log", kLogBefore}, {"b.log", kLogBefore}});
+    SelectFolder(folder);
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    Form1->Button1->setFocus();
+    QWidget* focusDuringRun = nullptr;
+    Queue([&focusDuringRun] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        focusDuringRun = QApplication::focusWidget();
+    });
+    QTest::keyClick(Form1->Button1, Qt::Key_Return);
+
+    EXPECT_EQ(focusDuringRun, Form1->Button1);
+    EXPECT_EQ(m_boxes, std::vector<MessageBoxRequest>{InformationBox()});
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
+    EXPECT_FALSE(TApplication::Instance()->Terminated());
+    EXPECT_EQ(ReadBytes(folder + "/a.log"), kLogAfter);
+    EXPECT_EQ(ReadBytes(folder + "/b.log"), kLogAfter);
 }
 
 // "Koniec", or closing the main window, while a run dispatches events: the

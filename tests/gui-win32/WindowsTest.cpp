@@ -505,6 +505,44 @@ TEST_F(WindowsTest, KoniecAndClosingEndTheProgramWithExitCode0) {
     }
 }
 
+// Enter on "Konwertuj" and a second Enter a moment later, taken by the run's
+// dispatch of events: the focus stays on "Konwertuj", the second Enter starts
+// nothing, and the program goes on after the run's box.
+TEST_F(WindowsTest, EnterTwiceDuringARunConvertsOnceAndKeepsTheFocusOnKonwertuj) {
+    const std::wstring folder = NewFolder(L"enter");
+    for (int i = 0; i < 40; ++i) {
+        WriteFile(folder + L"\\log" + std::to_wstring(i) + L".cbr", "QSO; 1\nQSO; 2");
+    }
+    HWND main = Start(folder);
+    ASSERT_NE(main, nullptr);
+    HWND form2 = ShowFolderWindow(main);
+    ASSERT_NE(form2, nullptr);
+    Press(GetDlgItem(form2, kSelectButton));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(form2); }));
+    HWND konwertuj = GetDlgItem(main, kMainButton1);
+    ASSERT_TRUE(WaitUntil([&] { return Program().Focus() == konwertuj; }));
+
+    PressKey(konwertuj, VK_RETURN);
+    PressKey(konwertuj, VK_RETURN);
+    const Box box = Program().WaitForBox(L"Informacja");
+    ASSERT_NE(box.handle, nullptr);
+    EXPECT_EQ(box.text, L"Wszystkie pliki poprawione!");
+    ASSERT_TRUE(AnswerOk(box));
+    EXPECT_TRUE(WaitUntil([&] { return Program().Focus() == konwertuj; }));
+    EXPECT_EQ(Program().WaitForExit(std::chrono::milliseconds(500)), -1);
+    for (HWND window : Program().TopLevelWindows()) {
+        EXPECT_FALSE(IsWindowVisible(window) && TextOf(window) == kApplicationTitle)
+            << "an error box";
+    }
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(ReadFile(folder + L"\\log" + std::to_wstring(i) + L".cbr"),
+                  "QSO: 1\r\nQSO: 2\r\n");
+    }
+    // "Koniec" pressed on purpose ends the program.
+    Press(GetDlgItem(main, kMainButton3));
+    EXPECT_EQ(Program().WaitForExit(), 0);
+}
+
 // "Koniec" pressed while a run dispatches events: the run goes on to its
 // end and its box, and the program ends when the box is closed.
 TEST_F(WindowsTest, KoniecDuringARunEndsAfterTheRunsBox) {

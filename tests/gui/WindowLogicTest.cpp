@@ -74,7 +74,7 @@ protected:
     RecordingFiles m_fileView{m_log};
     RecordingBar m_barView{m_log};
     RecordingFolderWindow m_folderWindowView{m_log};
-    RecordingMainWindow m_mainView{m_log};
+    RecordingMainWindow m_mainView;
     gui::DriveList m_drives;
     gui::FolderList m_folders;
     gui::FileList m_files;
@@ -270,8 +270,8 @@ TEST_F(WindowLogicTest, ConvertRunsOverTheFolderWindowsFolderInItsStepsAndReport
 
     m_main.Button1Click();
 
-    EXPECT_EQ(m_log.calls, (Calls{"lock buttons", "lock lists", "show bar", "unlock lists",
-                                  "unlock buttons", "hide bar", "box Informacja"}));
+    EXPECT_EQ(m_log.calls,
+              (Calls{"lock lists", "show bar", "unlock lists", "hide bar", "box Informacja"}));
     EXPECT_EQ(m_shell.boxes.back().kind, gui::MessageBox::Kind::InformationBox);
     EXPECT_EQ(m_shell.boxes.back().text, "Wszystkie pliki poprawione!");
     EXPECT_EQ(m_barView.min, 0);
@@ -301,8 +301,7 @@ TEST_F(WindowLogicTest, FilesThatAreNotTextAreNamedUnderTheSuccessAndLeftAsTheyA
 TEST_F(WindowLogicTest, ConvertOverAnEmptyListFailsWithTheBarsRangeAndShowsNoBar) {
     SelectFolder(Under("empty"));
     gui::Guard(m_shell, [this] { m_main.Button1Click(); });
-    EXPECT_EQ(m_log.calls, (Calls{"lock buttons", "lock lists", "unlock lists", "unlock buttons",
-                                  "box Title"}));
+    EXPECT_EQ(m_log.calls, (Calls{"lock lists", "unlock lists", "box Title"}));
     EXPECT_EQ(m_shell.boxes.back().text, "TProgressBar property out of range.");
     EXPECT_FALSE(m_barView.visible);
 }
@@ -338,6 +337,26 @@ TEST_F(WindowLogicTest, FailureOnAFileNamesItAndSaysTheFilesAfterItWereLeftAlone
         EXPECT_EQ(m_tree.Read(Join(folder, "a.log")), "QSO: 1\r\n\r\n");
         EXPECT_EQ(m_tree.Read(Join(folder, "c.log")), "QSO; 1\n");
     }
+}
+
+// A second press of "Konwertuj" while the run goes on (a repeated Enter)
+// starts nothing and shows nothing; after the run it starts the next one.
+TEST_F(WindowLogicTest, KonwertujPressedDuringARunDoesNothing) {
+    SelectFolder(Under("logs"));
+    int pressesDuringRun = 0;
+    m_shell.queued.push_back([this, &pressesDuringRun] {
+        m_main.Button1Click();
+        ++pressesDuringRun;
+    });
+    gui::Guard(m_shell, [this] { m_main.Button1Click(); });
+    EXPECT_EQ(pressesDuringRun, 1);
+    EXPECT_EQ(m_log.calls,
+              (Calls{"lock lists", "show bar", "unlock lists", "hide bar", "box Informacja"}));
+
+    m_log.calls.clear();
+    m_main.Button1Click();
+    EXPECT_EQ(m_log.calls,
+              (Calls{"lock lists", "show bar", "unlock lists", "hide bar", "box Informacja"}));
 }
 
 TEST_F(WindowLogicTest, KoniecDuringARunLetsTheRunFinishAndShowItsBox) {
