@@ -505,12 +505,14 @@ TEST_F(WindowsTest, KoniecAndClosingEndTheProgramWithExitCode0) {
     }
 }
 
-// Enter on "Konwertuj" and a second Enter a moment later, taken by the run's
-// dispatch of events: the focus stays on "Konwertuj", the second Enter starts
-// nothing, and the program goes on after the run's box.
-TEST_F(WindowsTest, EnterTwiceDuringARunConvertsOnceAndKeepsTheFocusOnKonwertuj) {
+// "Konwertuj" pressed, and Enter a moment later on whatever has the focus
+// while the run goes on: the focus is still on "Konwertuj", so the Enter
+// starts nothing and ends nothing, and the program goes on after the run's
+// box with the focus where it was.
+TEST_F(WindowsTest, EnterDuringARunLandsOnKonwertujAndDoesNothing) {
     const std::wstring folder = NewFolder(L"enter");
-    for (int i = 0; i < 40; ++i) {
+    constexpr int kLogs = 100; // a run long enough to press a key during it
+    for (int i = 0; i < kLogs; ++i) {
         WriteFile(folder + L"\\log" + std::to_wstring(i) + L".cbr", "QSO; 1\nQSO; 2");
     }
     HWND main = Start(folder);
@@ -520,10 +522,13 @@ TEST_F(WindowsTest, EnterTwiceDuringARunConvertsOnceAndKeepsTheFocusOnKonwertuj)
     Press(GetDlgItem(form2, kSelectButton));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(form2); }));
     HWND konwertuj = GetDlgItem(main, kMainButton1);
-    ASSERT_TRUE(WaitUntil([&] { return Program().Focus() == konwertuj; }));
+    HWND bar = GetDlgItem(main, kMainProgressBar1);
 
-    PressKey(konwertuj, VK_RETURN);
-    PressKey(konwertuj, VK_RETURN);
+    Click(konwertuj, 10, 10);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }));
+    HWND focused = Program().Focus();
+    EXPECT_EQ(focused, konwertuj);
+    PressKey(focused != nullptr ? focused : konwertuj, VK_RETURN);
     const Box box = Program().WaitForBox(L"Informacja");
     ASSERT_NE(box.handle, nullptr);
     EXPECT_EQ(box.text, L"Wszystkie pliki poprawione!");
@@ -531,10 +536,10 @@ TEST_F(WindowsTest, EnterTwiceDuringARunConvertsOnceAndKeepsTheFocusOnKonwertuj)
     EXPECT_TRUE(WaitUntil([&] { return Program().Focus() == konwertuj; }));
     EXPECT_EQ(Program().WaitForExit(std::chrono::milliseconds(500)), -1);
     for (HWND window : Program().TopLevelWindows()) {
-        EXPECT_FALSE(IsWindowVisible(window) && TextOf(window) == kApplicationTitle)
-            << "an error box";
+        EXPECT_FALSE(IsWindowVisible(window) && ClassOf(window) == L"#32770")
+            << "a box: " << Utf8Of(TextOf(window));
     }
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < kLogs; ++i) {
         EXPECT_EQ(ReadFile(folder + L"\\log" + std::to_wstring(i) + L".cbr"),
                   "QSO: 1\r\nQSO: 2\r\n");
     }
