@@ -4,6 +4,7 @@
 #include "gui/RunAccount.h"
 #include "gui/WindowTexts.h"
 #include "conversion/ConvertFolder.h"
+#include "display/RefusedLogsText.h"
 #include "display/ShortenPath.h"
 #include "display/SkippedFilesText.h"
 #include "display/VersionText.h"
@@ -60,6 +61,8 @@ void MainWindow::Button1Click() {
     // itself is the one the folder selection window has open.
     const std::string folder = m_folderWindow->CurrentFolder();
     RunAccount account(m_bar, m_folderWindow->FileNames());
+    // The converted logs are validated in the run's own pass over them.
+    conversion::LogValidator validator(account);
     try {
         RunLock lock(m_running, *m_folderWindow);
         m_folderWindow->RereadFileList();
@@ -70,7 +73,7 @@ void MainWindow::Button1Click() {
         m_bar.SetMax(static_cast<int>(names.Count()) - 1);
         m_bar.Show();
         conversion::ConvertFolder(
-            folder, names, account, [this] { m_shell.PumpEvents(); }, &account);
+            folder, names, account, [this] { m_shell.PumpEvents(); }, &account, &validator);
     } catch (...) {
         // A failure on a file names it; one before the run came to a file
         // is shown as it is, by the handler's guard.
@@ -84,9 +87,12 @@ void MainWindow::Button1Click() {
         return;
     }
     m_bar.Hide();
-    // Files that are not text are named under the message.
-    m_shell.ShowMessageBox({MessageBox::Kind::InformationBox, kInformationCaption,
-                            display::WithSkippedFiles(kAllConvertedMessage, account.Skipped())});
+    // Files that are not text are named under the message, then the errors
+    // for which a contest robot would refuse a log.
+    const std::string text = display::WithRefusedLogs(
+        display::WithSkippedFiles(kAllConvertedMessage, account.Skipped()), account.RefusedLogs(),
+        account.FirstErrors(), account.Errors(), folder);
+    m_shell.ShowMessageBox({MessageBox::Kind::InformationBox, kInformationCaption, text});
 }
 
 void MainWindow::Button3Click() {

@@ -1,5 +1,6 @@
 #include "gui-qt/Unit1.h"
 
+#include "display/ShellQuote.h"
 #include "display/ShortenPath.h"
 #include "display/VersionText.h"
 #include "gui-qt/Contrast.h"
@@ -295,6 +296,32 @@ TEST_F(Button1ClickTest, FilesThatAreNotTextAreNamedUnderTheSuccessAndLeftAsThey
     EXPECT_EQ(ReadBytes(folder + "/a.cbr.zip"), zipped);
     EXPECT_EQ(ReadBytes(folder + "/c.log.gz"), gzipped);
     EXPECT_EQ(ReadBytes(folder + "/b.log"), kLogAfter);
+}
+
+// Errors that a contest robot would refuse a converted log for are shown
+// under the success, with the way to see them all; a good log is not named.
+TEST_F(Button1ClickTest, ErrorsInTheConvertedLogsAreShownUnderTheSuccess) {
+    const std::string folder = MakeFolder(
+        "logs", {{"good.log", "START-OF-LOG: 3.0\nCALLSIGN: SP9XYZ\nCONTEST: CQ-WW-SSB\n"
+                              "QSO; 14200 PH 2024-10-26 0001 SP9XYZ 59 15 DL1ABC 59 14\n"
+                              "END-OF-LOG:\r\n"},
+                 {"nocall.cbr", "START-OF-LOG: 3.0\nCONTEST: CQ-WW-SSB\n"
+                                "QSO; 14200 PH 2024-10-26 0001 SP9XYZ 59 15 DL1ABC 59 14\n"
+                                "END-OF-LOG:\r\n"}});
+    SelectFolder(folder);
+    Form1->Button1->click();
+
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].kind, MessageBoxRequest::Kind::InformationBox);
+    const std::string text = m_boxes[0].text.toStdString();
+    EXPECT_TRUE(text.starts_with("Wszystkie pliki poprawione!\nRobot zawodów odrzuciłby 1 "
+                                 "dziennik z powodu błędów:\nnocall.cbr, wiersz 1: "))
+        << text;
+    EXPECT_TRUE(text.ends_with("\nWszystkie błędy i ostrzeżenia pokaże polecenie:\n"
+                               "razidediz-convert --validate " +
+                               display::ShellQuoted(folder)))
+        << text;
+    EXPECT_EQ(text.find("good.log"), std::string::npos) << text;
 }
 
 TEST_F(Button1ClickTest, FileAddedAfterSelectIsConvertedAndBarKeepsItsPosition) {

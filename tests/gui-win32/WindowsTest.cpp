@@ -393,7 +393,18 @@ TEST_F(WindowsTest, ChooseSelectConvertReportsAndConvertsTheFilesOnDisk) {
     Press(GetDlgItem(main, kMainButton1));
     const Box box = Program().WaitForBox(L"Informacja");
     ASSERT_NE(box.handle, nullptr);
-    EXPECT_EQ(box.text, L"Wszystkie pliki poprawione!");
+    // The log lacks its CALLSIGN: line, and more: the errors for which a
+    // robot would refuse it come under the success.
+    const std::string text = Utf8Of(box.text);
+    EXPECT_TRUE(text.starts_with("Wszystkie pliki poprawione!\nRobot zawodów odrzuciłby 1 "
+                                 "dziennik z powodu błędów:\nsp9xyz.cbr, wiersz "))
+        << text;
+    EXPECT_NE(text.find("no CALLSIGN: line"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nWszystkie błędy i ostrzeżenia pokaże polecenie:\n"
+                        "razidediz-convert --validate "),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("night.LOG"), std::string::npos) << text;
     EXPECT_TRUE(ShowsIcon(box));
     ASSERT_TRUE(AnswerOk(box));
     EXPECT_EQ(ReadFile(folder + L"\\sp9xyz.cbr"),

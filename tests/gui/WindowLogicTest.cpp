@@ -1,9 +1,13 @@
 #include "gui/ErrorDisplay.h"
 #include "gui/FolderWindow.h"
 #include "gui/MainWindow.h"
+#include "gui/RunAccount.h"
 #include "gui/WindowTexts.h"
 #include "tests/gui/RecordingViews.h"
 #include "tests/support/FileTestFolder.h"
+#include "conversion/ValidateFolder.h"
+#include "conversion/VectorNameList.h"
+#include "display/RefusedLogsText.h"
 #include "display/ShortenPath.h"
 #include "display/VersionText.h"
 #include "platform/FolderListing.h"
@@ -296,6 +300,74 @@ TEST_F(WindowLogicTest, FilesThatAreNotTextAreNamedUnderTheSuccessAndLeftAsTheyA
               "b.cbr.zip");
     EXPECT_EQ(m_tree.Read(Join("logs", "b.cbr.zip")), zipped);
     EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO: 1\r\nQSO: 2\r\n");
+}
+
+// The information box of a run whose converted logs have errors: how many
+// logs a robot would refuse and the first errors, exactly those that
+// validating the converted folder afterwards finds.
+TEST_F(WindowLogicTest, ErrorsInTheConvertedLogsAreShownUnderTheSuccess) {
+    const std::string folder = Under("val");
+    std::filesystem::create_directory(PathFromText(folder));
+    m_tree.Write(Join("val", "good.log"),
+                 "START-OF-LOG: 3.0\nCALLSIGN: SP9XYZ\nCONTEST: CQ-WW-SSB\n"
+                 "QSO; 14200 PH 2024-10-26 0001 SP9XYZ 59 15 DL1ABC 59 14\nEND-OF-LOG:\r\n");
+    m_tree.Write(Join("val", "nocall.cbr"),
+                 "START-OF-LOG: 3.0\nCONTEST: CQ-WW-SSB\n"
+                 "QSO: 14200 PH 2024-10-26 0001 SP9XYZ 59 15 DL1ABC 59 14\nEND-OF-LOG:\r\n");
+    m_tree.Write(Join("val", "short.log"), "START-OF-LOG: 3.0\rQSO; 14200 PH\r");
+    m_tree.Write(Join("val", "notes.log"), "not a log\n");
+    SelectFolder(folder);
+
+    m_main.Button1Click();
+
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    const std::string text = m_shell.boxes[0].text;
+    EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::InformationBox);
+    EXPECT_TRUE(text.starts_with(
+        "Wszystkie pliki poprawione!\nRobot zawodów odrzuciłby 2 dzienniki z powodu błędów:\n"))
+        << text;
+    EXPECT_EQ(text.find("good.log"), std::string::npos) << text;
+    EXPECT_EQ(text.find("notes.log"), std::string::npos) << text;
+
+    class NoValidationReport : public conversion::ValidationObserver {
+        void FileValidated(std::size_t, const std::string&, bool) override {}
+        void FileSkipped(std::size_t, const std::string&, const conversion::NotText&) override {}
+        void FileNotValidated(std::size_t, const std::string&, const std::exception&) override {}
+    } noReport;
+    const conversion::VectorNameList names(m_files.Names());
+    gui::ProgressBar bar;
+    gui::RunAccount afterwards(bar, names);
+    conversion::LogValidator validator(afterwards);
+    conversion::ValidateFolder(folder, names, afterwards, [] {}, validator, noReport);
+    EXPECT_EQ(text, display::WithRefusedLogs("Wszystkie pliki poprawione!", afterwards.RefusedLogs(),
+                                             afterwards.FirstErrors(), afterwards.Errors(),
+                                             folder));
+}
+
+// Only errors count: a warning is a finding that a robot may take.
+TEST(RunAccountTest, CountsTheLogsWithErrorsAndShowsTheFirstErrorsButNoWarning) {
+    const conversion::VectorNameList names({"a.log", "b.log", "c.log"});
+    gui::ProgressBar bar;
+    gui::RunAccount account(bar, names);
+    using Kind = conversion::FindingKind;
+    account.SetPosition(0);
+    account.Found(3, Kind::Warning, "a warning");
+    account.SetPosition(1);
+    account.Found(1, Kind::Error, "first");
+    account.Found(2, Kind::Warning, "a warning");
+    account.Found(4, Kind::Error, "second");
+    account.SetPosition(2);
+    for (std::uint64_t line = 1; line <= display::kFindingsShown; ++line) {
+        account.Found(line, Kind::Error, "more");
+    }
+    EXPECT_EQ(account.RefusedLogs(), 2u);
+    EXPECT_EQ(account.Errors(), 2 + display::kFindingsShown);
+    ASSERT_EQ(account.FirstErrors().size(), display::kFindingsShown);
+    EXPECT_EQ(account.FirstErrors()[0].name, "b.log");
+    EXPECT_EQ(account.FirstErrors()[0].line, 1u);
+    EXPECT_EQ(account.FirstErrors()[1].message, "second");
+    EXPECT_EQ(account.FirstErrors()[2].name, "c.log");
+    EXPECT_EQ(bar.Position(), 2);
 }
 
 TEST_F(WindowLogicTest, ConvertOverAnEmptyListFailsWithTheBarsRangeAndShowsNoBar) {
