@@ -13,7 +13,8 @@ constexpr const char* kMessage = "Wszystkie pliki poprawione!";
 std::vector<display::ShownFinding> Findings(std::size_t count) {
     std::vector<display::ShownFinding> findings;
     for (std::size_t i = 0; i < count; ++i) {
-        findings.push_back({"n" + std::to_string(i) + ".log", i + 1, "no CALLSIGN: line"});
+        findings.push_back(
+            {std::string("n").append(std::to_string(i)).append(".log"), i + 1, "no CALLSIGN: line"});
     }
     return findings;
 }
