@@ -68,7 +68,7 @@ public:
     // The run's failure is that file's, not the one it was on.
     void ReplacementFailed(std::size_t, const std::string& name) override { m_current = name; }
 
-    void Found(std::uint64_t line, const std::string& message) override {
+    void Found(std::uint64_t line, conversion::FindingKind, const std::string& message) override {
         ++m_fileFindings;
         Print(FindingLine(m_current, line, message));
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "display/ToolName.h"
+
 #include <string>
 
 namespace cli {
 
 // The program's name, as every message of it begins.
-inline constexpr const char* kProgramName = "razidediz-convert";
+inline constexpr const char* kProgramName = display::kConvertToolName;
 
 // The short hint after a usage error.
 inline constexpr const char* kUsageHint =

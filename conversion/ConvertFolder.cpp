@@ -8,6 +8,7 @@
 #include "conversion/FolderInUse.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
+#include "conversion/LogValidator.h"
 #include "conversion/MatchingNames.h"
 #include "conversion/ReplacementGroup.h"
 #include "conversion/RunGuard.h"
@@ -40,12 +41,16 @@ constexpr const char* kUnfaithfulReadBack =
 // and ACLs.
 class Run : private WritingSteps {
 public:
-    Run(platform::FileApi& files, const std::string& folder, WorkPump& pump, RunObserver* observer)
+    Run(platform::FileApi& files, const std::string& folder, WorkPump& pump, RunObserver* observer,
+        LogValidator* validator)
         : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
           m_flushes(files, m_folders), m_scratch(files), m_pump(pump),
-          m_group(files, m_folders, m_flushes, pump, observer) {}
+          m_group(files, m_folders, m_flushes, pump, observer), m_validator(validator) {}
 
     void ConvertFile(std::size_t index, const std::string& name) {
+        if (m_validator != nullptr) {
+            m_validator->StartFile();
+        }
         m_conversion.ConvertFile(index, name, *this);
     }
 
@@ -110,8 +115,16 @@ private:
             m_scratch.Name());
         return &m_scratchLines;
     }
-    LineSink* PassOneReader() override { return nullptr; }
-    void EndPassOne(FileReport&) override { m_scratchLines.Close(); }
+    // The validation reads the lines that pass 1 cuts, which are the lines
+    // of the converted file: pass 2 only repairs their tags, as the
+    // validator does, and a file already right has no pass 2.
+    LineSink* PassOneReader() override { return m_validator; }
+    void EndPassOne(FileReport&) override {
+        m_scratchLines.Close();
+        if (m_validator != nullptr) {
+            m_validator->EndFile();
+        }
+    }
 
     int CreateCopy(FileInHand& file, std::size_t folder) override {
         const platform::FileHandle handle = m_folders.Handle(folder);
@@ -240,13 +253,14 @@ private:
     LineFile m_replacementLines{m_files, LineFile::kRunBufferSize};
     WorkPump& m_pump;
     ReplacementGroup m_group;
+    LogValidator* m_validator;
     std::uint64_t m_leaseBreaks = 0;
 };
 
 } // namespace
 
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                   const EventPump& pumpEvents, RunObserver* observer) {
+                   const EventPump& pumpEvents, RunObserver* observer, LogValidator* validator) {
     RunningFlag running;
     MatchingNames matching(names);
     platform::FolderLock lock;
@@ -256,7 +270,7 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.
     WorkPump pump(pumpEvents);
-    Run run(platform::Files(), folder, pump, observer);
+    Run run(platform::Files(), folder, pump, observer, validator);
     try {
         while (matching.Next()) {
             const std::size_t index = matching.Index();

@@ -65,8 +65,15 @@ using EventPump = std::function<void()>;
 // (conversion/FolderInUse.h) and changes nothing. A file that is not text
 // (conversion/TextCheck.h) is skipped: nothing of it changes, `observer`
 // hears of it (FileSkipped) and the run goes on.
+// `validator`, when given, reads the lines of every file that the run
+// converts (or finds right already) in the run's own pass, as the file holds
+// them once converted (conversion/LogValidator.h): it starts on each file
+// before the file's first step and ends when the pass has read the file to
+// its end, as in the check mode below. A skipped file is started but never
+// read.
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                   const EventPump& pumpEvents, RunObserver* observer = nullptr);
+                   const EventPump& pumpEvents, RunObserver* observer = nullptr,
+                   LogValidator* validator = nullptr);
 
 // The check mode of the run: the same steps on the same files, reading only.
 // Changes nothing (no byte, attribute or time; creates no file) and tells

@@ -208,7 +208,8 @@ void LogValidator::EndFile() {
 
 void LogValidator::Report(std::uint64_t line, const std::string& message) {
     ++m_findingCount;
-    m_findings.Found(line, message);
+    // Every rule so far names what a robot refuses.
+    m_findings.Found(line, FindingKind::Error, message);
 }
 
 // The bytes rule: the only characters of a log outside printable ASCII are

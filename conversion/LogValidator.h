@@ -11,13 +11,18 @@
 
 namespace conversion {
 
+// What a finding means for the log: a robot refuses the log or the line (an
+// error), or it may take it, reclassify it, or a sponsor may ask (a
+// warning).
+enum class FindingKind { Error, Warning };
+
 // Hears each fault that the validation finds, as it finds it: the line's
-// number in the converted text (1 first) and what a log robot would refuse
-// there.
+// number in the converted text (1 first), its kind and what a log robot
+// would make of it there.
 class FindingObserver {
 public:
     virtual ~FindingObserver() = default;
-    virtual void Found(std::uint64_t line, const std::string& message) = 0;
+    virtual void Found(std::uint64_t line, FindingKind kind, const std::string& message) = 0;
 };
 
 // Reads one file after another as pass 1 cuts its lines (a LineSink of

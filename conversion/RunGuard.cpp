@@ -6,8 +6,6 @@ namespace conversion {
 
 namespace {
 
-constexpr const char* kAlreadyRunning = "A conversion is already running";
-
 bool g_running = false;
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "display/SkippedFilesText.h"
 
+#include "display/PolishCount.h"
+
 namespace display {
 
 namespace {
@@ -8,14 +10,8 @@ constexpr const char* kOneSkipped = "Pominięto plik, który nie jest tekstem (b
 constexpr const char* kSkipped = "Pominięto pliki, które nie są tekstem (bez zmian): ";
 constexpr const char* kAndMore = " i jeszcze ";
 
-// "plik", "pliki" or "plików", as Polish counts them.
 const char* Files(std::size_t count) {
-    if (count == 1) {
-        return "plik";
-    }
-    const std::size_t tens = count % 100;
-    const std::size_t ones = count % 10;
-    return ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? "pliki" : "plików";
+    return PolishCount(count, "plik", "pliki", "plików");
 }
 
 } // namespace

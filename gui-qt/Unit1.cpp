@@ -148,18 +148,6 @@ void TForm1::SetVersionText(const std::string& text) {
     Label3->adjustSize();
 }
 
-void TForm1::LockForRun(bool locked) {
-    if (locked) {
-        m_focusBeforeRun = focusWidget();
-    }
-    Button1->setEnabled(!locked);
-    Button4->setEnabled(!locked);
-    // Disabling moved the focus on; give it back.
-    if (!locked && m_focusBeforeRun && m_focusBeforeRun->isEnabled()) {
-        m_focusBeforeRun->setFocus();
-    }
-}
-
 void TForm1::showEvent(QShowEvent* event) {
     if (!m_placed) {
         m_placed = true;

@@ -2,7 +2,6 @@
 
 #include "gui/MainWindow.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -48,10 +47,8 @@ private:
     void SetPathField(const std::string& text) override;
     void SetPathHint(const std::string& hint) override;
     void SetVersionText(const std::string& text) override;
-    void LockForRun(bool locked) override;
 
     std::unique_ptr<gui::MainWindow> m_logic;
-    QPointer<QWidget> m_focusBeforeRun;
     bool m_placed = false;
 };
 

@@ -113,20 +113,6 @@ void TForm1::SetVersionText(const std::string& text) {
     FitLabelToText(Label3, kLabel3Place, true);
 }
 
-void TForm1::LockForRun(bool locked) {
-    if (locked) {
-        m_focusBeforeRun = GetFocus();
-    }
-    EnableWindow(Button1, locked ? FALSE : TRUE);
-    EnableWindow(Button4, locked ? FALSE : TRUE);
-    // Disabling moved the focus on; give it back.
-    if (!locked && m_focusBeforeRun != nullptr && IsWindow(m_focusBeforeRun) &&
-        IsWindowEnabled(m_focusBeforeRun) &&
-        GetActiveWindow() == GetAncestor(m_focusBeforeRun, GA_ROOT)) {
-        SetFocus(m_focusBeforeRun);
-    }
-}
-
 void TForm1::ShowProgress(int min, int max, int position) {
     SendMessageW(ProgressBar1, PBM_SETRANGE32, static_cast<WPARAM>(min), max);
     SendMessageW(ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(position), 0);

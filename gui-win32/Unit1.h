@@ -31,7 +31,6 @@ public:
     void SetPathField(const std::string& text) override;
     void SetPathHint(const std::string& hint) override;
     void SetVersionText(const std::string& text) override;
-    void LockForRun(bool locked) override;
 
     // gui::ProgressBarView
     void ShowProgress(int min, int max, int position) override;
@@ -48,7 +47,6 @@ private:
     HFONT m_versionFont = nullptr;
     HWND m_hint = nullptr;
     std::wstring m_hintText;
-    HWND m_focusBeforeRun = nullptr;
     gui::ProgressBar m_bar;
     gui::MainWindow m_logic;
 };

@@ -2,6 +2,7 @@
 
 #include "conversion/Interrupted.h"
 #include "display/ErrorText.h"
+#include "display/FailedFileText.h"
 
 #include <exception>
 
@@ -28,17 +29,28 @@ FailureDisplay DisplayOfCurrentFailure() noexcept {
     }
 }
 
-void ShowCurrentFailure(Shell& shell) noexcept {
-    const FailureDisplay display = DisplayOfCurrentFailure();
+namespace {
+void Show(Shell& shell, const FailureDisplay& display, const std::string* shownPath) noexcept {
     try {
         if (display.endProgram) {
             shell.EndForInterruption();
             return;
         }
-        shell.ShowMessageBox({MessageBox::Kind::ErrorBox, shell.Title(), display.text});
+        const std::string text =
+            shownPath != nullptr ? display::WithFailedFile(display.text, *shownPath) : display.text;
+        shell.ShowMessageBox({MessageBox::Kind::ErrorBox, shell.Title(), text});
     } catch (...) {
         // Nothing is left that could show it: the box itself failed.
     }
+}
+} // namespace
+
+void ShowCurrentFailure(Shell& shell) noexcept {
+    Show(shell, DisplayOfCurrentFailure(), nullptr);
+}
+
+void ShowCurrentRunFailure(Shell& shell, const std::string& shownPath) noexcept {
+    Show(shell, DisplayOfCurrentFailure(), &shownPath);
 }
 
 } // namespace gui

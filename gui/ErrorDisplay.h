@@ -25,6 +25,12 @@ FailureDisplay DisplayOfCurrentFailure() noexcept;
 // A failure of the box itself goes nowhere: nothing is left to show it.
 void ShowCurrentFailure(Shell& shell) noexcept;
 
+// The error display for a run's failure that concerns one file, whose path
+// the windows show as `shownPath`: the box names the file under the message
+// and says that the files after it were left as they are
+// (display/FailedFileText.h).
+void ShowCurrentRunFailure(Shell& shell, const std::string& shownPath) noexcept;
+
 // Runs `handler`; a failure leaving it is shown by the error display and goes
 // no further. Front ends run every event handler through this, at the
 // innermost dispatch.

@@ -7,14 +7,14 @@
 
 namespace gui {
 
-namespace {
-
 // A root ("/", "C:\\") ends with the separator, so below it none is added.
-std::string ChildPath(const std::string& folder, const std::string& name) {
+std::string PathInFolder(const std::string& folder, const std::string& name) {
     const char separator = platform::PathSeparator();
     return !folder.empty() && folder.back() == separator ? folder + name
                                                          : folder + separator + name;
 }
+
+namespace {
 
 // The folder above `folder`; a root ("/", "C:\\") is its own.
 std::string ParentPath(const std::string& folder) {
@@ -156,7 +156,7 @@ void FolderList::Rebuild(const std::vector<std::string>& subfolders) {
         }
         currentRow = static_cast<int>(items.size()) - 1;
         for (const std::string& name : subfolders) {
-            items.push_back({ChildPath(m_folder, name), name, level, false});
+            items.push_back({PathInFolder(m_folder, name), name, level, false});
         }
     }
     m_items = std::move(items);

@@ -9,6 +9,9 @@
 
 namespace gui {
 
+// The path of `name` in `folder`, as the windows show it.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 // One item of the folder list.
 struct FolderItem {
     std::string path; // the folder that opening the item enters

@@ -1,15 +1,14 @@
 #include "gui/FolderWindow.h"
 
 #include "gui/ErrorDisplay.h"
+#include "conversion/RunGuard.h"
 #include "display/ShortenPath.h"
 #include "platform/FolderListing.h"
 #include "platform/PathSeparator.h"
 
-namespace gui {
+#include <stdexcept>
 
-namespace {
-constexpr int kHandOverLimit = 65;
-}
+namespace gui {
 
 // Handlers that run nested inside another (the folder list's change inside
 // the drive chooser's) pass their failures up to that one.
@@ -70,10 +69,21 @@ void FolderWindow::FileListBox1Click() {
     m_view.FocusFolderList();
 }
 
+// An empty field names no folder: it is handed over as it is, and
+// "Konwertuj" then asks for a folder.
 void FolderWindow::Button1Click() {
-    const std::string text = m_view.PathFieldText();
+    std::string text = m_view.PathFieldText();
+    if (!text.empty() && text != m_folders.Directory()) {
+        if (m_locked) {
+            throw std::runtime_error(conversion::kAlreadyRunning);
+        }
+        // Its change shows the folder entered in the path field.
+        m_folders.SetDirectory(text);
+        text = m_folders.Directory();
+    }
     if (m_handOver != nullptr) {
-        m_handOver->TakePath(display::ShortenPath(text, kHandOverLimit, platform::PathSeparator()), text);
+        m_handOver->TakePath(display::ShortenPath(text, kPathFieldLimit, platform::PathSeparator()),
+                             text);
     }
     m_view.HideWindow();
 }

@@ -9,6 +9,11 @@
 
 namespace gui {
 
+// The longest text that the main window's path field shows: "Select" hands
+// over a longer path shortened (display/ShortenPath.h), and the windows show
+// every path of a file in the same way.
+inline constexpr int kPathFieldLimit = 65;
+
 // Where "Select" hands the chosen path over: the main window's path field.
 class HandOver {
 public:
@@ -81,8 +86,12 @@ public:
     const conversion::FileNameList& FileNames() const { return m_files; }
 
     // While locked (a conversion run), the drive chooser and the folder list
-    // take no input, so the current folder and the file list stay put.
-    void SetLocked(bool locked) { m_view.LockLists(locked); }
+    // take no input and "Select" enters no other folder, so the current
+    // folder and the file list stay put.
+    void SetLocked(bool locked) {
+        m_locked = locked;
+        m_view.LockLists(locked);
+    }
 
     // Where "Select" hands over; none: nothing is handed over.
     void SetHandOver(HandOver* target) { m_handOver = target; }
@@ -93,6 +102,11 @@ public:
     void DirectoryListBox1Change();
     void DirectoryListBox1Click();
     void FileListBox1Click();
+    // "Select": a path typed into the path field that names another folder
+    // than the current one is entered first, as opening it in the folder
+    // list would enter it, so that what is handed over is the folder that
+    // "Konwertuj" converts. A path that cannot be entered fails with IoError
+    // (during a run with kAlreadyRunning) and hands nothing over.
     void Button1Click();
     void Button2Click();
 
@@ -104,6 +118,7 @@ private:
     Shell& m_shell;
     std::string m_startupFolder;
     bool m_shownBefore = false;
+    bool m_locked = false;
     HandOver* m_handOver = nullptr;
 };
 

@@ -1,33 +1,37 @@
 #include "gui/MainWindow.h"
 
+#include "gui/ErrorDisplay.h"
+#include "gui/RunAccount.h"
 #include "gui/WindowTexts.h"
 #include "conversion/ConvertFolder.h"
-#include "conversion/SkippedNames.h"
+#include "display/RefusedLogsText.h"
+#include "display/ShortenPath.h"
 #include "display/SkippedFilesText.h"
 #include "display/VersionText.h"
+#include "platform/PathSeparator.h"
 
 namespace gui {
 
 namespace {
-// During a run the controls that could start another run or change the folder
-// selection window's folder and list are off: the run reads that list as it
-// goes.
+// During a run the folder selection window's lists take no input, so that
+// its folder and file list, which the run reads as it goes, stay put; and a
+// second press of "Konwertuj" starts nothing.
 class RunLock {
 public:
-    RunLock(MainWindowView& view, FolderWindow& folderWindow)
-        : m_view(view), m_folderWindow(folderWindow) {
-        m_view.LockForRun(true);
+    RunLock(bool& running, FolderWindow& folderWindow)
+        : m_running(running), m_folderWindow(folderWindow) {
+        m_running = true;
         m_folderWindow.SetLocked(true);
     }
     ~RunLock() {
         m_folderWindow.SetLocked(false);
-        m_view.LockForRun(false);
+        m_running = false;
     }
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
 private:
-    MainWindowView& m_view;
+    bool& m_running;
     FolderWindow& m_folderWindow;
 };
 } // namespace
@@ -42,6 +46,9 @@ void MainWindow::FormCreate() {
 }
 
 void MainWindow::Button1Click() {
+    if (m_running) {
+        return;
+    }
     if (m_view.PathFieldEmpty()) {
         m_shell.ShowMessageBox(
             {MessageBox::Kind::ErrorDialog, kErrorDialogCaption, kNoFolderMessage});
@@ -53,9 +60,11 @@ void MainWindow::Button1Click() {
     // The path field only decides whether a folder was chosen; the folder
     // itself is the one the folder selection window has open.
     const std::string folder = m_folderWindow->CurrentFolder();
-    conversion::SkippedNames skipped;
-    {
-        RunLock lock(m_view, *m_folderWindow);
+    RunAccount account(m_bar, m_folderWindow->FileNames());
+    // The converted logs are validated in the run's own pass over them.
+    conversion::LogValidator validator(account);
+    try {
+        RunLock lock(m_running, *m_folderWindow);
         m_folderWindow->RereadFileList();
         const conversion::FileNameList& names = m_folderWindow->FileNames();
         // Every name counts, also those the run skips; an empty list is
@@ -64,12 +73,26 @@ void MainWindow::Button1Click() {
         m_bar.SetMax(static_cast<int>(names.Count()) - 1);
         m_bar.Show();
         conversion::ConvertFolder(
-            folder, names, m_bar, [this] { m_shell.PumpEvents(); }, &skipped);
+            folder, names, account, [this] { m_shell.PumpEvents(); }, &account, &validator);
+    } catch (...) {
+        // A failure on a file names it; one before the run came to a file
+        // is shown as it is, by the handler's guard.
+        const std::optional<std::string>& failed = account.Current();
+        if (!failed) {
+            throw;
+        }
+        const std::string path = PathInFolder(folder, *failed);
+        ShowCurrentRunFailure(m_shell,
+                              display::ShortenPath(path, kPathFieldLimit, platform::PathSeparator()));
+        return;
     }
     m_bar.Hide();
-    // Files that are not text are named under the message.
-    m_shell.ShowMessageBox({MessageBox::Kind::InformationBox, kInformationCaption,
-                            display::WithSkippedFiles(kAllConvertedMessage, skipped.Names())});
+    // Files that are not text are named under the message, then the errors
+    // for which a contest robot would refuse a log.
+    const std::string text = display::WithRefusedLogs(
+        display::WithSkippedFiles(kAllConvertedMessage, account.Skipped()), account.RefusedLogs(),
+        account.FirstErrors(), account.Errors(), folder);
+    m_shell.ShowMessageBox({MessageBox::Kind::InformationBox, kInformationCaption, text});
 }
 
 void MainWindow::Button3Click() {

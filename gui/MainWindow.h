@@ -20,10 +20,6 @@ public:
     virtual void SetPathField(const std::string& text) = 0;
     virtual void SetPathHint(const std::string& hint) = 0;
     virtual void SetVersionText(const std::string& text) = 0;
-    // During a run "Konwertuj" and "Wybierz" are off ("Koniec" and closing
-    // stay available); unlocking turns them on and gives the keyboard focus
-    // back to where it was when the run started.
-    virtual void LockForRun(bool locked) = 0;
 };
 
 // The main window's logic (TForm1's handlers). The front end owns the view
@@ -46,7 +42,10 @@ public:
 
     // "Konwertuj": converts the folder chosen in the folder selection
     // window. A failure leaves at once, with the bar as it stands; only a
-    // run that ends normally hides the bar and reports success.
+    // run that ends normally hides the bar and reports success. Pressed
+    // again while the run goes on, it does nothing: no control of the
+    // window is turned off for a run, so the focus never moves on its own
+    // and a repeated Enter lands on "Konwertuj" again.
     void Button1Click();
     // "Koniec": requests termination; a running conversion still finishes.
     void Button3Click();
@@ -60,6 +59,7 @@ private:
     ProgressBar& m_bar;
     Shell& m_shell;
     FolderWindow* m_folderWindow = nullptr;
+    bool m_running = false;
 };
 
 } // namespace gui

@@ -21,7 +21,7 @@ void PrintTo(const Finding& finding, std::ostream* out) {
 
 class Recorder : public FindingObserver {
 public:
-    void Found(std::uint64_t line, const std::string& message) override {
+    void Found(std::uint64_t line, FindingKind, const std::string& message) override {
         m_findings.push_back({line, message});
     }
     std::vector<Finding> m_findings;

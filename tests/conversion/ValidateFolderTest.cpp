@@ -25,7 +25,7 @@ public:
     void SetPosition(int position) override {
         m_current = m_names.Name(static_cast<std::size_t>(position));
     }
-    void Found(std::uint64_t line, const std::string& message) override {
+    void Found(std::uint64_t line, FindingKind, const std::string& message) override {
         m_lines.push_back(m_current + ":" + std::to_string(line) + ": " + message);
     }
     void FileValidated(std::size_t, const std::string& name, bool cabrillo) override {

@@ -1,5 +1,7 @@
 #include "gui-qt/Unit1.h"
 
+#include "display/ShellQuote.h"
+#include "display/ShortenPath.h"
 #include "display/VersionText.h"
 #include "gui-qt/Contrast.h"
 #include "gui-qt/TProgressBar.h"
@@ -60,9 +62,10 @@ void ExpectAllEnabled(const ControlState& state) {
     EXPECT_TRUE(state.driveChooser);
 }
 
+// No control of the main window is turned off, so its focus stays put.
 void ExpectLockedForRun(const ControlState& state) {
-    EXPECT_FALSE(state.konwertuj);
-    EXPECT_FALSE(state.wybierz);
+    EXPECT_TRUE(state.konwertuj);
+    EXPECT_TRUE(state.wybierz);
     EXPECT_TRUE(state.koniec);
     EXPECT_FALSE(state.folderList);
     EXPECT_FALSE(state.driveChooser);
@@ -295,6 +298,32 @@ TEST_F(Button1ClickTest, FilesThatAreNotTextAreNamedUnderTheSuccessAndLeftAsThey
     EXPECT_EQ(ReadBytes(folder + "/b.log"), kLogAfter);
 }
 
+// Errors that a contest robot would refuse a converted log for are shown
+// under the success, with the way to see them all; a good log is not named.
+TEST_F(Button1ClickTest, ErrorsInTheConvertedLogsAreShownUnderTheSuccess) {
+    const std::string folder = MakeFolder(
+        "logs", {{"good.log", "START-OF-LOG: 3.0\nCALLSIGN: SP9XYZ\nCONTEST: CQ-WW-SSB\n"
+                              "QSO; 14200 PH 2024-10-26 0001 SP9XYZ 59 15 DL1ABC 59 14\n"
+                              "END-OF-LOG:\r\n"},
+                 {"nocall.cbr", "START-OF-LOG: 3.0\nCONTEST: CQ-WW-SSB\n"
+                                "QSO; 14200 PH 2024-10-26 0001 SP9XYZ 59 15 DL1ABC 59 14\n"
+                                "END-OF-LOG:\r\n"}});
+    SelectFolder(folder);
+    Form1->Button1->click();
+
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].kind, MessageBoxRequest::Kind::InformationBox);
+    const std::string text = m_boxes[0].text.toStdString();
+    EXPECT_TRUE(text.starts_with("Wszystkie pliki poprawione!\nRobot zawodów odrzuciłby 1 "
+                                 "dziennik z powodu błędów:\nnocall.cbr, wiersz 1: "))
+        << text;
+    EXPECT_TRUE(text.ends_with("\nWszystkie błędy i ostrzeżenia pokaże polecenie:\n"
+                               "razidediz-convert --validate " +
+                               display::ShellQuoted(folder)))
+        << text;
+    EXPECT_EQ(text.find("good.log"), std::string::npos) << text;
+}
+
 TEST_F(Button1ClickTest, FileAddedAfterSelectIsConvertedAndBarKeepsItsPosition) {
     const std::string folder = MakeFolder("logs", {{"a.log", kLogBefore}});
     SelectFolder(folder);
@@ -351,7 +380,7 @@ TEST_F(Button1ClickTest, EmptyFolderFailsWithPropertyOutOfRangeAndConvertsNothin
     ExpectAllEnabled(CurrentControlState());
 }
 
-TEST_F(Button1ClickTest, FailingRunLeavesBarVisibleAndShowsNoInformationBox) {
+TEST_F(Button1ClickTest, FailingRunNamesTheFileLeavesBarVisibleAndShowsNoInformationBox) {
     const std::string folder =
         MakeFolder("logs", {{"a.log", kLogBefore}, {"b.log", kLogBefore}, {"c.log", kLogBefore}});
     SelectFolder(folder);
@@ -359,8 +388,13 @@ TEST_F(Button1ClickTest, FailingRunLeavesBarVisibleAndShowsNoInformationBox) {
     Queue([folder] { std::filesystem::remove(folder + "/b.log"); });
     Form1->Button1->click();
 
-    EXPECT_EQ(m_boxes, std::vector<MessageBoxRequest>{ErrorBox(
-                           QString::fromStdString("Cannot open file " + folder + "/b.log."))});
+    // The message, then the file it concerns, shortened as the path field
+    // shows paths.
+    const std::string failing = folder + "/b.log";
+    EXPECT_EQ(m_boxes,
+              std::vector<MessageBoxRequest>{ErrorBox(QString::fromStdString(
+                  "Cannot open file " + failing + ".\nNie udało się poprawić pliku: " +
+                  display::ShortenPath(failing, 65, '/') + "\nPliki po nim pozostawiono bez zmian."))});
     EXPECT_TRUE(Form1->ProgressBar1->isVisible());
     EXPECT_EQ(Form1->ProgressBar1->value(), 1);
     EXPECT_EQ(ReadBytes(folder + "/a.log"), kLogAfter);
@@ -390,6 +424,30 @@ TEST_F(Button1ClickTest, RunLocksControlsThatCouldChangeItAndUnlocksAfterSuccess
         ExpectLockedForRun(during);
         ExpectAllEnabled(CurrentControlState());
     }
+}
+
+// Enter on "Konwertuj", and again a moment later while the run goes on: the
+// focus stays on "Konwertuj" all along, the second Enter starts nothing, and
+// the program goes on after the run's box.
+TEST_F(Button1ClickTest, EnterTwiceDuringARunConvertsOnceAndKeepsTheFocusOnKonwertuj) {
+    const std::string folder = MakeFolder("logs", {{"a.log", kLogBefore}, {"b.log", kLogBefore}});
+    SelectFolder(folder);
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    Form1->Button1->setFocus();
+    QWidget* focusDuringRun = nullptr;
+    Queue([&focusDuringRun] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        focusDuringRun = QApplication::focusWidget();
+    });
+    QTest::keyClick(Form1->Button1, Qt::Key_Return);
+
+    EXPECT_EQ(focusDuringRun, Form1->Button1);
+    EXPECT_EQ(m_boxes, std::vector<MessageBoxRequest>{InformationBox()});
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
+    EXPECT_FALSE(TApplication::Instance()->Terminated());
+    EXPECT_EQ(ReadBytes(folder + "/a.log"), kLogAfter);
+    EXPECT_EQ(ReadBytes(folder + "/b.log"), kLogAfter);
 }
 
 // "Koniec", or closing the main window, while a run dispatches events: the

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -218,16 +219,15 @@ TEST_F(Unit2Test, HighlightingAFileTakesTheHighlightAwayAndFocusesTheFolderList)
 }
 
 TEST_F(Unit2Test, SelectHandsOverTheShortenedTextAndTheFullHint) {
-    const std::string longPath =
-        "/home/operator/contests/2024/cq-world-wide/phone/logs/received/late/checked";
-    ASSERT_GT(longPath.size(), 65u);
+    const std::string longRelative =
+        "contests/2024/cq-world-wide/phone/logs/received/late/checked/again";
     const struct {
         const char* how;
         bool typed;
         std::string text;
     } cases[] = {
         {"as the window set it", false, ""},
-        {"typed, long", true, longPath},
+        {"typed, long: entered first", true, longRelative},
         {"typed, empty", true, ""},
     };
     for (const auto& c : cases) {
@@ -235,18 +235,59 @@ TEST_F(Unit2Test, SelectHandsOverTheShortenedTextAndTheFullHint) {
         ShowFirstTime();
         QLineEdit mainField;
         m_form->SetHandOverField(&mainField);
-        if (c.typed) {
-            m_form->Edit1->setText(QString::fromStdString(c.text));
+        std::string text = c.typed ? c.text : Root();
+        if (!text.empty() && text != Root()) {
+            std::filesystem::create_directories(m_tree.PathOf(text));
+            text = Under(text);
+            ASSERT_GT(text.size(), 65u);
         }
-        const std::string text = c.typed ? c.text : Root();
+        if (c.typed) {
+            m_form->Edit1->setText(QString::fromStdString(text));
+        }
 
         QTest::mouseClick(m_form->Button1, Qt::LeftButton);
 
+        EXPECT_TRUE(ErrorTexts().empty());
         EXPECT_EQ(mainField.text().toStdString(), display::ShortenPath(text, 65, '/'));
         EXPECT_LE(mainField.text().size(), 65);
         EXPECT_EQ(mainField.toolTip().toStdString(), text);
         EXPECT_FALSE(m_form->isVisible());
+        // What is handed over is the folder that the window has open.
+        EXPECT_EQ(m_form->CurrentFolder(), text.empty() ? Root() : text);
+    }
+}
+
+// A typed path that cannot be entered, or one typed during a run, fails as
+// opening a folder fails: nothing is handed over and the window stays.
+TEST_F(Unit2Test, SelectWithATypedPathThatCannotBeEnteredHandsNothingOver) {
+    const struct {
+        const char* how;
+        std::string typed;
+        bool duringRun;
+        std::string message;
+    } cases[] = {
+        {"not there", Under("gone"), false, "File not found."},
+        {"a file", Under("c.txt"), false, "Invalid filename."},
+        {"during a run", Under("Alpha"), true, "A conversion is already running."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ShowFirstTime();
+        QLineEdit mainField(QStringLiteral("earlier"));
+        m_form->SetHandOverField(&mainField);
+        m_form->Edit1->setText(QString::fromStdString(c.typed));
+        m_form->SetLocked(c.duringRun);
+
+        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+        m_form->SetLocked(false);
+
+        EXPECT_EQ(ErrorTexts(), Texts{c.message});
+        EXPECT_EQ(mainField.text().toStdString(), "earlier");
+        EXPECT_TRUE(m_form->isVisible());
         EXPECT_EQ(m_form->CurrentFolder(), Root());
+        EXPECT_EQ(PathField(), c.typed);
+        EXPECT_EQ(ItemTexts(m_form->FileListBox1), (Texts{"A.cbr", "b.log", "c.txt", "ro.log"}));
+        m_boxes.clear();
     }
 }
 

@@ -393,7 +393,18 @@ TEST_F(WindowsTest, ChooseSelectConvertReportsAndConvertsTheFilesOnDisk) {
     Press(GetDlgItem(main, kMainButton1));
     const Box box = Program().WaitForBox(L"Informacja");
     ASSERT_NE(box.handle, nullptr);
-    EXPECT_EQ(box.text, L"Wszystkie pliki poprawione!");
+    // The log lacks its CALLSIGN: line, and more: the errors for which a
+    // robot would refuse it come under the success.
+    const std::string text = Utf8Of(box.text);
+    EXPECT_TRUE(text.starts_with("Wszystkie pliki poprawione!\nRobot zawodów odrzuciłby 1 "
+                                 "dziennik z powodu błędów:\nsp9xyz.cbr, wiersz "))
+        << text;
+    EXPECT_NE(text.find("no CALLSIGN: line"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nWszystkie błędy i ostrzeżenia pokaże polecenie:\n"
+                        "razidediz-convert --validate "),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("night.LOG"), std::string::npos) << text;
     EXPECT_TRUE(ShowsIcon(box));
     ASSERT_TRUE(AnswerOk(box));
     EXPECT_EQ(ReadFile(folder + L"\\sp9xyz.cbr"),
@@ -403,10 +414,49 @@ TEST_F(WindowsTest, ChooseSelectConvertReportsAndConvertsTheFilesOnDisk) {
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, kMainProgressBar1)));
 }
 
+// A path typed into the folder window and handed over by "Select" is the
+// folder that "Konwertuj" converts; one that cannot be entered fails with
+// the folder's error and hands nothing over.
+TEST_F(WindowsTest, ATypedFolderIsEnteredOnSelectAndIsTheOneConverted) {
+    const std::wstring start = NewFolder(L"typed");
+    CreateDirectoryW((start + L"\\other").c_str(), nullptr);
+    WriteFile(start + L"\\start.log", "QSO; 1\n");
+    WriteFile(start + L"\\other\\typed.log", "QSO; 2\n");
+    HWND main = Start(start);
+    ASSERT_NE(main, nullptr);
+    HWND form2 = ShowFolderWindow(main);
+    ASSERT_NE(form2, nullptr);
+    HWND path = GetDlgItem(form2, kFolderEdit1);
+    ASSERT_TRUE(WaitUntil([&] { return !TextOf(path).empty(); }));
+    const std::wstring startPath = TextOf(path);
+
+    SendMessageW(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((startPath + L"\\gone").c_str()));
+    Press(GetDlgItem(form2, kSelectButton));
+    const Box refused = Program().WaitForBox(kApplicationTitle);
+    ASSERT_NE(refused.handle, nullptr);
+    ASSERT_TRUE(AnswerOk(refused));
+    EXPECT_TRUE(IsWindowVisible(form2));
+    EXPECT_TRUE(TextOf(GetDlgItem(main, kMainEdit1)).empty());
+
+    const std::wstring typed = startPath + L"\\other";
+    SendMessageW(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    Press(GetDlgItem(form2, kSelectButton));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(form2); }));
+    EXPECT_EQ(TextOf(GetDlgItem(main, kMainEdit1)), typed);
+    EXPECT_EQ(SendMessageW(GetDlgItem(form2, kFileListBox1), LB_GETCOUNT, 0, 0), 1);
+
+    Press(GetDlgItem(main, kMainButton1));
+    const Box box = Program().WaitForBox(L"Informacja");
+    ASSERT_NE(box.handle, nullptr);
+    ASSERT_TRUE(AnswerOk(box));
+    EXPECT_EQ(ReadFile(start + L"\\other\\typed.log"), "QSO: 2\r\n\r\n");
+    EXPECT_EQ(ReadFile(start + L"\\start.log"), "QSO; 1\n");
+}
+
 // A folder that the user may not write: the harness makes it (a Windows
 // program under Wine cannot take a folder's write permission away) and
 // names it in RAZIDEDIZ_READONLY_FOLDER, holding "locked.cbr" with LF ends.
-TEST_F(WindowsTest, AFailedRunShowsTheErrorBoxWithItsMessage) {
+TEST_F(WindowsTest, AFailedRunShowsTheErrorBoxWithItsMessageAndItsFile) {
     const char* given = std::getenv("RAZIDEDIZ_READONLY_FOLDER");
     if (given == nullptr) {
         GTEST_SKIP() << "RAZIDEDIZ_READONLY_FOLDER names no read-only folder";
@@ -431,8 +481,13 @@ TEST_F(WindowsTest, AFailedRunShowsTheErrorBoxWithItsMessage) {
     ASSERT_NE(box.handle, nullptr);
     EXPECT_TRUE(ShowsIcon(box));
     // The refusal's message from the table of file errors, with the error
-    // display's full stop.
-    EXPECT_EQ(Utf8Of(box.text), conversion::IoError::MessageFor(platform::kStatusAccessDenied) + ".");
+    // display's full stop, then the file it concerns.
+    const std::string text = Utf8Of(box.text);
+    const std::string message = conversion::IoError::MessageFor(platform::kStatusAccessDenied);
+    EXPECT_EQ(text.substr(0, text.find('\n')), message + ".");
+    EXPECT_NE(text.find("\nNie udało się poprawić pliku: "), std::string::npos) << text;
+    EXPECT_NE(text.find("locked.cbr\nPliki po nim pozostawiono bez zmian."), std::string::npos)
+        << text;
     ASSERT_TRUE(AnswerOk(box));
     EXPECT_EQ(ReadFile(folder + L"\\locked.cbr"), before);
     // The bar stays as the failure left it, and the program goes on.
@@ -459,6 +514,49 @@ TEST_F(WindowsTest, KoniecAndClosingEndTheProgramWithExitCode0) {
         }
         EXPECT_EQ(Program().WaitForExit(), 0);
     }
+}
+
+// "Konwertuj" pressed, and Enter a moment later on whatever has the focus
+// while the run goes on: the focus is still on "Konwertuj", so the Enter
+// starts nothing and ends nothing, and the program goes on after the run's
+// box with the focus where it was.
+TEST_F(WindowsTest, EnterDuringARunLandsOnKonwertujAndDoesNothing) {
+    const std::wstring folder = NewFolder(L"enter");
+    constexpr int kLogs = 100; // a run long enough to press a key during it
+    for (int i = 0; i < kLogs; ++i) {
+        WriteFile(folder + L"\\log" + std::to_wstring(i) + L".cbr", "QSO; 1\nQSO; 2");
+    }
+    HWND main = Start(folder);
+    ASSERT_NE(main, nullptr);
+    HWND form2 = ShowFolderWindow(main);
+    ASSERT_NE(form2, nullptr);
+    Press(GetDlgItem(form2, kSelectButton));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(form2); }));
+    HWND konwertuj = GetDlgItem(main, kMainButton1);
+    HWND bar = GetDlgItem(main, kMainProgressBar1);
+
+    Click(konwertuj, 10, 10);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }));
+    HWND focused = Program().Focus();
+    EXPECT_EQ(focused, konwertuj);
+    PressKey(focused != nullptr ? focused : konwertuj, VK_RETURN);
+    const Box box = Program().WaitForBox(L"Informacja");
+    ASSERT_NE(box.handle, nullptr);
+    EXPECT_EQ(box.text, L"Wszystkie pliki poprawione!");
+    ASSERT_TRUE(AnswerOk(box));
+    EXPECT_TRUE(WaitUntil([&] { return Program().Focus() == konwertuj; }));
+    EXPECT_EQ(Program().WaitForExit(std::chrono::milliseconds(500)), -1);
+    for (HWND window : Program().TopLevelWindows()) {
+        EXPECT_FALSE(IsWindowVisible(window) && ClassOf(window) == L"#32770")
+            << "a box: " << Utf8Of(TextOf(window));
+    }
+    for (int i = 0; i < kLogs; ++i) {
+        EXPECT_EQ(ReadFile(folder + L"\\log" + std::to_wstring(i) + L".cbr"),
+                  "QSO: 1\r\nQSO: 2\r\n");
+    }
+    // "Koniec" pressed on purpose ends the program.
+    Press(GetDlgItem(main, kMainButton3));
+    EXPECT_EQ(Program().WaitForExit(), 0);
 }
 
 // "Koniec" pressed while a run dispatches events: the run goes on to its

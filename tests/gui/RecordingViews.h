@@ -108,16 +108,11 @@ private:
 
 class RecordingMainWindow : public gui::MainWindowView {
 public:
-    explicit RecordingMainWindow(CallLog& log) : m_log(log) {}
     bool PathFieldEmpty() const override { return pathField.empty(); }
     void SetPathField(const std::string& text) override { pathField = text; }
     void SetPathHint(const std::string& text) override { hint = text; }
     void SetVersionText(const std::string& text) override { version = text; }
-    void LockForRun(bool locked) override { m_log.Add(locked ? "lock buttons" : "unlock buttons"); }
     std::string pathField = "Edit1";
     std::string hint;
     std::string version = "Label3";
-
-private:
-    CallLog& m_log;
 };

@@ -1,9 +1,13 @@
 #include "gui/ErrorDisplay.h"
 #include "gui/FolderWindow.h"
 #include "gui/MainWindow.h"
+#include "gui/RunAccount.h"
 #include "gui/WindowTexts.h"
 #include "tests/gui/RecordingViews.h"
 #include "tests/support/FileTestFolder.h"
+#include "conversion/ValidateFolder.h"
+#include "conversion/VectorNameList.h"
+#include "display/RefusedLogsText.h"
 #include "display/ShortenPath.h"
 #include "display/VersionText.h"
 #include "platform/FolderListing.h"
@@ -74,7 +78,7 @@ protected:
     RecordingFiles m_fileView{m_log};
     RecordingBar m_barView{m_log};
     RecordingFolderWindow m_folderWindowView{m_log};
-    RecordingMainWindow m_mainView{m_log};
+    RecordingMainWindow m_mainView;
     gui::DriveList m_drives;
     gui::FolderList m_folders;
     gui::FileList m_files;
@@ -162,18 +166,23 @@ TEST_F(WindowLogicTest, FileListIsForViewingOnly) {
 TEST_F(WindowLogicTest, SelectHandsTheFieldOverShortenedAndInFullAbortHandsNothingOver) {
     const std::string longPath = Join(Join(Under("a-folder-with-a-long-name"), "and-another"),
                                       "and-a-third-one-to-pass-the-limit");
+    std::filesystem::create_directories(PathFromText(longPath));
     struct Case {
         const char* what;
         bool select;
         std::string typed; // empty: as the window set it
         std::string field;
         std::string hint;
+        std::string current; // the folder list's afterwards
+        int rebuilds;        // of the folder list
     };
     const Case cases[] = {
-        {"Select as set", true, "", m_root, m_root},
-        {"Select typed, long", true, longPath,
-         display::ShortenPath(longPath, 65, platform::PathSeparator()), longPath},
-        {"Abort", false, "typed", "earlier", "earlier hint"},
+        {"Select as set", true, "", m_root, m_root, m_root, 0},
+        {"Select typed, long: entered first", true, longPath,
+         display::ShortenPath(longPath, 65, platform::PathSeparator()), longPath, longPath, 1},
+        {"Select typed, the current folder", true, longPath,
+         display::ShortenPath(longPath, 65, platform::PathSeparator()), longPath, longPath, 0},
+        {"Abort", false, "typed", "earlier", "earlier hint", longPath, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,12 +192,70 @@ TEST_F(WindowLogicTest, SelectHandsTheFieldOverShortenedAndInFullAbortHandsNothi
         if (!c.typed.empty()) {
             m_folderWindowView.pathField = c.typed;
         }
+        const int rebuilds = m_folderView.rebuilds;
         c.select ? m_folder.Button1Click() : m_folder.Button2Click();
         EXPECT_EQ(m_mainView.pathField, c.field);
         EXPECT_LE(m_mainView.pathField.size(), 65u);
         EXPECT_EQ(m_mainView.hint, c.hint);
         EXPECT_FALSE(m_folderWindowView.visible);
+        EXPECT_EQ(m_folder.CurrentFolder(), c.current);
+        EXPECT_EQ(m_files.Directory(), c.current);
+        EXPECT_EQ(m_folderView.rebuilds - rebuilds, c.rebuilds);
+    }
+}
+
+// What "Select" hands over is what "Konwertuj" converts: a typed folder is
+// entered first, with its files; one that cannot be entered fails as the
+// folder list's own entering fails, and nothing is handed over.
+TEST_F(WindowLogicTest, SelectEntersATypedFolderOrFailsAndHandsNothingOver) {
+    m_tree.Write(Join("logs", "typed.log"), "QSO; 4\n");
+    m_tree.Write("plain.txt", "not a folder\n");
+    struct Case {
+        const char* what;
+        std::string typed;
+        bool entered;
+        const char* failure; // the message, when not entered
+    };
+    const Case cases[] = {
+        {"another folder", Under("logs"), true, nullptr},
+        {"another folder, with a trailing separator", Under("logs") + platform::PathSeparator(),
+         true, nullptr},
+        {"a folder that is not there", Under("gone"), false, nullptr},
+        {"a file", Under("plain.txt"), false, nullptr},
+        {"during a run", Under("logs"), false, "A conversion is already running"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ShowWindow();
+        m_folders.SetDirectory(m_root);
+        m_mainView.pathField = "earlier";
+        m_folderWindowView.pathField = c.typed;
+        const bool duringRun = c.failure != nullptr;
+        m_folder.SetLocked(duringRun);
+        m_shell.boxes.clear();
+        gui::Guard(m_shell, [this] { m_folder.Button1Click(); });
+        m_folder.SetLocked(false);
+
+        if (c.entered) {
+            EXPECT_TRUE(m_shell.boxes.empty());
+            EXPECT_EQ(m_folder.CurrentFolder(), Under("logs"));
+            EXPECT_EQ(m_fileView.names, (std::vector<std::string>{"a.log", "typed.log", "x.txt"}));
+            EXPECT_EQ(m_folderWindowView.pathField, Under("logs"));
+            EXPECT_EQ(m_mainView.pathField, Under("logs"));
+            EXPECT_EQ(m_mainView.hint, Under("logs"));
+            EXPECT_FALSE(m_folderWindowView.visible);
+            continue;
+        }
+        ASSERT_EQ(m_shell.boxes.size(), 1u);
+        EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::ErrorBox);
+        if (duringRun) {
+            EXPECT_EQ(m_shell.boxes[0].text, std::string(c.failure) + ".");
+        }
         EXPECT_EQ(m_folder.CurrentFolder(), m_root);
+        EXPECT_EQ(m_files.Directory(), m_root);
+        EXPECT_EQ(m_folderWindowView.pathField, c.typed);
+        EXPECT_EQ(m_mainView.pathField, "earlier");
+        EXPECT_TRUE(m_folderWindowView.visible);
     }
 }
 
@@ -207,8 +274,8 @@ TEST_F(WindowLogicTest, ConvertRunsOverTheFolderWindowsFolderInItsStepsAndReport
 
     m_main.Button1Click();
 
-    EXPECT_EQ(m_log.calls, (Calls{"lock buttons", "lock lists", "show bar", "unlock lists",
-                                  "unlock buttons", "hide bar", "box Informacja"}));
+    EXPECT_EQ(m_log.calls,
+              (Calls{"lock lists", "show bar", "unlock lists", "hide bar", "box Informacja"}));
     EXPECT_EQ(m_shell.boxes.back().kind, gui::MessageBox::Kind::InformationBox);
     EXPECT_EQ(m_shell.boxes.back().text, "Wszystkie pliki poprawione!");
     EXPECT_EQ(m_barView.min, 0);
@@ -235,13 +302,133 @@ TEST_F(WindowLogicTest, FilesThatAreNotTextAreNamedUnderTheSuccessAndLeftAsTheyA
     EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO: 1\r\nQSO: 2\r\n");
 }
 
+// The information box of a run whose converted logs have errors: how many
+// logs a robot would refuse and the first errors, exactly those that
+// validating the converted folder afterwards finds.
+TEST_F(WindowLogicTest, ErrorsInTheConvertedLogsAreShownUnderTheSuccess) {
+    const std::string folder = Under("val");
+    std::filesystem::create_directory(PathFromText(folder));
+    m_tree.Write(Join("val", "good.log"),
+                 "START-OF-LOG: 3.0\nCALLSIGN: SP9XYZ\nCONTEST: CQ-WW-SSB\n"
+                 "QSO; 14200 PH 2024-10-26 0001 SP9XYZ 59 15 DL1ABC 59 14\nEND-OF-LOG:\r\n");
+    m_tree.Write(Join("val", "nocall.cbr"),
+                 "START-OF-LOG: 3.0\nCONTEST: CQ-WW-SSB\n"
+                 "QSO: 14200 PH 2024-10-26 0001 SP9XYZ 59 15 DL1ABC 59 14\nEND-OF-LOG:\r\n");
+    m_tree.Write(Join("val", "short.log"), "START-OF-LOG: 3.0\rQSO; 14200 PH\r");
+    m_tree.Write(Join("val", "notes.log"), "not a log\n");
+    SelectFolder(folder);
+
+    m_main.Button1Click();
+
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    const std::string text = m_shell.boxes[0].text;
+    EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::InformationBox);
+    EXPECT_TRUE(text.starts_with(
+        "Wszystkie pliki poprawione!\nRobot zawodów odrzuciłby 2 dzienniki z powodu błędów:\n"))
+        << text;
+    EXPECT_EQ(text.find("good.log"), std::string::npos) << text;
+    EXPECT_EQ(text.find("notes.log"), std::string::npos) << text;
+
+    class NoValidationReport : public conversion::ValidationObserver {
+        void FileValidated(std::size_t, const std::string&, bool) override {}
+        void FileSkipped(std::size_t, const std::string&, const conversion::NotText&) override {}
+        void FileNotValidated(std::size_t, const std::string&, const std::exception&) override {}
+    } noReport;
+    const conversion::VectorNameList names(m_files.Names());
+    gui::ProgressBar bar;
+    gui::RunAccount afterwards(bar, names);
+    conversion::LogValidator validator(afterwards);
+    conversion::ValidateFolder(folder, names, afterwards, [] {}, validator, noReport);
+    EXPECT_EQ(text, display::WithRefusedLogs("Wszystkie pliki poprawione!", afterwards.RefusedLogs(),
+                                             afterwards.FirstErrors(), afterwards.Errors(),
+                                             folder));
+}
+
+// Only errors count: a warning is a finding that a robot may take.
+TEST(RunAccountTest, CountsTheLogsWithErrorsAndShowsTheFirstErrorsButNoWarning) {
+    const conversion::VectorNameList names({"a.log", "b.log", "c.log"});
+    gui::ProgressBar bar;
+    gui::RunAccount account(bar, names);
+    using Kind = conversion::FindingKind;
+    account.SetPosition(0);
+    account.Found(3, Kind::Warning, "a warning");
+    account.SetPosition(1);
+    account.Found(1, Kind::Error, "first");
+    account.Found(2, Kind::Warning, "a warning");
+    account.Found(4, Kind::Error, "second");
+    account.SetPosition(2);
+    for (std::uint64_t line = 1; line <= display::kFindingsShown; ++line) {
+        account.Found(line, Kind::Error, "more");
+    }
+    EXPECT_EQ(account.RefusedLogs(), 2u);
+    EXPECT_EQ(account.Errors(), 2 + display::kFindingsShown);
+    ASSERT_EQ(account.FirstErrors().size(), display::kFindingsShown);
+    EXPECT_EQ(account.FirstErrors()[0].name, "b.log");
+    EXPECT_EQ(account.FirstErrors()[0].line, 1u);
+    EXPECT_EQ(account.FirstErrors()[1].message, "second");
+    EXPECT_EQ(account.FirstErrors()[2].name, "c.log");
+    EXPECT_EQ(bar.Position(), 2);
+}
+
 TEST_F(WindowLogicTest, ConvertOverAnEmptyListFailsWithTheBarsRangeAndShowsNoBar) {
     SelectFolder(Under("empty"));
     gui::Guard(m_shell, [this] { m_main.Button1Click(); });
-    EXPECT_EQ(m_log.calls, (Calls{"lock buttons", "lock lists", "unlock lists", "unlock buttons",
-                                  "box Title"}));
+    EXPECT_EQ(m_log.calls, (Calls{"lock lists", "unlock lists", "box Title"}));
     EXPECT_EQ(m_shell.boxes.back().text, "TProgressBar property out of range.");
     EXPECT_FALSE(m_barView.visible);
+}
+
+// The error box of a run that fails on a file keeps the failure's message
+// and names the file, its path shortened as the path field shows paths.
+TEST_F(WindowLogicTest, FailureOnAFileNamesItAndSaysTheFilesAfterItWereLeftAlone) {
+    const std::string longFolder =
+        Join(Join("a-folder-with-a-long-name", "and-another"), "and-a-third-one-to-pass-the-limit");
+    for (const std::string& folder : {std::string("logs"), longFolder}) {
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directories(PathFromText(Under(folder)));
+        for (const char* name : {"a.log", "b.log", "c.log"}) {
+            m_tree.Write(Join(folder, name), "QSO; 1\n");
+        }
+        SelectFolder(Under(folder));
+        const std::string failing = Join(Under(folder), "b.log");
+        // Taken by the run's first event pump, after the list was read.
+        m_shell.queued.push_back([failing] { std::filesystem::remove(PathFromText(failing)); });
+        m_shell.boxes.clear();
+
+        gui::Guard(m_shell, [this] { m_main.Button1Click(); });
+
+        ASSERT_EQ(m_shell.boxes.size(), 1u);
+        EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::ErrorBox);
+        EXPECT_EQ(m_shell.boxes[0].caption, "Title");
+        const std::string shown = display::ShortenPath(failing, 65, platform::PathSeparator());
+        EXPECT_LE(shown.size(), 65u);
+        EXPECT_EQ(m_shell.boxes[0].text, "Cannot open file " + failing +
+                                             ".\nNie udało się poprawić pliku: " + shown +
+                                             "\nPliki po nim pozostawiono bez zmian.");
+        EXPECT_TRUE(m_barView.visible);
+        EXPECT_EQ(m_tree.Read(Join(folder, "a.log")), "QSO: 1\r\n\r\n");
+        EXPECT_EQ(m_tree.Read(Join(folder, "c.log")), "QSO; 1\n");
+    }
+}
+
+// A second press of "Konwertuj" while the run goes on (a repeated Enter)
+// starts nothing and shows nothing; after the run it starts the next one.
+TEST_F(WindowLogicTest, KonwertujPressedDuringARunDoesNothing) {
+    SelectFolder(Under("logs"));
+    int pressesDuringRun = 0;
+    m_shell.queued.push_back([this, &pressesDuringRun] {
+        m_main.Button1Click();
+        ++pressesDuringRun;
+    });
+    gui::Guard(m_shell, [this] { m_main.Button1Click(); });
+    EXPECT_EQ(pressesDuringRun, 1);
+    EXPECT_EQ(m_log.calls,
+              (Calls{"lock lists", "show bar", "unlock lists", "hide bar", "box Informacja"}));
+
+    m_log.calls.clear();
+    m_main.Button1Click();
+    EXPECT_EQ(m_log.calls,
+              (Calls{"lock lists", "show bar", "unlock lists", "hide bar", "box Informacja"}));
 }
 
 TEST_F(WindowLogicTest, KoniecDuringARunLetsTheRunFinishAndShowItsBox) {
