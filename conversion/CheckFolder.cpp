@@ -139,9 +139,8 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
                  const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator) {
     RunningFlag running;
     MatchingNames matching(names);
-    platform::FolderLock lock;
     if (!matching.Empty()) {
-        LockFolder(lock, folder, false);
+        RefuseWhileConverted(folder);
     }
     WorkPump pump(pumpEvents);
     Check check(platform::Files(), folder, pump, validator);

@@ -61,7 +61,7 @@ using EventPump = std::function<void()>;
 // one. A call made while a run
 // is going on (through the event pump) fails with
 // "A conversion is already running" and changes nothing; a run while another
-// process runs (or checks) in the folder fails at once with kFolderInUse
+// process runs in the folder fails at once with kFolderInUse
 // (conversion/FolderInUse.h) and changes nothing. A file that is not text
 // (conversion/TextCheck.h) is skipped: nothing of it changes, `observer`
 // hears of it (FileSkipped) and the run goes on.
@@ -78,7 +78,7 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
 // first step, so that it has ended (LogValidator::Ended) when the observer
 // hears of a file only if that file was read to its end.
 // It fails at once with kFolderInUse while another process runs in the
-// folder.
+// folder, and keeps no run from starting.
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer,
                  LogValidator* validator = nullptr);
