@@ -9,6 +9,7 @@
 #include "tests/support/FileTestFolder.h"
 #include "tests/support/NoProgress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <exception>
@@ -124,10 +125,13 @@ TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNoth
     // Held still once it has begun (its scratch file is there).
     ASSERT_TRUE(WaitUntil([&] { return folder.Exists("temp.txt"); }));
     ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
-    const std::vector<std::string> during = folder.Names();
+    std::vector<std::string> during;
     std::vector<std::string> bytes;
-    for (const std::string& name : during) {
-        bytes.push_back(folder.Read(name));
+    for (const std::string& name : folder.Names()) {
+        if (name != platform::FolderLock::kLockFileName) { // readable by nobody
+            during.push_back(name);
+            bytes.push_back(folder.Read(name));
+        }
     }
 
     const std::string message = "razidediz-convert: " + folder.Path() + ": " + folder.Path() +
@@ -151,7 +155,10 @@ TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNoth
         EXPECT_EQ(std::string(failure.what()),
                   folder.Path() + " is being converted by another run; nothing was changed");
     }
-    EXPECT_EQ(folder.Names(), during);
+    std::vector<std::string> now = during;
+    now.push_back(platform::FolderLock::kLockFileName);
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(folder.Names(), now);
     for (std::size_t i = 0; i < during.size(); ++i) {
         ASSERT_EQ(folder.Read(during[i]), bytes[i]) << during[i];
     }
