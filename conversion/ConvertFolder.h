@@ -8,6 +8,7 @@
 
 namespace conversion {
 
+class ChangedFiles;
 class LogValidator;
 
 // The names of a folder's files, read by position (0 first). The caller
@@ -79,8 +80,12 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
 // hears of a file only if that file was read to its end.
 // It fails at once with kFolderInUse while another process runs in the
 // folder, and keeps no run from starting.
+// `earlier`, when given, holds what the checks of the folders before this one
+// in the same run found would change, and takes this folder's: the run
+// converts folders one after the other, so a file that an earlier folder's
+// run converts reads as converted here.
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer,
-                 LogValidator* validator = nullptr);
+                 LogValidator* validator = nullptr, ChangedFiles* earlier = nullptr);
 
 } // namespace conversion

@@ -199,6 +199,64 @@ TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
     }
 }
 
+// The lines of a report, with what the check's words say in the run's: a
+// check's lines are the run's, "would change" for "changed", and it lists no
+// file that stays unchanged.
+std::vector<std::string> AsTheRunSaysIt(const std::string& report, bool check) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = report.find('\n', from)) != std::string::npos; from = end + 1) {
+        std::string line = report.substr(from, end - from);
+        if (!check && line.ends_with(": unchanged")) {
+            continue;
+        }
+        for (const auto& [checkWords, runWords] :
+             {std::pair<std::string, std::string>{" checked, ", " converted, "},
+              {" would change, ", " changed, "},
+              {": would change: ", ": "}}) {
+            if (const std::size_t at = line.find(checkWords); check && at != std::string::npos) {
+                line.replace(at, checkWords.size(), runWords);
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A folder given twice, under its own name or through a link, or a second
+// folder that holds another hard link of one of its logs: the run converts a
+// log at its first listing and finds it converted at the next, and the check
+// says so too.
+TEST(ConvertToolTest, CheckOfAFolderListedTwiceSaysWhatTheRunDoes) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"D", "D"}, {"D", "link to D"}, {"link to D", "D", "D"}, {"D", "E"}};
+    for (const std::vector<std::string>& given : cases) {
+        FileTestFolder top;
+        ASSERT_EQ(::mkdir(top.PathOf("D").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(top.PathOf("E").c_str(), 0755), 0);
+        top.Write("D/a.log", "QSO; 1\n");
+        top.Write("D/b.log", "QSO: 2\r\n\r\n");
+        ASSERT_EQ(::symlink("D", top.PathOf("link to D").c_str()), 0);
+        ASSERT_EQ(::link(top.PathOf("D/a.log").c_str(), top.PathOf("E/h.log").c_str()), 0);
+        std::vector<std::string> arguments;
+        for (const std::string& folder : given) {
+            arguments.push_back(top.PathOf(folder));
+        }
+        SCOPED_TRACE(testing::PrintToString(given));
+        arguments.insert(arguments.begin(), "--check");
+        const ToolRun check = RunTool(arguments);
+        arguments.erase(arguments.begin());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(check.err + run.err, "");
+        EXPECT_EQ(AsTheRunSaysIt(check.out, true), AsTheRunSaysIt(run.out, false));
+        // The first listing changes a.log, no later one anything.
+        const std::size_t first = run.out.find(" 1 changed, ");
+        EXPECT_NE(first, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(" 1 changed, ", first + 1), std::string::npos) << run.out;
+    }
+}
+
 // A folder whose second log holds data after its end marker, and a folder
 // after it.
 struct FailingFolders {
