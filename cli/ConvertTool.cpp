@@ -80,7 +80,7 @@ struct ListedFolder {
 int ResolveAll(const std::vector<std::string>& given, std::vector<ListedFolder>& folders) {
     for (const std::string& path : given) {
         ListedFolder listed;
-        int status = platform::ResolveFolder(path, listed.folder);
+        int status = platform::ResolveFolderToConvert(path, listed.folder);
         if (status == 0) {
             status = platform::ListFolderFiles(listed.folder, listed.names);
         }

@@ -2,6 +2,7 @@
 #include "tests/support/FileTestFolder.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -477,6 +478,88 @@ TEST(ConvertToolTest, ResolvesARelativeFolder) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(parent.Read("logs/a.log"), "a\r\n\r\n");
+}
+
+// A chain of folders below `top` whose deepest one has a longer path than
+// the system takes in one call: made and removed through descriptors, level
+// by level, as no path to it can be.
+class DeepFolder {
+public:
+    static constexpr int kLevels = 25; // over 5,000 characters
+    const std::string m_level = std::string(200, 'd');
+
+    explicit DeepFolder(const std::string& top) {
+        m_chain.push_back(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (int level = 0; level < kLevels && m_chain.back() >= 0; ++level) {
+            ::mkdirat(m_chain.back(), m_level.c_str(), 0755);
+            m_chain.push_back(
+                ::openat(m_chain.back(), m_level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        }
+    }
+    ~DeepFolder() {
+        ::unlinkat(m_chain.back(), "a.log", 0);
+        for (std::size_t level = m_chain.size() - 1; level > 0; --level) {
+            ::close(m_chain[level]);
+            ::unlinkat(m_chain[level - 1], m_level.c_str(), AT_REMOVEDIR);
+        }
+        ::close(m_chain.front());
+    }
+    bool Made() const { return m_chain.size() == kLevels + 1 && m_chain.back() >= 0; }
+    void Write(const std::string& bytes) const {
+        const int log = ::openat(m_chain.back(), "a.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(log, 0);
+        ASSERT_EQ(::write(log, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(log);
+    }
+    std::string Read() const {
+        const int log = ::openat(m_chain.back(), "a.log", O_RDONLY);
+        std::string bytes(100, '\0');
+        const ssize_t done = ::read(log, bytes.data(), bytes.size());
+        ::close(log);
+        return bytes.substr(0, done < 0 ? 0 : static_cast<std::size_t>(done));
+    }
+
+private:
+    std::vector<int> m_chain;
+};
+
+// A folder deeper than that limit, named from the folder above it or as "."
+// from within it, is converted (and checked) all the same.
+TEST(ConvertToolTest, FolderDeeperThanThePathLimitIsConverted) {
+    FileTestFolder top;
+    const DeepFolder deep(top.Path());
+    ASSERT_TRUE(deep.Made());
+    struct Case {
+        int levels; // where the tool starts, below `top`
+        std::string folder;
+        std::string shown;
+    };
+    const Case cases[] = {{DeepFolder::kLevels, ".", "."},
+                          {DeepFolder::kLevels - 1, deep.m_level + "/", deep.m_level}};
+    // The shell goes down level by level, as no path to the folder is taken.
+    const std::string descend = "for ((i = 0; i < $1; ++i)); do cd \"$2\" || exit 9; done; "
+                                "shift 2; exec \"$0\" \"$@\"";
+    const std::string lines = "1 LF, 0 CR, 0 CR LF line ends; 1 \"QSO;\" line repaired; CR LF "
+                              "added at the end\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_NO_FATAL_FAILURE(deep.Write("QSO; 1\n"));
+        const auto tool = [&](const std::vector<std::string>& arguments) {
+            std::vector<std::string> command = {"-c", descend, RAZIDEDIZ_CONVERT,
+                                                std::to_string(c.levels), deep.m_level};
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            return ChildProcess("/bin/bash", command, {top.Path(), false, {}}).Wait();
+        };
+        const ToolRun check = tool({"--check", c.folder});
+        EXPECT_EQ(check.err, "");
+        EXPECT_EQ(check.out, "a.log: would change: " + lines + c.shown +
+                                 ": 1 file checked, 1 would change, 0 unchanged\n");
+        const ToolRun run = tool({c.folder});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "a.log: " + lines + c.shown + ": 1 file converted, 1 changed, 0 unchanged\n");
+        EXPECT_EQ(deep.Read(), "QSO: 1\r\n\r\n");
+    }
 }
 
 TEST(ConvertToolTest, FolderThatStartsWithADashGoesAfterTheSeparator) {
