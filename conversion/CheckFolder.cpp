@@ -57,9 +57,9 @@ private:
 
     // Another name of a file that the run will have converted by then (a
     // hard link, a symbolic link to it, the same file in a folder listed
-    // again): the run reads the converted file under this name. It is checked all the same, for what would refuse it
-    // and for the validation of its lines; nothing was renamed, so it keeps
-    // its identity.
+    // again): the run reads the converted file under this name. It is
+    // checked all the same, for what would refuse it and for the validation
+    // of its lines; nothing was renamed, so it keeps its identity.
     bool PutInPlaceFirst(const platform::FileStatus& identity) override {
         m_readsConverted = m_changed.Holds(identity);
         return false;
@@ -142,7 +142,8 @@ void CheckFolder(const std::string& folder, const FileNameList& names, ProgressP
     }
     WorkPump pump(pumpEvents);
     ChangedFiles ownChanges;
-    Check check(platform::Files(), folder, pump, validator, earlier != nullptr ? *earlier : ownChanges);
+    Check check(platform::Files(), folder, pump, validator,
+                earlier != nullptr ? *earlier : ownChanges);
     while (matching.Next()) {
         const std::size_t index = matching.Index();
         const std::string name = matching.Name();

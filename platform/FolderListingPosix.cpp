@@ -89,10 +89,6 @@ int ListSorted(const std::string& folder, EntryKind wanted, std::vector<std::str
     return 0;
 }
 
-} // namespace
-
-namespace {
-
 // Whether the folder at `path` may be entered: a folder (after links), which
 // making it the current folder would allow, as that takes search permission.
 int CheckEnterable(const char* path) {

@@ -17,8 +17,7 @@ namespace {
 // the folder busy.
 constexpr int kAttempts = 8;
 
-template <typename Call>
-int Retried(Call call) {
+template <typename Call> int Retried(Call call) {
     int result;
     do {
         result = call();
@@ -69,8 +68,9 @@ int MayChange(int folder, bool& may) {
 // that nobody else can open it at all. Its owner and group are the folder's
 // where this process may give them (root; a member of the folder's group).
 void GiveFolderAccess(int lockFile, const struct stat& folder) {
-    bool folderGroup = ::fchown(lockFile, ::geteuid() == 0 ? folder.st_uid : static_cast<uid_t>(-1),
-                                folder.st_gid) == 0;
+    const bool folderGroup =
+        ::fchown(lockFile, ::geteuid() == 0 ? folder.st_uid : static_cast<uid_t>(-1),
+                 folder.st_gid) == 0;
     mode_t mode = S_IWUSR;
     if (folderGroup && (folder.st_mode & S_IWGRP) != 0) {
         mode |= S_IWGRP;

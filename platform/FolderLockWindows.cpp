@@ -37,8 +37,8 @@ int MutexName(const std::string& folder, std::wstring& name) {
     if (!known) {
         return status;
     }
-    name = L"Local\\razidediz-folder-" + std::to_wstring(information.dwVolumeSerialNumber) +
-           L"-" + std::to_wstring(information.nFileIndexHigh) + L"-" +
+    name = L"Local\\razidediz-folder-" + std::to_wstring(information.dwVolumeSerialNumber) + L"-" +
+           std::to_wstring(information.nFileIndexHigh) + L"-" +
            std::to_wstring(information.nFileIndexLow);
     return 0;
 }

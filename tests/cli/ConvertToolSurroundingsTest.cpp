@@ -178,7 +178,8 @@ TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNoth
 TEST(ConvertToolSurroundingsTest, LocksOfAReaderKeepNoRunOrCheckOut) {
     const std::string lockFile = platform::FolderLock::kLockFileName;
     for (const bool onLockFile : {false, true}) {
-        SCOPED_TRACE(onLockFile ? "a read lock on a lock file left behind" : "a lock on the folder");
+        SCOPED_TRACE(onLockFile ? "a read lock on a lock file left behind"
+                                : "a lock on the folder");
         FileTestFolder folder;
         const std::vector<std::string> names = WriteLogs(folder, 3);
         int reader = -1;

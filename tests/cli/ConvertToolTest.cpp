@@ -557,7 +557,8 @@ TEST(ConvertToolTest, FolderDeeperThanThePathLimitIsConverted) {
         const ToolRun run = tool({c.folder});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, "a.log: " + lines + c.shown + ": 1 file converted, 1 changed, 0 unchanged\n");
+        EXPECT_EQ(run.out,
+                  "a.log: " + lines + c.shown + ": 1 file converted, 1 changed, 0 unchanged\n");
         EXPECT_EQ(deep.Read(), "QSO: 1\r\n\r\n");
     }
 }

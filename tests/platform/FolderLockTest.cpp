@@ -19,16 +19,16 @@ struct Sides {
 
 // A check's look and a run's take, in another thread.
 Sides FromAnotherThread(const std::string& folder) {
-    return std::async(std::launch::async, [&] {
-               Sides sides;
-               sides.status = platform::FolderLock::LookForRun(folder, sides.lookBusy);
-               platform::FolderLock second;
-               if (sides.status == 0) {
-                   sides.status = second.Take(folder, sides.takeBusy);
-               }
-               return sides;
-           })
-        .get();
+    const auto lookAndTake = [&] {
+        Sides sides;
+        sides.status = platform::FolderLock::LookForRun(folder, sides.lookBusy);
+        platform::FolderLock second;
+        if (sides.status == 0) {
+            sides.status = second.Take(folder, sides.takeBusy);
+        }
+        return sides;
+    };
+    return std::async(std::launch::async, lookAndTake).get();
 }
 
 TEST(FolderLockTest, RunKeepsRunsAndChecksOutUntilItEnds) {
