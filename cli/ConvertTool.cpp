@@ -80,7 +80,7 @@ struct ListedFolder {
 int ResolveAll(const std::vector<std::string>& given, std::vector<ListedFolder>& folders) {
     for (const std::string& path : given) {
         ListedFolder listed;
-        int status = platform::ResolveFolder(path, listed.folder);
+        int status = platform::ResolveFolderToConvert(path, listed.folder);
         if (status == 0) {
             status = platform::ListFolderFiles(listed.folder, listed.names);
         }
@@ -118,6 +118,9 @@ int ConvertFolders(const CommandLine& commandLine) {
     ProgressBar bar(platform::StandardError(), report && platform::StandardErrorIsTerminal(),
                     platform::StandardErrorColumns());
     bool anyFound = false; // a file would change or would fail, or a finding
+    // A file that an earlier folder's run converts is converted when a later
+    // listing of it comes (the same folder given twice, a link to it).
+    conversion::ChangedFiles changed;
     for (ListedFolder& listed : folders) {
         FolderCounts counts;
         std::string current;
@@ -125,7 +128,7 @@ int ConvertFolders(const CommandLine& commandLine) {
             conversion::ThrowIfInterrupted();
             counts = RunFolder(listed.folder, std::move(listed.names), mode, bar,
                                report ? &platform::StandardOutput() : nullptr,
-                               platform::StandardError(), current);
+                               platform::StandardError(), current, changed);
         } catch (const conversion::Interrupted& interrupted) {
             StopAtFailure(bar, listed.folder, current, interrupted);
             return kExitInterruptedBase + interrupted.Signal();

@@ -134,7 +134,7 @@ private:
 
 FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, FolderMode mode,
                        ProgressBar& bar, std::ostream* report, std::ostream& failures,
-                       std::string& current) {
+                       std::string& current, conversion::ChangedFiles& changed) {
     const conversion::PackedNameList list(std::move(names));
     Reporter reporter(list, mode, bar, report, failures, current);
     conversion::LogValidator validator(reporter);
@@ -144,7 +144,8 @@ FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, F
             reporter.Validating(validator);
         }
         conversion::CheckFolder(
-            folder, list, reporter, [] {}, reporter, mode.m_validate ? &validator : nullptr);
+            folder, list, reporter, [] {}, reporter, mode.m_validate ? &validator : nullptr,
+            &changed);
     } else if (mode.m_validate) {
         conversion::ValidateFolder(
             folder, list, reporter, [] {}, validator, reporter);

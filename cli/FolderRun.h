@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ProgressBar.h"
+#include "conversion/ChangedFiles.h"
 #include "platform/PackedNames.h"
 
 #include <cstddef>
@@ -42,8 +43,11 @@ struct FolderMode {
 // `current` is the name of the file that a failure ending the run is about:
 // the file that the run is on (empty before the first), or an earlier one
 // whose replacement failed.
+// `changed` carries what the checks of the folders before this one found
+// would change, so that a file listed again reads as the run finds it then:
+// converted (conversion::CheckFolder).
 FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, FolderMode mode,
                        ProgressBar& bar, std::ostream* report, std::ostream& failures,
-                       std::string& current);
+                       std::string& current, conversion::ChangedFiles& changed);
 
 } // namespace cli

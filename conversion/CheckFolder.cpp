@@ -1,3 +1,4 @@
+#include "conversion/ChangedFiles.h"
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
 #include "conversion/FileConversion.h"
@@ -13,11 +14,9 @@
 #include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace conversion {
 
@@ -38,9 +37,9 @@ FileReport ReportOfConverted(const FileReport& conversion) {
 class Check : private WritingSteps {
 public:
     Check(platform::FileApi& files, const std::string& folder, WorkPump& pump,
-          LogValidator* validator)
+          LogValidator* validator, ChangedFiles& changed)
         : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
-          m_validator(validator) {}
+          m_validator(validator), m_changed(changed) {}
 
     // What the run would do to the file, into `report`; or why it would skip
     // the file.
@@ -57,14 +56,12 @@ private:
     void Begin() override {}
 
     // Another name of a file that the run will have converted by then (a
-    // hard link, a symbolic link to it): the run reads the converted file
-    // under this name. It is checked all the same, for what would refuse it
-    // and for the validation of its lines; nothing was renamed, so it keeps
-    // its identity.
+    // hard link, a symbolic link to it, the same file in a folder listed
+    // again): the run reads the converted file under this name. It is
+    // checked all the same, for what would refuse it and for the validation
+    // of its lines; nothing was renamed, so it keeps its identity.
     bool PutInPlaceFirst(const platform::FileStatus& identity) override {
-        m_readsConverted = std::any_of(
-            m_changed.begin(), m_changed.end(),
-            [&](const platform::FileStatus& changed) { return SameFile(changed, identity); });
+        m_readsConverted = m_changed.Holds(identity);
         return false;
     }
 
@@ -112,12 +109,12 @@ private:
     void KeepBytes(FileInHand& file) override {
         m_report = file.m_report;
         if (m_report.Changes()) {
-            m_changed.push_back(file.m_file.m_identity);
+            m_changed.Add(file.m_file.m_identity);
         }
     }
     void Replace(FileInHand& file) override {
         m_report = file.m_report;
-        m_changed.push_back(file.m_file.m_identity);
+        m_changed.Add(file.m_file.m_identity);
     }
 
     platform::FileApi& m_files;
@@ -125,7 +122,7 @@ private:
     const RunFolders& m_folders;
     LogValidator* m_validator;
     std::optional<int> m_scratchStatus;
-    std::vector<platform::FileStatus> m_changed; // the files that the run would change
+    ChangedFiles& m_changed; // the files that the run would change, earlier folders' too
     // Of the file in hand.
     bool m_readsConverted = false;
     bool m_clearsReadOnly = false;
@@ -136,15 +133,17 @@ private:
 } // namespace
 
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                 const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator) {
+                 const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator,
+                 ChangedFiles* earlier) {
     RunningFlag running;
     MatchingNames matching(names);
-    platform::FolderLock lock;
     if (!matching.Empty()) {
-        LockFolder(lock, folder, false);
+        RefuseWhileConverted(folder);
     }
     WorkPump pump(pumpEvents);
-    Check check(platform::Files(), folder, pump, validator);
+    ChangedFiles ownChanges;
+    Check check(platform::Files(), folder, pump, validator,
+                earlier != nullptr ? *earlier : ownChanges);
     while (matching.Next()) {
         const std::size_t index = matching.Index();
         const std::string name = matching.Name();

@@ -265,7 +265,7 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
     MatchingNames matching(names);
     platform::FolderLock lock;
     if (!matching.Empty()) {
-        LockFolder(lock, folder, true);
+        LockFolder(lock, folder);
     }
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.

@@ -8,6 +8,7 @@
 
 namespace conversion {
 
+class ChangedFiles;
 class LogValidator;
 
 // The names of a folder's files, read by position (0 first). The caller
@@ -61,7 +62,7 @@ using EventPump = std::function<void()>;
 // one. A call made while a run
 // is going on (through the event pump) fails with
 // "A conversion is already running" and changes nothing; a run while another
-// process runs (or checks) in the folder fails at once with kFolderInUse
+// process runs in the folder fails at once with kFolderInUse
 // (conversion/FolderInUse.h) and changes nothing. A file that is not text
 // (conversion/TextCheck.h) is skipped: nothing of it changes, `observer`
 // hears of it (FileSkipped) and the run goes on.
@@ -85,9 +86,13 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
 // first step, so that it has ended (LogValidator::Ended) when the observer
 // hears of a file only if that file was read to its end.
 // It fails at once with kFolderInUse while another process runs in the
-// folder.
+// folder, and keeps no run from starting.
+// `earlier`, when given, holds what the checks of the folders before this one
+// in the same run found would change, and takes this folder's: the run
+// converts folders one after the other, so a file that an earlier folder's
+// run converts reads as converted here.
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer,
-                 LogValidator* validator = nullptr);
+                 LogValidator* validator = nullptr, ChangedFiles* earlier = nullptr);
 
 } // namespace conversion

@@ -10,7 +10,8 @@ std::string WithPath(const char* pattern, const std::string& path) {
     return at == std::string::npos ? text : text.replace(at, 2, path);
 }
 
-FileFailure::FileFailure(const char* pattern, std::string path)
-    : std::runtime_error(WithPath(pattern, path)), m_pattern(pattern), m_path(std::move(path)) {}
+FileFailure::FileFailure(std::string pattern, std::string path)
+    : std::runtime_error(WithPath(pattern.c_str(), path)), m_pattern(std::move(pattern)),
+      m_path(std::move(path)) {}
 
 } // namespace conversion

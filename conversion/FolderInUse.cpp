@@ -5,12 +5,30 @@
 
 namespace conversion {
 
-void LockFolder(platform::FolderLock& lock, const std::string& folder, bool exclusive) {
-    bool busy = false;
-    ThrowIfFailed(lock.Take(folder, exclusive, busy));
+namespace {
+
+void ThrowIfRefused(int status, bool busy, const std::string& folder) {
+    if (status != 0) {
+        throw FileFailure(std::string(kFolderNotLocked) + IoError(status).what() + kNothingChanged,
+                          folder);
+    }
     if (busy) {
         throw FileFailure(kFolderInUse, folder);
     }
+}
+
+} // namespace
+
+void LockFolder(platform::FolderLock& lock, const std::string& folder) {
+    bool busy = false;
+    const int status = lock.Take(folder, busy);
+    ThrowIfRefused(status, busy, folder);
+}
+
+void RefuseWhileConverted(const std::string& folder) {
+    bool busy = false;
+    const int status = platform::FolderLock::LookForRun(folder, busy);
+    ThrowIfRefused(status, busy, folder);
 }
 
 } // namespace conversion

@@ -10,10 +10,20 @@ namespace conversion {
 inline constexpr const char* kFolderInUse =
     "%s is being converted by another run; nothing was changed";
 
-// Takes `lock` on `folder` before a run changes anything: `exclusive` for the
-// run, shared for its check mode. A second run in a folder says so at once
-// (FileFailure kFolderInUse) rather than breaking the other's leases; a
-// folder that cannot be opened fails with IoError.
-void LockFolder(platform::FolderLock& lock, const std::string& folder, bool exclusive);
+// The message of a folder whose lock against a second run cannot be had for
+// another reason (the folder or its lock file refused); the refusal's text
+// and kNothingChanged follow it.
+inline constexpr const char* kFolderNotLocked = "%s could not be locked against a second run: ";
+inline constexpr const char* kNothingChanged = "; nothing was changed";
+
+// Takes `lock` on `folder` before a run changes anything. A second run in a
+// folder says so at once (FileFailure kFolderInUse) rather than breaking the
+// other's leases; a lock refused for another reason fails with
+// kFolderNotLocked and the refusal's text.
+void LockFolder(platform::FolderLock& lock, const std::string& folder);
+
+// The check's side: fails as LockFolder does while a run holds the lock, and
+// holds nothing itself.
+void RefuseWhileConverted(const std::string& folder);
 
 } // namespace conversion

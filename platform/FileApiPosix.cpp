@@ -1,5 +1,6 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
+#include "platform/FolderFlagsPosix.h"
 
 #include <algorithm>
 #include <atomic>
@@ -598,9 +599,7 @@ public:
     }
 
     int RemovalAllowedIn(FileHandle folder, bool& allowed) override {
-        int flags = 0;
-        allowed =
-            !FileFlagsOf(ToFd(folder), flags) || (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
+        allowed = !FolderKeepsFiles(ToFd(folder));
         return 0;
     }
 

@@ -14,6 +14,13 @@ namespace platform {
 // `folder` unchanged. Never changes the process's current folder.
 int ResolveFolder(const std::string& path, std::string& folder);
 
+// As ResolveFolder, for a folder to convert: one whose absolute path is
+// longer than the system takes in one call (PATH_MAX on POSIX) is named by
+// `path` itself (its trailing separators dropped), relative to the current
+// folder, which the program never changes; everything then opens it through
+// that name. On Windows, where long paths are taken whole, as ResolveFolder.
+int ResolveFolderToConvert(const std::string& path, std::string& folder);
+
 // Lists the files of `folder` that the folder selection window's file list
 // shows: plain names of the regular, non-hidden files, sorted ignoring case
 // by the user's locale. Returns 0 and replaces `names`, or a status and

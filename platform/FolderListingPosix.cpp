@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -88,6 +89,22 @@ int ListSorted(const std::string& folder, EntryKind wanted, std::vector<std::str
     return 0;
 }
 
+// Whether the folder at `path` may be entered: a folder (after links), which
+// making it the current folder would allow, as that takes search permission.
+int CheckEnterable(const char* path) {
+    struct stat status {};
+    if (stat(path, &status) != 0) {
+        return StatusFromSystemError(errno);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return StatusFromSystemError(ENOTDIR);
+    }
+    if (faccessat(AT_FDCWD, path, X_OK, AT_EACCESS) != 0) {
+        return StatusFromSystemError(errno);
+    }
+    return 0;
+}
+
 } // namespace
 
 int ResolveFolder(const std::string& path, std::string& folder) {
@@ -98,19 +115,28 @@ int ResolveFolder(const std::string& path, std::string& folder) {
     if (!resolved) {
         return StatusFromSystemError(errno);
     }
-    struct stat status {};
-    if (stat(resolved.get(), &status) != 0) {
-        return StatusFromSystemError(errno);
-    }
-    if (!S_ISDIR(status.st_mode)) {
-        return StatusFromSystemError(ENOTDIR);
-    }
-    // A folder is entered only where making it the current folder would be
-    // allowed: that takes search permission on it.
-    if (faccessat(AT_FDCWD, resolved.get(), X_OK, AT_EACCESS) != 0) {
-        return StatusFromSystemError(errno);
+    if (const int status = CheckEnterable(resolved.get())) {
+        return status;
     }
     folder = resolved.get();
+    return 0;
+}
+
+int ResolveFolderToConvert(const std::string& path, std::string& folder) {
+    const int status = ResolveFolder(path, folder);
+    if (status != StatusFromSystemError(ENAMETOOLONG) || path.size() >= PATH_MAX) {
+        return status;
+    }
+    // Too deep to be named from the root, and named from here in fewer
+    // characters than the system takes.
+    std::string given = path;
+    while (given.size() > 1 && given.back() == '/') {
+        given.pop_back();
+    }
+    if (const int enterable = CheckEnterable(given.c_str())) {
+        return enterable;
+    }
+    folder = given;
     return 0;
 }
 

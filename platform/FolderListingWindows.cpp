@@ -107,6 +107,10 @@ int ResolveFolder(const std::string& path, std::string& folder) {
     return 0;
 }
 
+int ResolveFolderToConvert(const std::string& path, std::string& folder) {
+    return ResolveFolder(path, folder);
+}
+
 int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
     return ListSorted(folder, false, names);
 }

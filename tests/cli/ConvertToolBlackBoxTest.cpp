@@ -2,6 +2,7 @@
 // logs after a run, the names left in the folder and what is printed.
 
 #include "conversion/NameFilter.h"
+#include "platform/FolderLock.h"
 #include "tests/cli/ToolProcess.h"
 #include "tests/conversion/ResultTable.h"
 #include "tests/support/FileTestFolder.h"
@@ -233,7 +234,8 @@ TEST(ConvertToolBlackBoxTest, LogReplacedWhileItsGroupIsOpenFailsByItsOwnName) {
 // fully converted). A killed run cannot clean up: what it leaves are files of
 // the scratch and replacement name series only, which no name filter picks
 // up, and the next run converts every log and neither touches nor deletes
-// them (a file of such a name may be the user's own).
+// them (a file of such a name may be the user's own). The killed run's lock
+// file keeps nobody out: the next run takes it over and deletes it.
 TEST(ConvertToolBlackBoxTest, RunAfterAKilledRunConvertsEveryLogAndLeavesTheRestAlone) {
     const std::string before = [] {
         std::string text;
@@ -275,7 +277,8 @@ TEST(ConvertToolBlackBoxTest, RunAfterAKilledRunConvertsEveryLogAndLeavesTheRest
     // beside a log (stem-<16 hex digits>.txt).
     const std::regex series(R"(temp(-new|-written)?(-[0-9]+|-[0-9a-f]{16})?\.txt)");
     for (const std::string& name : folder.Names()) {
-        if (std::find(logs.begin(), logs.end(), name) == logs.end()) {
+        if (std::find(logs.begin(), logs.end(), name) == logs.end() &&
+            name != platform::FolderLock::kLockFileName) {
             EXPECT_TRUE(std::regex_match(name, series)) << name;
             EXPECT_FALSE(conversion::MatchesNameFilters(name)) << name;
             Leftover leftover{name, folder.Read(name), {}};

@@ -1,20 +1,25 @@
 // razidediz-convert among other processes and limits: a reader of its report
 // that goes away early, a small limit on open files, a second run in the
-// same folder.
+// same folder, a reader of the folder that holds locks.
 
 #include "conversion/ConvertFolder.h"
 #include "conversion/VectorNameList.h"
+#include "platform/FolderLock.h"
 #include "tests/cli/ToolProcess.h"
 #include "tests/support/FileTestFolder.h"
 #include "tests/support/NoProgress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <exception>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -120,10 +125,13 @@ TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNoth
     // Held still once it has begun (its scratch file is there).
     ASSERT_TRUE(WaitUntil([&] { return folder.Exists("temp.txt"); }));
     ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
-    const std::vector<std::string> during = folder.Names();
+    std::vector<std::string> during;
     std::vector<std::string> bytes;
-    for (const std::string& name : during) {
-        bytes.push_back(folder.Read(name));
+    for (const std::string& name : folder.Names()) {
+        if (name != platform::FolderLock::kLockFileName) { // readable by nobody
+            during.push_back(name);
+            bytes.push_back(folder.Read(name));
+        }
     }
 
     const std::string message = "razidediz-convert: " + folder.Path() + ": " + folder.Path() +
@@ -147,7 +155,10 @@ TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNoth
         EXPECT_EQ(std::string(failure.what()),
                   folder.Path() + " is being converted by another run; nothing was changed");
     }
-    EXPECT_EQ(folder.Names(), during);
+    std::vector<std::string> now = during;
+    now.push_back(platform::FolderLock::kLockFileName);
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(folder.Names(), now);
     for (std::size_t i = 0; i < during.size(); ++i) {
         ASSERT_EQ(folder.Read(during[i]), bytes[i]) << during[i];
     }
@@ -158,6 +169,126 @@ TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNoth
     EXPECT_EQ(run.err, "");
     ExpectAllConverted(folder, names);
     EXPECT_EQ(RunTool({"--quiet", folder.Path()}).status, 0) << "the lock ends with its run";
+}
+
+// Whoever may only read a folder cannot keep its runs out: neither a lock on
+// the folder itself, nor a read lock on a lock file that a killed run left
+// behind (readable where the file system gives every file the same
+// permissions, as FAT does). The run and its check go on.
+TEST(ConvertToolSurroundingsTest, LocksOfAReaderKeepNoRunOrCheckOut) {
+    const std::string lockFile = platform::FolderLock::kLockFileName;
+    for (const bool onLockFile : {false, true}) {
+        SCOPED_TRACE(onLockFile ? "a read lock on a lock file left behind"
+                                : "a lock on the folder");
+        FileTestFolder folder;
+        const std::vector<std::string> names = WriteLogs(folder, 3);
+        int reader = -1;
+        if (onLockFile) {
+            folder.Write(lockFile, "");
+            ASSERT_EQ(::chmod(folder.PathOf(lockFile).c_str(), 0644), 0);
+            reader = ::open(folder.PathOf(lockFile).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(reader, 0);
+            struct flock range {};
+            range.l_type = F_RDLCK;
+            range.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &range), 0);
+        } else {
+            reader = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(reader, 0);
+            ASSERT_EQ(::flock(reader, LOCK_EX | LOCK_NB), 0);
+        }
+        const ToolRun check = RunTool({"--check", "--quiet", folder.Path()});
+        EXPECT_EQ(check.status, 1) << "logs that would change";
+        EXPECT_EQ(check.err, "");
+        const ToolRun run = RunTool({"--quiet", folder.Path()});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        ::close(reader);
+        for (const std::string& name : names) {
+            EXPECT_EQ(folder.Read(name), kLogAfter) << name;
+        }
+    }
+}
+
+// A lock that cannot be had for another reason than another run says why,
+// in the run and in its check alike, and nothing changes.
+TEST(ConvertToolSurroundingsTest, LockThatCannotBeHadSaysWhy) {
+    FileTestFolder folder;
+    WriteLogs(folder, 1);
+    const std::string lockFile = platform::FolderLock::kLockFileName;
+    ASSERT_EQ(::mkdir(folder.PathOf(lockFile).c_str(), 0700), 0);
+    for (const bool check : {false, true}) {
+        const ToolRun run = RunTool(check ? std::vector<std::string>{"--check", folder.Path()}
+                                          : std::vector<std::string>{folder.Path()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "razidediz-convert: " + folder.Path() + ": " + folder.Path() +
+                               " could not be locked against a second run: I/O error 1021 (Is "
+                               "a directory); nothing was changed.\n");
+    }
+    EXPECT_EQ(folder.Read("log1000.log"), kLogBefore);
+}
+
+// Another user who may only read root's folder: that user cannot open the
+// lock file of a run going on there, for writing or for reading, and a lock
+// on the folder keeps no run out.
+TEST(ConvertToolSurroundingsTest, AnotherUserCannotTouchTheLockAsRoot) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "another user takes root to be";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    FileTestFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    const std::vector<std::string> names = WriteLogs(folder, 1000);
+    ChildProcess first(RAZIDEDIZ_CONVERT, {"--quiet", folder.Path()});
+    ASSERT_TRUE(WaitUntil([&] { return folder.Exists("temp.txt"); }));
+    ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
+    ASSERT_TRUE(folder.Exists(platform::FolderLock::kLockFileName));
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        // 10 + the step that went wrong; otherwise it holds its lock on the
+        // folder until it is killed.
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
+            ::_exit(10);
+        }
+        const std::string lockFile = folder.PathOf(platform::FolderLock::kLockFileName);
+        for (const int access : {O_RDONLY, O_WRONLY}) {
+            if (::open(lockFile.c_str(), access) >= 0 || errno != EACCES) {
+                ::_exit(11);
+            }
+        }
+        const int held = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0) {
+            ::_exit(12);
+        }
+        if (::write(ready[1], "x", 1) != 1) {
+            ::_exit(13);
+        }
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool holding = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ASSERT_EQ(::kill(first.Pid(), SIGCONT), 0);
+    const ToolRun run = first.Wait();
+    EXPECT_EQ(run.status, 0);
+    if (holding) {
+        const ToolRun again = RunTool({"--quiet", folder.Path()});
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(again.err, "");
+        ::kill(reader, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(holding) << "the reader ended with " << WEXITSTATUS(status);
+    ExpectAllConverted(folder, names);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/support/FileTestFolder.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -196,6 +197,64 @@ TEST(ConvertToolTest, CheckChangesNothingAndTellsByItsStatus) {
         EXPECT_EQ(run.out, expected + folder.Path() + c.summary + "\n");
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(Take(folder) == before) << "bytes, modes, times or names changed";
+    }
+}
+
+// The lines of a report, with what the check's words say in the run's: a
+// check's lines are the run's, "would change" for "changed", and it lists no
+// file that stays unchanged.
+std::vector<std::string> AsTheRunSaysIt(const std::string& report, bool check) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = report.find('\n', from)) != std::string::npos; from = end + 1) {
+        std::string line = report.substr(from, end - from);
+        if (!check && line.ends_with(": unchanged")) {
+            continue;
+        }
+        for (const auto& [checkWords, runWords] :
+             {std::pair<std::string, std::string>{" checked, ", " converted, "},
+              {" would change, ", " changed, "},
+              {": would change: ", ": "}}) {
+            if (const std::size_t at = line.find(checkWords); check && at != std::string::npos) {
+                line.replace(at, checkWords.size(), runWords);
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A folder given twice, under its own name or through a link, or a second
+// folder that holds another hard link of one of its logs: the run converts a
+// log at its first listing and finds it converted at the next, and the check
+// says so too.
+TEST(ConvertToolTest, CheckOfAFolderListedTwiceSaysWhatTheRunDoes) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"D", "D"}, {"D", "link to D"}, {"link to D", "D", "D"}, {"D", "E"}};
+    for (const std::vector<std::string>& given : cases) {
+        FileTestFolder top;
+        ASSERT_EQ(::mkdir(top.PathOf("D").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(top.PathOf("E").c_str(), 0755), 0);
+        top.Write("D/a.log", "QSO; 1\n");
+        top.Write("D/b.log", "QSO: 2\r\n\r\n");
+        ASSERT_EQ(::symlink("D", top.PathOf("link to D").c_str()), 0);
+        ASSERT_EQ(::link(top.PathOf("D/a.log").c_str(), top.PathOf("E/h.log").c_str()), 0);
+        std::vector<std::string> arguments;
+        for (const std::string& folder : given) {
+            arguments.push_back(top.PathOf(folder));
+        }
+        SCOPED_TRACE(testing::PrintToString(given));
+        arguments.insert(arguments.begin(), "--check");
+        const ToolRun check = RunTool(arguments);
+        arguments.erase(arguments.begin());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(check.err + run.err, "");
+        EXPECT_EQ(AsTheRunSaysIt(check.out, true), AsTheRunSaysIt(run.out, false));
+        // The first listing changes a.log, no later one anything.
+        const std::size_t first = run.out.find(" 1 changed, ");
+        EXPECT_NE(first, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(" 1 changed, ", first + 1), std::string::npos) << run.out;
     }
 }
 
@@ -419,6 +478,89 @@ TEST(ConvertToolTest, ResolvesARelativeFolder) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(parent.Read("logs/a.log"), "a\r\n\r\n");
+}
+
+// A chain of folders below `top` whose deepest one has a longer path than
+// the system takes in one call: made and removed through descriptors, level
+// by level, as no path to it can be.
+class DeepFolder {
+public:
+    static constexpr int kLevels = 25; // over 5,000 characters
+    const std::string m_level = std::string(200, 'd');
+
+    explicit DeepFolder(const std::string& top) {
+        m_chain.push_back(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (int level = 0; level < kLevels && m_chain.back() >= 0; ++level) {
+            ::mkdirat(m_chain.back(), m_level.c_str(), 0755);
+            m_chain.push_back(
+                ::openat(m_chain.back(), m_level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        }
+    }
+    ~DeepFolder() {
+        ::unlinkat(m_chain.back(), "a.log", 0);
+        for (std::size_t level = m_chain.size() - 1; level > 0; --level) {
+            ::close(m_chain[level]);
+            ::unlinkat(m_chain[level - 1], m_level.c_str(), AT_REMOVEDIR);
+        }
+        ::close(m_chain.front());
+    }
+    bool Made() const { return m_chain.size() == kLevels + 1 && m_chain.back() >= 0; }
+    void Write(const std::string& bytes) const {
+        const int log = ::openat(m_chain.back(), "a.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(log, 0);
+        ASSERT_EQ(::write(log, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(log);
+    }
+    std::string Read() const {
+        const int log = ::openat(m_chain.back(), "a.log", O_RDONLY);
+        std::string bytes(100, '\0');
+        const ssize_t done = ::read(log, bytes.data(), bytes.size());
+        ::close(log);
+        return bytes.substr(0, done < 0 ? 0 : static_cast<std::size_t>(done));
+    }
+
+private:
+    std::vector<int> m_chain;
+};
+
+// A folder deeper than that limit, named from the folder above it or as "."
+// from within it, is converted (and checked) all the same.
+TEST(ConvertToolTest, FolderDeeperThanThePathLimitIsConverted) {
+    FileTestFolder top;
+    const DeepFolder deep(top.Path());
+    ASSERT_TRUE(deep.Made());
+    struct Case {
+        int levels; // where the tool starts, below `top`
+        std::string folder;
+        std::string shown;
+    };
+    const Case cases[] = {{DeepFolder::kLevels, ".", "."},
+                          {DeepFolder::kLevels - 1, deep.m_level + "/", deep.m_level}};
+    // The shell goes down level by level, as no path to the folder is taken.
+    const std::string descend = "for ((i = 0; i < $1; ++i)); do cd \"$2\" || exit 9; done; "
+                                "shift 2; exec \"$0\" \"$@\"";
+    const std::string lines = "1 LF, 0 CR, 0 CR LF line ends; 1 \"QSO;\" line repaired; CR LF "
+                              "added at the end\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_NO_FATAL_FAILURE(deep.Write("QSO; 1\n"));
+        const auto tool = [&](const std::vector<std::string>& arguments) {
+            std::vector<std::string> command = {"-c", descend, RAZIDEDIZ_CONVERT,
+                                                std::to_string(c.levels), deep.m_level};
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            return ChildProcess("/bin/bash", command, {top.Path(), false, {}}).Wait();
+        };
+        const ToolRun check = tool({"--check", c.folder});
+        EXPECT_EQ(check.err, "");
+        EXPECT_EQ(check.out, "a.log: would change: " + lines + c.shown +
+                                 ": 1 file checked, 1 would change, 0 unchanged\n");
+        const ToolRun run = tool({c.folder});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out,
+                  "a.log: " + lines + c.shown + ": 1 file converted, 1 changed, 0 unchanged\n");
+        EXPECT_EQ(deep.Read(), "QSO: 1\r\n\r\n");
+    }
 }
 
 TEST(ConvertToolTest, FolderThatStartsWithADashGoesAfterTheSeparator) {

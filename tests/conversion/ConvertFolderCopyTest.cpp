@@ -1,3 +1,4 @@
+#include "platform/FolderLock.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileApiFaults.h"
@@ -210,6 +211,9 @@ TEST_F(ConvertFolderCopyTest, InPlaceRewriteTiesItsCopyToTheLogBeforeTruncating)
     const std::string tied = "temp-rewrite-" + std::to_string(info.st_ino) + ".txt";
     std::vector<std::string> atTruncation;
     for (const std::string& name : files.m_namesAtTruncation) {
+        if (name == platform::FolderLock::kLockFileName) {
+            continue; // held by the run throughout
+        }
         if (name != "temp.txt" && !name.starts_with("temp-")) {
             atTruncation.push_back(name);
         } else if (name == tied) {

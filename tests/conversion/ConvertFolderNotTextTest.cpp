@@ -3,6 +3,7 @@
 
 #include "conversion/ConvertFolder.h"
 #include "conversion/VectorNameList.h"
+#include "platform/FolderLock.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileTestFolder.h"
 #include "tests/support/NoProgress.h"
@@ -11,7 +12,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace conversion {
@@ -124,19 +127,30 @@ TEST(ConvertFolderNotTextTest, CheckPredictsTheSkipsAndChangesNothing) {
     EXPECT_EQ(folder.Read("a.log"), "QSO; 1\n");
 }
 
+// The only name that such a run makes is its lock file, which it deletes
+// again.
 TEST(ConvertFolderNotTextTest, FolderOfFilesThatAreNotTextGetsNoScratchFile) {
     FileTestFolder folder;
     folder.Write("a.log.gz", "\x1F\x8B\0"s);
-    struct stat info {};
-    ::stat(folder.Path().c_str(), &info);
-    const struct timespec times[2] = {{1000000000, 5}, {1000000000, 5}};
-    ::utimensat(AT_FDCWD, folder.Path().c_str(), times, 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
     NoProgress progress;
     RecordingObserver observer;
     ConvertFolder(
         folder.Path(), VectorNameList({"a.log.gz"}), progress, [] {}, &observer);
-    ::stat(folder.Path().c_str(), &info);
-    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000) << "a name was created or deleted";
+    std::vector<std::string> made;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            made.emplace_back(event->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(made, std::vector<std::string>{platform::FolderLock::kLockFileName});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.log.gz"});
     EXPECT_EQ(observer.m_skipped.size(), 1u);
 }
 
