@@ -43,7 +43,7 @@ public:
     Run(platform::FileApi& files, const std::string& folder, WorkPump& pump, RunObserver* observer)
         : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
           m_flushes(files, m_folders), m_scratch(files), m_pump(pump),
-          m_group(files, m_folders, m_flushes, pump, observer) {}
+          m_group(files, m_folders, m_flushes, pump, observer, m_conversion.Writers()) {}
 
     void ConvertFile(std::size_t index, const std::string& name) {
         m_conversion.ConvertFile(index, name, *this);

@@ -1,5 +1,6 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
+#include "platform/OpenWritersPosix.h"
 
 #include <algorithm>
 #include <atomic>
@@ -673,6 +674,11 @@ public:
         }
         resolved = result.get();
         return 0;
+    }
+
+    int LookAtWriters(OpenWriters& found) override { return LookAtWritersInProc(found); }
+    int HeldForWriting(const OpenWriters& found, const FileStatus& identity, bool& held) override {
+        return HeldForWritingInProc(found, identity, held);
     }
 
     std::uint64_t ProcessUser() override { return ::geteuid(); }
