@@ -169,10 +169,11 @@ public:
     // then on, until the handle is closed, an open of the file for writing or
     // its truncation by anyone breaks the lease, and ReadLeaseHeld says so.
     // Sets `taken`; 0 with `taken` false where no lease can be had (another
-    // user's file without the privilege, a file system without leases); the
-    // status of EAGAIN (IsInUseStatus) when the file is open for writing
-    // elsewhere, this process included. The lease-break signal never ends or
-    // disturbs the process.
+    // user's file without the privilege, a file system without leases, no
+    // thread to spare for taking the lease-break signal); the status of
+    // EAGAIN (IsInUseStatus) when the file is open for writing elsewhere,
+    // this process included. The lease-break signal never ends or disturbs
+    // the process.
     virtual int TakeReadLease(FileHandle handle, bool& taken) = 0;
     // Whether the read lease taken on the handle is still held, unbroken.
     virtual int ReadLeaseHeld(FileHandle handle, bool& held) = 0;
