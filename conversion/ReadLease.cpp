@@ -38,8 +38,8 @@ int WriterLook::Renew() {
 
 int WriterLook::Held(const platform::FileStatus& identity, bool& held) {
     held = false;
-    if (!m_taken) {
-        Renew();
+    if (!m_taken || m_refusal != 0) {
+        Renew(); // a refused look may be granted now
     }
     return m_refusal != 0 ? m_refusal : m_files.HeldForWriting(m_found, identity, held);
 }

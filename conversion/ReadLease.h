@@ -33,12 +33,11 @@ class WriterLook {
 public:
     explicit WriterLook(platform::FileApi& files) : m_files(files) {}
 
-    // Takes a new look; its refusal, or 0. A refused look answers every
-    // question with its refusal.
+    // Takes a new look; its refusal, or 0.
     int Renew();
     // Whether another process of this machine held the file of `identity`
-    // open for writing at the last look (taken now if none was) and still
-    // does; the look's refusal, or 0.
+    // open for writing at the last look (taken now if none was, or if it was
+    // refused) and still does; the look's refusal, or 0.
     int Held(const platform::FileStatus& identity, bool& held);
     // Fails with `message` (a pattern with the path) where Held says so, and
     // with kWritersUnseen where it cannot tell.

@@ -2,6 +2,7 @@
 
 #include "platform/ErrorStatus.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +73,7 @@ void WritersOf(std::int64_t process, OpenWriters& found) {
         if (!FieldOf(fields, "flags:", 8, flags) || (flags & O_ACCMODE) == O_RDONLY) {
             continue;
         }
-        std::uint64_t inode = 0; // not told by older kernels
+        std::uint64_t inode = 0; // not told before Linux 5.14
         static_cast<void>(FieldOf(fields, "ino:", 10, inode));
         found.descriptors.push_back({inode, process, number});
     }
@@ -97,24 +98,31 @@ int LookAtWritersInProc(OpenWriters& found) {
             WritersOf(process, found);
         }
     }
+    // By inode number: each question of a group's files then looks at the
+    // few descriptors of its own number.
+    std::sort(found.descriptors.begin(), found.descriptors.end(),
+              [](const OpenWriters::Descriptor& a, const OpenWriters::Descriptor& b) {
+                  return a.inode < b.inode;
+              });
     return 0;
 }
 
 int HeldForWritingInProc(const OpenWriters& found, const FileStatus& identity, bool& held) {
-    held = false;
-    for (const OpenWriters::Descriptor& descriptor : found.descriptors) {
-        if (descriptor.inode != 0 && descriptor.inode != identity.inode) {
-            continue;
-        }
+    const auto onTheFile = [&identity](const OpenWriters::Descriptor& descriptor) {
         const std::string path = "/proc/" + std::to_string(descriptor.process) + "/fd/" +
                                  std::to_string(descriptor.number);
         struct stat info {};
-        if (::stat(path.c_str(), &info) == 0 && info.st_dev == identity.device &&
-            info.st_ino == identity.inode) {
-            held = true;
-            return 0;
-        }
-    }
+        return ::stat(path.c_str(), &info) == 0 && info.st_dev == identity.device &&
+               info.st_ino == identity.inode;
+    };
+    // Those of an untold inode number come first, then those of the file's.
+    const auto& all = found.descriptors;
+    const auto told = std::find_if(all.begin(), all.end(),
+                                   [](const auto& descriptor) { return descriptor.inode != 0; });
+    const auto [first, last] =
+        std::equal_range(told, all.end(), OpenWriters::Descriptor{identity.inode, 0, 0},
+                         [](const auto& a, const auto& b) { return a.inode < b.inode; });
+    held = std::any_of(all.begin(), told, onTheFile) || std::any_of(first, last, onTheFile);
     return 0;
 }
 

@@ -333,7 +333,8 @@ TEST(WriterWithoutLeaseTest, LoggerThatOpensTheLogDuringTheConversionKeepsItsLat
 }
 
 // Where the other processes cannot be looked at (no /proc), a log without a
-// lease is refused, whether the first look or a later one is refused.
+// lease is refused, whether the looks are refused from the first or from the
+// one right before the replacement on.
 TEST(WriterWithoutLeaseTest, LogWhoseWritersCannotBeLookedForIsLeftAsItIs) {
     for (const int refused : {1, 2}) {
         SCOPED_TRACE(refused);
@@ -341,7 +342,7 @@ TEST(WriterWithoutLeaseTest, LogWhoseWritersCannotBeLookedForIsLeftAsItIs) {
         public:
             explicit RefusedLook(int refused) : m_refused(refused) {}
             int LookAtWriters(platform::OpenWriters& found) override {
-                return ++m_looks == m_refused ? platform::kStatusFileNotFound
+                return ++m_looks >= m_refused ? platform::kStatusFileNotFound
                                               : LeaselessFiles::LookAtWriters(found);
             }
 
