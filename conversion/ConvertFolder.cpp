@@ -45,7 +45,8 @@ public:
         LogValidator* validator)
         : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
           m_flushes(files, m_folders), m_scratch(files), m_pump(pump),
-          m_group(files, m_folders, m_flushes, pump, observer), m_validator(validator) {}
+          m_group(files, m_folders, m_flushes, pump, observer, m_conversion.Writers()),
+          m_validator(validator) {}
 
     void ConvertFile(std::size_t index, const std::string& name) {
         if (m_validator != nullptr) {

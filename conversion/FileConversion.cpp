@@ -83,7 +83,7 @@ void FileConversion::TestWrite(FileInHand& file, WritingSteps& steps) {
         file.m_leased = false;
         return;
     }
-    file.m_leased = TakeReadLease(m_files, file.m_reading.Handle(), file.m_file);
+    file.m_leased = TakeReadLease(m_files, file.m_reading.Handle(), file.m_file, m_writers);
 }
 
 void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {

@@ -4,6 +4,7 @@
 #include "conversion/FileIdentity.h"
 #include "conversion/FileReport.h"
 #include "conversion/LineFile.h"
+#include "conversion/ReadLease.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunFolders.h"
 #include "conversion/ScopedRemoval.h"
@@ -111,6 +112,7 @@ public:
     void ConvertFile(std::size_t index, const std::string& name, WritingSteps& steps);
 
     RunFolders& Folders() { return m_folders; }
+    WriterLook& Writers() { return m_writers; }
     // The folder of the run, with its separator.
     const std::string& Prefix() const { return m_prefix; }
     // Room for a part of a line, for the passes.
@@ -130,6 +132,7 @@ private:
     const std::string m_prefix;
     RunFolders m_folders; // outlives everything that deletes through it
     WorkPump& m_pump;
+    WriterLook m_writers{m_files};
     // The channel on each file in turn: its buffer is taken once for the run.
     LineFile m_originalLines{m_files, LineFile::kRunBufferSize};
     CheckBlock m_checked; // the readability check's, kept for the run

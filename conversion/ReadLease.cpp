@@ -30,14 +30,41 @@ int RetriedWhileInUse(const std::function<int()>& take) {
     return status;
 }
 
-bool TakeReadLease(platform::FileApi& files, platform::FileHandle reading,
-                   const ResolvedFile& file) {
+int WriterLook::Renew() {
+    m_refusal = m_files.LookAtWriters(m_found);
+    m_taken = true;
+    return m_refusal;
+}
+
+int WriterLook::Held(const platform::FileStatus& identity, bool& held) {
+    held = false;
+    if (!m_taken || m_refusal != 0) {
+        Renew(); // a refused look may be granted now
+    }
+    return m_refusal != 0 ? m_refusal : m_files.HeldForWriting(m_found, identity, held);
+}
+
+void WriterLook::RefuseHeld(const ResolvedFile& file, const char* message) {
+    bool held = false;
+    if (Held(file.m_identity, held) != 0) {
+        throw FileFailure(kWritersUnseen, file.m_path);
+    }
+    if (held) {
+        throw FileFailure(message, file.m_path);
+    }
+}
+
+bool TakeReadLease(platform::FileApi& files, platform::FileHandle reading, const ResolvedFile& file,
+                   WriterLook& writers) {
     bool taken = false;
     if (const int status = RetriedWhileInUse([&] { return files.TakeReadLease(reading, taken); })) {
         if (platform::IsInUseStatus(status)) {
             throw FileFailure(kCannotOpenFile, file.m_path);
         }
         throw IoError(status);
+    }
+    if (!taken) {
+        writers.RefuseHeld(file, kCannotOpenFile);
     }
     return taken;
 }

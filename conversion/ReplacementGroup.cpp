@@ -75,9 +75,10 @@ std::size_t ReplacementGroup::MostFiles() {
 }
 
 ReplacementGroup::ReplacementGroup(platform::FileApi& files, const RunFolders& folders,
-                                   FolderFlushes& flushes, WorkPump& pump, RunObserver* observer)
+                                   FolderFlushes& flushes, WorkPump& pump, RunObserver* observer,
+                                   WriterLook& writers)
     : m_files(files), m_folders(folders), m_flushes(flushes), m_pump(pump), m_observer(observer),
-      m_groupFiles(MostFiles()) {
+      m_writers(writers), m_groupFiles(MostFiles()) {
     m_pending.reserve(m_groupFiles);
 }
 
@@ -107,6 +108,14 @@ bool ReplacementGroup::Replaces(const platform::FileStatus& identity) const {
 
 void ReplacementGroup::Finish() {
     FlushCopies();
+    // After the flush, which may take long: a writer that opened a file
+    // without a lease since its conversion began is found at this look (a
+    // refused look fails each such file at its replacement).
+    if (std::any_of(m_pending.begin(), m_pending.end(), [](const PendingFile& pending) {
+            return !pending.m_leased && !pending.m_replacement.empty();
+        })) {
+        static_cast<void>(m_writers.Renew());
+    }
     for (PendingFile& pending : m_pending) {
         if (!pending.m_replacement.empty()) {
             try {
@@ -168,6 +177,10 @@ std::string ReplacementGroup::SettleReplaced(bool pumping) {
     }
     if (leaseless) {
         std::this_thread::sleep_for(kLeaselessGrace);
+        // One that opened it and holds it open, writing nothing yet, is
+        // seen by a look at the other processes (a refused look keeps the
+        // replaced files).
+        static_cast<void>(m_writers.Renew());
     } else if (replaced) {
         std::this_thread::sleep_until(m_lastExchange + kLeasedGrace);
     }
@@ -255,6 +268,8 @@ void ReplacementGroup::Replace(PendingFile& pending) {
     const ResolvedFile& file = pending.m_file;
     if (pending.m_leased) {
         VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
+    } else {
+        m_writers.RefuseHeld(file, kOpenedForWriting);
     }
     VerifyStillNamed(m_files, m_folders, file, &pending.m_read);
     VerifyCopyNamed(pending);
@@ -312,6 +327,11 @@ bool ReplacementGroup::ReplacedFileUntouched(const PendingFile& pending, int& re
     if (pending.m_leased) {
         refusal = m_files.ReadLeaseHeld(pending.m_reading.Handle(), held);
         if (refusal != 0 || !held) {
+            return false;
+        }
+    } else {
+        refusal = m_writers.Held(pending.m_file.m_identity, held);
+        if (refusal != 0 || held) {
             return false;
         }
     }

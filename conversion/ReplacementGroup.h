@@ -4,6 +4,7 @@
 #include "conversion/FileReport.h"
 #include "conversion/FolderFlushes.h"
 #include "conversion/PendingFile.h"
+#include "conversion/ReadLease.h"
 #include "conversion/RunFolders.h"
 #include "conversion/TextCheck.h"
 #include "conversion/WorkPump.h"
@@ -26,8 +27,10 @@ namespace conversion {
 // Replacements still waiting when the group ends are deleted.
 class ReplacementGroup {
 public:
+    // `writers` looks for other programs' writers of the files without a
+    // lease, right before their replacements.
     ReplacementGroup(platform::FileApi& files, const RunFolders& folders, FolderFlushes& flushes,
-                     WorkPump& pump, RunObserver* observer);
+                     WorkPump& pump, RunObserver* observer, WriterLook& writers);
     ~ReplacementGroup() { Abandon(); }
     ReplacementGroup(const ReplacementGroup&) = delete;
     ReplacementGroup& operator=(const ReplacementGroup&) = delete;
@@ -58,10 +61,11 @@ public:
 private:
     // The replaced files, kept since their exchange, are deleted now unless
     // a writer that had opened one before the exchange (without a lease,
-    // which would have said so) wrote to it since: such a file stays, and
-    // the message naming it is returned (the first, if several). `pumping`
-    // lets the window answer between the files; after a failure the group
-    // settles without it, so that nothing is thrown over the failure.
+    // which would have said so) wrote to it since, or holds it open: such a
+    // file stays, and the message naming it is returned (the first, if
+    // several). `pumping` lets the window answer between the files; after a
+    // failure the group settles without it, so that nothing is thrown over
+    // the failure.
     std::string SettleReplaced(bool pumping);
 
     // Puts the group's copies on disk, one flush for them all and only for
@@ -93,8 +97,9 @@ private:
     // failure names.
     bool Swap(PendingFile& pending);
 
-    // Whether the replaced file is as it was read, its lease held; false,
-    // with `refusal` set, where that cannot be told.
+    // Whether the replaced file is as it was read, its lease held (without
+    // one: no other process held it open for writing at the last look);
+    // false, with `refusal` set, where that cannot be told.
     bool ReplacedFileUntouched(const PendingFile& pending, int& refusal);
 
     // SaveReplacedFile's message, for a replaced file that was already
@@ -118,6 +123,7 @@ private:
     FolderFlushes& m_flushes;
     WorkPump& m_pump;
     RunObserver* m_observer;
+    WriterLook& m_writers;
     const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -50,6 +51,18 @@ struct FileStatus {
     std::uint64_t size = 0;
     std::int64_t modified = 0;
     std::int64_t changed = 0;
+};
+
+// What a look at the other processes of this machine found (LookAtWriters):
+// their descriptors open for writing, each by its file's inode number and
+// where it is to be found again.
+struct OpenWriters {
+    struct Descriptor {
+        std::uint64_t inode = 0; // 0: not told, so any file's
+        std::int64_t process = 0;
+        std::int64_t number = 0;
+    };
+    std::vector<Descriptor> descriptors;
 };
 
 // The attribute value's read-only bit. On POSIX a file is read-only when its
@@ -156,10 +169,11 @@ public:
     // then on, until the handle is closed, an open of the file for writing or
     // its truncation by anyone breaks the lease, and ReadLeaseHeld says so.
     // Sets `taken`; 0 with `taken` false where no lease can be had (another
-    // user's file without the privilege, a file system without leases); the
-    // status of EAGAIN (IsInUseStatus) when the file is open for writing
-    // elsewhere, this process included. The lease-break signal never ends or
-    // disturbs the process.
+    // user's file without the privilege, a file system without leases, no
+    // thread to spare for taking the lease-break signal); the status of
+    // EAGAIN (IsInUseStatus) when the file is open for writing elsewhere,
+    // this process included. The lease-break signal never ends or disturbs
+    // the process.
     virtual int TakeReadLease(FileHandle handle, bool& taken) = 0;
     // Whether the read lease taken on the handle is still held, unbroken.
     virtual int ReadLeaseHeld(FileHandle handle, bool& held) = 0;
@@ -185,6 +199,19 @@ public:
     // How many lease breaks the backend has seen so far: a change says that
     // the leases held are worth a look.
     virtual std::uint64_t LeaseBreaks() = 0;
+    // Looks at the files that the other processes of this machine hold open
+    // for writing, as far as this process may look into them (on Linux the
+    // descriptors in /proc, as `fuser` finds them: those of this user's
+    // processes, and of every process for the superuser), for the files on
+    // which no lease can be had. A program on another machine (another
+    // client of a network share) cannot be seen. On Windows nothing is
+    // found: a read handle's share mode already refuses other writers.
+    virtual int LookAtWriters(OpenWriters& found) = 0;
+    // Whether one of the descriptors that `found` holds is open on the file
+    // of `identity` (its device and inode) now: a descriptor closed since
+    // the look, or reused for another file, is not counted.
+    virtual int HeldForWriting(const OpenWriters& found, const FileStatus& identity,
+                               bool& held) = 0;
     // The user whose permissions this process has (on POSIX the effective
     // user ID), in the terms of FileStatus::owner; 0 is the superuser.
     virtual std::uint64_t ProcessUser() = 0;

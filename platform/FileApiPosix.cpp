@@ -1,6 +1,7 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/FolderFlagsPosix.h"
+#include "platform/OpenWritersPosix.h"
 
 #include <algorithm>
 #include <atomic>
@@ -116,37 +117,55 @@ void OnLeaseBreak(int signal, siginfo_t* info, void*) {
     errno = saved;
 }
 
-void WatchLeaseBreaks() {
+// Whether the lease breaks are taken care of: the handler installed and the
+// thread that takes the signal started. Without a thread to spare (the
+// user's limit on processes reached) no lease is taken, as where the file
+// system has none: a break that no thread took would keep the logger waiting
+// for the kernel's lease-break time. A later call tries again.
+bool WatchLeaseBreaks() {
+    static std::mutex lock;
+    static bool watching = false;
+    const std::lock_guard<std::mutex> held(lock);
+    if (watching) {
+        return true;
+    }
     static const bool installed = [] {
         struct sigaction action {};
         action.sa_sigaction = OnLeaseBreak;
         action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&action.sa_mask);
-        if (::sigaction(LeaseSignal(), &action, nullptr) != 0 ||
-            ::sigaction(SIGIO, &action, nullptr) != 0) {
-            return false;
-        }
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, LeaseSignal());
-        sigaddset(&signals, SIGIO);
-        ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        return ::sigaction(LeaseSignal(), &action, nullptr) == 0 &&
+               ::sigaction(SIGIO, &action, nullptr) == 0;
+    }();
+    if (!installed) {
+        return false;
+    }
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, LeaseSignal());
+    sigaddset(&signals, SIGIO);
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    try {
         std::thread([signals] {
             ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
             for (;;) {
                 ::pause();
             }
         }).detach();
-        return true;
-    }();
-    static_cast<void>(installed);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    watching = true;
+    return true;
 }
 
 // Takes a lease of `type` on the descriptor, its break announced by the
 // lease signal.
 int TakeLease(int fd, int type, bool& taken) {
     taken = false;
-    WatchLeaseBreaks();
+    if (!WatchLeaseBreaks()) {
+        return 0;
+    }
     if (::fcntl(fd, F_SETSIG, LeaseSignal()) != 0) {
         return LastStatus();
     }
@@ -271,7 +290,9 @@ constexpr std::size_t kSideBySide = 8;
 // the calling thread calls `between` (if set) at least every 10 ms; the
 // status of the first failed item in their order. Only the last call wakes
 // the caller: one wake-up per group, not one per item. A thread that cannot
-// be started means fewer calls side by side, never an item left out.
+// be started means fewer calls side by side, never an item left out; with
+// none at all the calling thread makes every call itself, with `between`
+// after each.
 int SideBySide(std::size_t count, const std::function<int(std::size_t)>& call,
                const std::function<void()>& between) {
     std::vector<int> statuses(count, 0);
@@ -300,7 +321,16 @@ int SideBySide(std::size_t count, const std::function<int(std::size_t)>& call,
     // What `between` throws waits until every thread has ended.
     std::exception_ptr thrown;
     if (threads.empty()) {
-        callEach();
+        for (std::size_t k = 0; k < count; ++k) {
+            statuses[k] = call(k);
+            if (between && !thrown && k + 1 < count) {
+                try {
+                    between();
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
+            }
+        }
     } else {
         std::unique_lock<std::mutex> held(lock);
         while (!finished.wait_for(held, std::chrono::milliseconds(10),
@@ -672,6 +702,11 @@ public:
         }
         resolved = result.get();
         return 0;
+    }
+
+    int LookAtWriters(OpenWriters& found) override { return LookAtWritersInProc(found); }
+    int HeldForWriting(const OpenWriters& found, const FileStatus& identity, bool& held) override {
+        return HeldForWritingInProc(found, identity, held);
     }
 
     std::uint64_t ProcessUser() override { return ::geteuid(); }

@@ -440,6 +440,17 @@ public:
     void DeferLeaseBreak(FileHandle) override {}
     std::uint64_t LeaseBreaks() override { return 0; }
 
+    // A read handle shares no writing (TakeReadLease): no other writer to
+    // look for.
+    int LookAtWriters(OpenWriters& found) override {
+        found.descriptors.clear();
+        return 0;
+    }
+    int HeldForWriting(const OpenWriters&, const FileStatus&, bool& held) override {
+        held = false;
+        return 0;
+    }
+
     std::uint64_t ProcessUser() override { return ProcessOwnerId(); }
 
     int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) override {

@@ -1,12 +1,13 @@
 // razidediz-convert among other processes and limits: a reader of its report
-// that goes away early, a small limit on open files, a second run in the
-// same folder, a reader of the folder that holds locks.
+// that goes away early, a small limit on open files, no thread to spare, a
+// second run in the same folder, a reader of the folder that holds locks.
 
 #include "conversion/ConvertFolder.h"
 #include "conversion/VectorNameList.h"
 #include "platform/FolderLock.h"
 #include "tests/cli/ToolProcess.h"
 #include "tests/support/FileTestFolder.h"
+#include "tests/support/HoldingLogger.h"
 #include "tests/support/NoProgress.h"
 
 #include <algorithm>
@@ -90,6 +91,35 @@ TEST(ConvertToolSurroundingsTest, SmallLimitOnOpenFilesConvertsAFolderOf300Logs)
         EXPECT_EQ(run.err, "");
         ExpectAllConverted(folder, names);
     }
+}
+
+// A shell's "ulimit -u 1": no thread can be started. The run goes on without
+// leases, so a log that a logger holds open for writing is refused all the
+// same, and the group's flush makes its calls one after another.
+TEST(ConvertToolSurroundingsTest, NoThreadToSpareConvertsAndRefusesALogHeldOpenForWriting) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the limit on processes does not bind the superuser";
+    }
+    FileTestFolder folder;
+    const std::vector<std::string> names = WriteLogs(folder, 20);
+    folder.Write("z.log", kLogBefore);
+    HoldingLogger logger(folder.PathOf("z.log"), ">>", "printf 'QSO: 3\\n' >&3");
+    ASSERT_TRUE(logger.Holds());
+    // A sanitizer build's leak check at the end needs a thread of its own.
+    const ToolRun run =
+        ChildProcess("/bin/bash",
+                     {"-c",
+                      "ulimit -u 1 && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                      "exec \"$0\" \"$@\"",
+                      RAZIDEDIZ_CONVERT, "--quiet", folder.Path()})
+            .Wait();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "razidediz-convert: z.log: Cannot open file " + folder.PathOf("z.log") + ".\n");
+    EXPECT_EQ(logger.Finish().status, 0);
+    EXPECT_EQ(folder.Read("z.log"), std::string(kLogBefore) + "QSO: 3\n");
+    ASSERT_EQ(::unlink(folder.PathOf("z.log").c_str()), 0);
+    ExpectAllConverted(folder, names);
 }
 
 // A shell's "ulimit -f" smaller than a converted copy: the write beyond it

@@ -1,5 +1,7 @@
+#include "platform/ErrorStatus.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/support/FileApiFaults.h"
+#include "tests/support/HoldingLogger.h"
 #include "tests/support/Shell.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -255,6 +258,113 @@ TEST(WriterWithoutLeaseTest, WriteThatNoLeaseToldOfLeavesTheLogAsItIs) {
                           " changed during the conversion and was left as it is");
         }
         EXPECT_EQ(folder.Read("x.log"), written);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.log"});
+    }
+}
+
+// Without a lease, a logger that opens the log while the run converts it,
+// after the run's first look for writers, and keeps it open between QSOs
+// writes nothing that the log's size or times could show. Opened before the
+// group's flush, it is seen by the look right before the replacement, and its
+// next QSO goes into the log; opened right before the log's exchange, it is
+// seen by the look after the exchanges, and the replaced file that it writes
+// is kept.
+TEST(WriterWithoutLeaseTest, LoggerThatOpensTheLogDuringTheConversionKeepsItsLaterQsos) {
+    enum class Moment { AtTheFlush, AtTheExchange };
+    class OpenedAtAMoment : public LeaselessFiles {
+    public:
+        OpenedAtAMoment(std::string log, Moment moment) : m_log(std::move(log)), m_moment(moment) {}
+        int FlushFiles(std::span<const platform::FileHandle> handles,
+                       const std::function<void()>& between) override {
+            Open(Moment::AtTheFlush);
+            return LeaselessFiles::FlushFiles(handles, between);
+        }
+        int ExchangeAt(platform::FileHandle folder, const std::string& a,
+                       const std::string& b) override {
+            Open(Moment::AtTheExchange);
+            return LeaselessFiles::ExchangeAt(folder, a, b);
+        }
+        std::unique_ptr<HoldingLogger> m_logger;
+
+    private:
+        void Open(Moment moment) {
+            if (moment == m_moment && !m_logger) {
+                m_logger = std::make_unique<HoldingLogger>(m_log, ">>", "printf 'QSO: 2\\n' >&3");
+                EXPECT_TRUE(m_logger->Holds());
+            }
+        }
+        std::string m_log;
+        Moment m_moment;
+    };
+    for (const Moment moment : {Moment::AtTheFlush, Moment::AtTheExchange}) {
+        SCOPED_TRACE(moment == Moment::AtTheFlush ? "at the flush" : "at the exchange");
+        FileTestFolder folder;
+        folder.Write("x.log", "QSO; 1\n");
+        OpenedAtAMoment files(folder.PathOf("x.log"), moment);
+        std::string message;
+        {
+            ScopedFileApi installed(files);
+            RecordedProgress progress;
+            try {
+                ConvertFolder(folder.Path(), NameList({"x.log"}), progress, [] {});
+                ADD_FAILURE() << "the run did not fail";
+            } catch (const std::exception& failure) {
+                message = failure.what();
+            }
+        }
+        ASSERT_NE(files.m_logger, nullptr);
+        EXPECT_EQ(files.m_logger->Finish().status, 0);
+        const std::string logger = "QSO; 1\nQSO: 2\n";
+        if (moment == Moment::AtTheFlush) {
+            EXPECT_EQ(message, folder.PathOf("x.log") +
+                                   " was opened for writing by another program during the "
+                                   "conversion and was left as it is");
+            EXPECT_EQ(folder.Read("x.log"), logger);
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.log"});
+            continue;
+        }
+        const std::string kept = " was written by another program while it was replaced: the "
+                                 "file as that program wrote it is ";
+        ASSERT_TRUE(message.starts_with(folder.PathOf("x.log") + kept)) << message;
+        EXPECT_EQ(ReadAll(message.substr(message.find(kept) + kept.size())), logger);
+        EXPECT_EQ(folder.Read("x.log"), "QSO: 1\r\n\r\n");
+        EXPECT_EQ(folder.Names().size(), 2u);
+    }
+}
+
+// Where the other processes cannot be looked at (no /proc), a log without a
+// lease is refused, whether the looks are refused from the first or from the
+// one right before the replacement on.
+TEST(WriterWithoutLeaseTest, LogWhoseWritersCannotBeLookedForIsLeftAsItIs) {
+    for (const int refused : {1, 2}) {
+        SCOPED_TRACE(refused);
+        class RefusedLook : public LeaselessFiles {
+        public:
+            explicit RefusedLook(int refused) : m_refused(refused) {}
+            int LookAtWriters(platform::OpenWriters& found) override {
+                return ++m_looks >= m_refused ? platform::kStatusFileNotFound
+                                              : LeaselessFiles::LookAtWriters(found);
+            }
+
+        private:
+            int m_refused;
+            int m_looks = 0;
+        };
+        FileTestFolder folder;
+        folder.Write("x.log", "QSO; 1\n");
+        RefusedLook files(refused);
+        ScopedFileApi installed(files);
+        RecordedProgress progress;
+        try {
+            ConvertFolder(folder.Path(), NameList({"x.log"}), progress, [] {});
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const std::exception& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      folder.PathOf("x.log") +
+                          " was left as it is: no lease can be had on it, and the programs of "
+                          "this machine that hold it open could not be looked at");
+        }
+        EXPECT_EQ(folder.Read("x.log"), "QSO; 1\n");
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.log"});
     }
 }

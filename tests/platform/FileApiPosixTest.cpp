@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -327,6 +329,34 @@ TEST_F(FileApiPosixTest, FilesFlushedAndReleasedTogetherAndTheirRefusals) {
     EXPECT_EQ(::fcntl(static_cast<int>(files[0]), F_GETFD), -1);
     EXPECT_EQ(m_files.CloseFiles({}), 0);
     EXPECT_EQ(m_folder.Read("a") + m_folder.Read("b"), "ab");
+}
+
+// Where no thread can be started (the user's limit on processes reached, in a
+// child process), the calling thread flushes and releases every file itself
+// and still calls `between` after each.
+TEST_F(FileApiPosixTest, FilesFlushedAndReleasedWithoutAThreadToSpare) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the limit on processes does not bind the superuser";
+    }
+    FileHandle files[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(m_files.CreateNew(m_folder.PathOf(std::to_string(k)), files[k]), 0);
+        ASSERT_EQ(m_files.Write(files[k], "x", 1), 0);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit none{1, 1};
+        int waits = 0;
+        const bool done = ::setrlimit(RLIMIT_NPROC, &none) == 0 && m_files.FlushFiles(files) == 0 &&
+                          m_files.CloseFiles(files, [&waits] { ++waits; }) == 0 && waits == 2 &&
+                          ::fcntl(static_cast<int>(files[2]), F_GETFD) == -1;
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(m_files.CloseFiles(files), 0);
+    EXPECT_EQ(m_folder.Read("0") + m_folder.Read("1") + m_folder.Read("2"), "xxx");
 }
 
 // What the caller's `between` throws while the flushes wait (after the

@@ -125,6 +125,13 @@ public:
     int ReleaseLease(platform::FileHandle handle) override {
         return Forward("ReleaseLease", {}, &FileApi::ReleaseLease, handle);
     }
+    int LookAtWriters(platform::OpenWriters& found) override {
+        return Forward("LookAtWriters", {}, &FileApi::LookAtWriters, found);
+    }
+    int HeldForWriting(const platform::OpenWriters& found, const platform::FileStatus& identity,
+                       bool& held) override {
+        return Forward("HeldForWriting", {}, &FileApi::HeldForWriting, found, identity, held);
+    }
     // Never fail: they ask nothing of the system.
     void DeferLeaseBreak(platform::FileHandle handle) override { m_system.DeferLeaseBreak(handle); }
     std::uint64_t LeaseBreaks() override { return m_system.LeaseBreaks(); }
