@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string_view>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -291,10 +292,13 @@ bool ReplacementGroup::Swap(PendingFile& pending) {
         return false;
     }
     ThrowIfFailed(status);
+    if (exchanged) {
+        VerifyExchangedTheRead(pending);
+    }
     int refusal = 0;
     if (!ReplacedFileUntouched(pending, refusal)) {
         if (exchanged) {
-            SwapBack(pending);
+            SwapBack(pending, kOpenedForWriting);
         }
         SaveReplacedFile(pending, refusal);
     }
@@ -305,6 +309,17 @@ bool ReplacementGroup::Swap(PendingFile& pending) {
         m_lastExchange = std::chrono::steady_clock::now();
     }
     return true;
+}
+
+void ReplacementGroup::VerifyExchangedTheRead(PendingFile& pending) {
+    platform::FileStatus now;
+    const int status =
+        m_files.StatusAt(m_folders.Handle(pending.m_file.m_folder), pending.m_replacement, now);
+    if (status == 0 && !now.isSymbolicLink && SameFile(now, pending.m_file.m_identity)) {
+        return;
+    }
+    // What cannot be looked at is not taken for the file read either.
+    SwapBack(pending, kChangedDuringConversion, status);
 }
 
 bool ReplacementGroup::ReplacedFileUntouched(const PendingFile& pending, int& refusal) {
@@ -329,25 +344,40 @@ std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refus
     }
 }
 
-[[noreturn]] void ReplacementGroup::SwapBack(PendingFile& pending) {
+[[noreturn]] void ReplacementGroup::SwapBack(PendingFile& pending, const char* pattern,
+                                             int status) {
     const ResolvedFile& file = pending.m_file;
     const platform::FileHandle folder = m_folders.Handle(file.m_folder);
-    if (const int status = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name)) {
+    if (const int refused = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name)) {
+        // The copy keeps the log's name; the other file is kept under the
+        // copy's.
         const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replacement;
         pending.m_replacement.clear();
-        throw std::runtime_error(IoError(status).what() + std::string("; ") + file.m_path +
-                                 " was opened for writing by another program while it was "
-                                 "replaced: the file as that program wrote it is " +
+        const char* what = pattern == std::string_view(kOpenedForWriting)
+                               ? " was opened for writing by another program while it was "
+                                 "replaced: the file as that program wrote it is "
+                               : " changed during the conversion: the file that took its name "
+                                 "meanwhile is ";
+        throw std::runtime_error(IoError(refused).what() + std::string("; ") + file.m_path + what +
                                  kept);
     }
-    throw FileFailure(kOpenedForWriting, file.m_path);
+    // The copy, under its own name again, goes with the group's.
+    if (status != 0) {
+        throw IoError(status);
+    }
+    throw FileFailure(pattern, file.m_path);
 }
 
 [[noreturn]] void ReplacementGroup::SaveReplacedFile(PendingFile& pending, int refusal) {
     const ResolvedFile& file = pending.m_file;
-    const platform::FileHandle reading = pending.m_reading.Handle();
+    const std::string saved = SaveWrittenFile(file, pending.m_reading.Handle(), pending.m_leased);
+    throw std::runtime_error(KeptFileMessage(refusal, file.m_path, saved));
+}
+
+std::string ReplacementGroup::SaveWrittenFile(const ResolvedFile& file,
+                                              platform::FileHandle reading, bool leased) {
     static_cast<void>(m_files.ReleaseLease(reading));
-    for (int wait = 0; pending.m_leased && wait < kWriterWaits; ++wait) {
+    for (int wait = 0; leased && wait < kWriterWaits; ++wait) {
         bool taken = false;
         if (m_files.TakeReadLease(reading, taken) == 0) {
             static_cast<void>(m_files.ReleaseLease(reading));
@@ -362,8 +392,7 @@ std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refus
     CopyToEnd(m_files, reading, saved.Handle());
     ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
     ThrowIfFailed(saved.Close());
-    throw std::runtime_error(
-        KeptFileMessage(refusal, file.m_path, m_folders.Prefix(file.m_folder) + name));
+    return m_folders.Prefix(file.m_folder) + name;
 }
 
 } // namespace conversion

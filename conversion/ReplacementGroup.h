@@ -93,6 +93,12 @@ private:
     // failure names.
     bool Swap(PendingFile& pending);
 
+    // Right after the exchange: the file now under the copy's name must be
+    // the one read. Another file there took the log's name after its last
+    // look (a logger that saves by renaming a new file over its log): the
+    // exchange is undone, and the run fails with kChangedDuringConversion.
+    void VerifyExchangedTheRead(PendingFile& pending);
+
     // Whether the replaced file is as it was read, its lease held; false,
     // with `refusal` set, where that cannot be told.
     bool ReplacedFileUntouched(const PendingFile& pending, int& refusal);
@@ -101,9 +107,10 @@ private:
     // deleted when its writer came.
     std::string SavedAfterDeletion(PendingFile& pending, int refusal) noexcept;
 
-    // The file is in its place again, with what was written to it, and the
-    // copy under its own name (deleted with the group's).
-    [[noreturn]] void SwapBack(PendingFile& pending);
+    // Undoes the exchange, so that the file under the log's name has it
+    // again, and fails with `pattern` (or, with a status, for the look that
+    // failed). The copy goes with the group's.
+    [[noreturn]] void SwapBack(PendingFile& pending, const char* pattern, int status = 0);
 
     // After a plain rename, a writer's open of the replaced file went on: its
     // lease is given up, the writer is given time to finish (until a read
@@ -112,6 +119,11 @@ private:
     // Where the look itself failed (`refusal`), the file is saved all the
     // same: whether it was written cannot be told.
     [[noreturn]] void SaveReplacedFile(PendingFile& pending, int refusal);
+
+    // SaveReplacedFile's saving, for the file open on `reading` (leased or
+    // not): the saved file's path.
+    std::string SaveWrittenFile(const ResolvedFile& file, platform::FileHandle reading,
+                                bool leased);
 
     platform::FileApi& m_files;
     const RunFolders& m_folders;
