@@ -361,11 +361,78 @@ std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refus
         throw std::runtime_error(IoError(refused).what() + std::string("; ") + file.m_path + what +
                                  kept);
     }
-    // The copy, under its own name again, goes with the group's.
+    const std::string failure =
+        status != 0 ? std::string(IoError(status).what()) : WithPath(pattern, file.m_path);
+    const std::string kept = SettleSwappedCopy(pending, failure);
+    if (!kept.empty()) {
+        throw std::runtime_error(kept);
+    }
     if (status != 0) {
         throw IoError(status);
     }
     throw FileFailure(pattern, file.m_path);
+}
+
+std::string ReplacementGroup::SettleSwappedCopy(PendingFile& pending, const std::string& failure) {
+    const platform::FileHandle folder = m_folders.Handle(pending.m_copyFolder);
+    const std::string name = pending.m_replacement;
+    const std::string kept = m_folders.Prefix(pending.m_copyFolder) + name;
+    platform::OwnedFile copy;
+    bool leased = false;
+    int refusal = 0;
+    bool written = false;
+    const auto untouched = [&] {
+        platform::FileStatus now;
+        bool held = true;
+        refusal = m_files.StatusOf(copy.Handle(), now);
+        if (refusal == 0 && leased) {
+            refusal = m_files.ReadLeaseHeld(copy.Handle(), held);
+        }
+        written = refusal == 0 && (!held || !SameFile(now, pending.m_copyStatus) ||
+                                   now.size != pending.m_copyStatus.size ||
+                                   now.modified != pending.m_copyStatus.modified);
+        return refusal == 0 && !written;
+    };
+    platform::FileHandle handle = 0;
+    refusal = m_files.OpenReadAt(folder, name, handle);
+    if (refusal == 0) {
+        copy = platform::OwnedFile(m_files, handle);
+        refusal = m_files.TakeReadLease(copy.Handle(), leased);
+        // Open for writing elsewhere: a writer holds it.
+        written = platform::IsInUseStatus(refusal);
+        if (written) {
+            refusal = 0;
+        } else if (refusal == 0 && !leased) {
+            // Nothing but its size and time would tell of a writer.
+            std::this_thread::sleep_for(kLeaselessGrace);
+        }
+    }
+    pending.m_replacement.clear(); // deleted here or kept
+    if (refusal == 0 && !written && untouched()) {
+        m_files.DeleteAt(folder, name); // the run's own, as written
+        if (untouched()) {
+            return {};
+        }
+        // An open that found the copy just before it went: what it writes
+        // is saved into a file of its own.
+        try {
+            return failure + "; another program wrote to its converted copy while that had the "
+                             "log's name: the copy as that program wrote it is " +
+                   SaveWrittenFile(pending.m_file, copy.Handle(), leased);
+        } catch (const std::exception& saving) {
+            return failure + "; " + saving.what();
+        }
+    }
+    if (refusal != 0) {
+        return failure + "; " + IoError(refusal).what() +
+               ": whether another program wrote to its converted copy cannot be told, so the "
+               "copy is kept as " +
+               kept;
+    }
+    return failure +
+           "; another program wrote to its converted copy while that had the log's name: the "
+           "copy as that program wrote it is " +
+           kept;
 }
 
 [[noreturn]] void ReplacementGroup::SaveReplacedFile(PendingFile& pending, int refusal) {

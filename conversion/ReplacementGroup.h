@@ -109,8 +109,15 @@ private:
 
     // Undoes the exchange, so that the file under the log's name has it
     // again, and fails with `pattern` (or, with a status, for the look that
-    // failed). The copy goes with the group's.
+    // failed). The copy swapped away goes only when it is as the run wrote
+    // it; otherwise it stays, and the failure names it.
     [[noreturn]] void SwapBack(PendingFile& pending, const char* pattern, int status = 0);
+
+    // After a swap back: deletes the copy, under its own name again, when it
+    // is the copy as written (size and modification time) and nobody holds
+    // it open for writing (a read lease can be had, and holds up to its
+    // deletion); returns the message naming it where it stays, or empty.
+    std::string SettleSwappedCopy(PendingFile& pending, const std::string& failure);
 
     // After a plain rename, a writer's open of the replaced file went on: its
     // lease is given up, the writer is given time to finish (until a read

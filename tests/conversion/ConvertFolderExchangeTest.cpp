@@ -74,6 +74,8 @@ const ExchangeCase kExchangeCases[] = {
      kChangedDuringConversion, "QSO; 1\nQSO; 2\n", nullptr},
     {"WriteToTheLogSwapsItBackAndTheUntouchedCopyGoes", Program::Appends, Program::Nothing,
      kOpenedForWriting, "QSO; 1\nQSO; A\n", nullptr},
+    {"WriteToTheCopyAfterTheExchangeIsKeptAndNamed", Program::Appends, Program::Appends,
+     kOpenedForWriting, "QSO; 1\nQSO; A\n", "QSO: 1\r\n\r\nQSO; B\n"},
 };
 
 class ExchangeTest : public ConversionTest, public ::testing::WithParamInterface<ExchangeCase> {};
