@@ -14,6 +14,7 @@
 #include "conversion/ScratchFile.h"
 #include "conversion/ScratchNames.h"
 #include "conversion/WorkPump.h"
+#include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 
@@ -113,8 +114,22 @@ private:
     LineSink* PassOneReader() override { return nullptr; }
     void EndPassOne(FileReport&) override { m_scratchLines.Close(); }
 
+    // The copy has no name until its replacement comes (where the file
+    // system can make such a file), so that a run cut short leaves none of
+    // the copies waiting in the group.
     int CreateCopy(FileInHand& file, std::size_t folder) override {
         const platform::FileHandle handle = m_folders.Handle(folder);
+        platform::FileHandle unnamed = 0;
+        const int status = m_files.CreateUnnamedAt(handle, unnamed);
+        if (status == 0) {
+            file.m_copy = platform::OwnedFile(m_files, unnamed);
+            file.m_copyName = UnforeseeableName(kReplacementStem);
+            file.m_copyUnnamed = true;
+            return 0;
+        }
+        if (!platform::IsUnsupportedStatus(status)) {
+            return status;
+        }
         try {
             file.m_copyName = CreateUnforeseeable(m_files, handle, kReplacementStem, file.m_copy);
         } catch (const IoError& refusal) {
@@ -154,6 +169,7 @@ private:
                             .m_file = std::move(file.m_file),
                             .m_replacement = std::move(file.m_copyName),
                             .m_copy = std::move(file.m_copy),
+                            .m_unnamed = file.m_copyUnnamed,
                             .m_reading = std::move(file.m_reading),
                             .m_leased = file.m_leased,
                             .m_copyFolder = file.m_copyFolder,

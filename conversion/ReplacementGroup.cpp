@@ -32,8 +32,9 @@ constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
 constexpr std::size_t kRunDescriptors = 16;
 
 // Each file of a group holds its read handle (and lease) up to its
-// replacement and its copy's handle up to the group's flush, so a group holds
-// no more files than the process may open two handles for.
+// replacement and its copy's handle up to the group's flush (an unnamed copy's
+// up to its replacement), so a group holds no more files than the process may
+// open two handles for.
 constexpr std::size_t kHandlesPerFile = 2;
 
 // How long a writer that opened a replaced file is given to finish, in steps
@@ -162,7 +163,7 @@ std::string ReplacementGroup::SettleReplaced(bool pumping) {
     bool replaced = false;
     bool leaseless = false;
     for (const PendingFile& pending : m_pending) {
-        if (!pending.m_replaced.empty()) {
+        if (pending.m_replacedHeld) {
             replaced = true;
             leaseless = leaseless || !pending.m_leased;
         }
@@ -174,33 +175,23 @@ std::string ReplacementGroup::SettleReplaced(bool pumping) {
     }
     std::string written;
     for (PendingFile& pending : m_pending) {
-        if (pending.m_replaced.empty()) {
+        if (!pending.m_replacedHeld) {
             continue;
         }
         if (pumping) {
             m_pump.PumpIfDue();
         }
-        const ResolvedFile& file = pending.m_file;
-        const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replaced;
+        pending.m_replacedHeld = false;
+        // An open that found the file just before it went breaks the lease
+        // (or writes) only now: the handle still reads what it writes, which
+        // is saved into a file of its own.
         int refusal = 0;
-        if (ReplacedFileUntouched(pending, refusal)) {
-            // Nobody's now; as a scratch file's.
-            m_files.DeleteAt(m_folders.Handle(file.m_folder), pending.m_replaced);
-            // An open that found the file just before it went breaks the
-            // lease (or writes) only now: the handle still reads what it
-            // writes, which is saved into a file of its own.
-            if (!ReplacedFileUntouched(pending, refusal)) {
-                const std::string saved = SavedAfterDeletion(pending, refusal);
-                if (written.empty()) {
-                    written = saved;
-                }
+        if (!ReplacedFileUntouched(pending, refusal)) {
+            const std::string saved = SavedAfterDeletion(pending, refusal);
+            if (written.empty()) {
+                written = saved;
             }
-        } else if (written.empty()) {
-            // Written to, or (with a refusal) whether it was written cannot
-            // be told: it stays.
-            written = KeptFileMessage(refusal, file.m_path, kept);
         }
-        pending.m_replaced.clear();
     }
     return written;
 }
@@ -222,7 +213,7 @@ void ReplacementGroup::FlushCopies() {
             m_pump.Pump();
         }
         for (PendingFile& pending : m_pending) {
-            if (pending.m_copy.IsOpen()) {
+            if (pending.m_copy.IsOpen() && !pending.m_unnamed) {
                 ThrowIfFailed(pending.m_copy.Close());
                 m_pump.PumpIfDue();
             }
@@ -238,8 +229,8 @@ void ReplacementGroup::FlushCopies() {
 
 void ReplacementGroup::Abandon() noexcept {
     for (PendingFile& file : m_pending) {
-        static_cast<void>(file.m_copy.Close()); // dropped with the copy
-        if (!file.m_replacement.empty()) {
+        static_cast<void>(file.m_copy.Close()); // dropped with the copy; an unnamed one goes
+        if (!file.m_replacement.empty() && !file.m_unnamed) {
             // Nobody's but this run's.
             m_files.DeleteAt(m_folders.Handle(file.m_copyFolder), file.m_replacement);
         }
@@ -258,16 +249,27 @@ void ReplacementGroup::Replace(PendingFile& pending) {
         VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
     }
     VerifyStillNamed(m_files, m_folders, file, &pending.m_read);
+    if (pending.m_unnamed) {
+        NameCopy(pending);
+    }
     VerifyCopyNamed(pending);
     const bool inPlace = pending.m_inPlace || !Swap(pending);
     if (inPlace) {
         RewriteInPlace(m_files, m_folders, pending);
     }
     pending.m_replacement.clear();
-    if (pending.m_replaced.empty()) {
+    if (!pending.m_replacedHeld) {
         static_cast<void>(pending.m_reading.Close()); // a read handle
     }
     m_flushes.Renamed(pending.m_copyFolder);
+}
+
+void ReplacementGroup::NameCopy(PendingFile& pending) {
+    LinkUnforeseeable(m_files, m_folders.Handle(pending.m_copyFolder), pending.m_copy.Handle(),
+                      kReplacementStem, pending.m_replacement);
+    pending.m_unnamed = false; // the run's own, deleted by its name from here on
+    // Released, so that a read lease on it can be had after a swap back.
+    ThrowIfFailed(pending.m_copy.Close());
 }
 
 void ReplacementGroup::VerifyCopyNamed(const PendingFile& pending) {
@@ -303,9 +305,11 @@ bool ReplacementGroup::Swap(PendingFile& pending) {
         SaveReplacedFile(pending, refusal);
     }
     if (exchanged) {
-        // The replaced file, looked at again and deleted at the group's
-        // end.
-        pending.m_replaced = pending.m_replacement;
+        // The replaced file goes at once, so that a run cut short leaves it
+        // nowhere; its handle stays open, and is looked at again at the
+        // group's end, for a writer whose open found it right before.
+        m_files.DeleteAt(folder, pending.m_replacement); // as a scratch file's
+        pending.m_replacedHeld = true;
         m_lastExchange = std::chrono::steady_clock::now();
     }
     return true;

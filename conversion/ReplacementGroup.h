@@ -56,12 +56,13 @@ public:
     void Finish();
 
 private:
-    // The replaced files, kept since their exchange, are deleted now unless
-    // a writer that had opened one before the exchange (without a lease,
-    // which would have said so) wrote to it since: such a file stays, and
-    // the message naming it is returned (the first, if several). `pumping`
-    // lets the window answer between the files; after a failure the group
-    // settles without it, so that nothing is thrown over the failure.
+    // The replaced files, deleted at their exchange and held open since, are
+    // looked at once more: where a writer whose open found one right before
+    // the exchange broke its lease or wrote to it, what it holds is saved,
+    // and the message naming the saved file is returned (the first, if
+    // several). `pumping` lets the window answer between the files; after a
+    // failure the group settles without it, so that nothing is thrown over
+    // the failure.
     std::string SettleReplaced(bool pumping);
 
     // Puts the group's copies on disk, one flush for them all and only for
@@ -81,6 +82,11 @@ private:
     // same), and the copy's name must still name the copy.
     void Replace(PendingFile& pending);
 
+    // Gives an unnamed copy, flushed with its group, its name: the one copy
+    // with a name at any moment (the folder's flush after the renames puts
+    // the name on disk).
+    void NameCopy(PendingFile& pending);
+
     void VerifyCopyNamed(const PendingFile& pending);
 
     // Renames the copy over the file; false where the folder refuses that (a
@@ -88,9 +94,10 @@ private:
     // system can, the two are exchanged: the file then stays whole under the
     // copy's name until it is known that nobody opened it for writing up to
     // the swap (its lease still held, its size and time the same), and
-    // otherwise is swapped back. Where it cannot, a write that reached the
-    // replaced file after all is saved into a file of its own, which the
-    // failure names.
+    // otherwise is swapped back; then it is deleted, its handle held open up
+    // to the group's end. Where it cannot, a write that reached the replaced
+    // file after all is saved into a file of its own, which the failure
+    // names.
     bool Swap(PendingFile& pending);
 
     // Right after the exchange: the file now under the copy's name must be
