@@ -9,6 +9,8 @@
 #include "tests/support/NoProgress.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <exception>
 #include <fcntl.h>
@@ -158,6 +160,37 @@ TEST(ConvertToolSurroundingsTest, SecondRunInTheFolderSaysSoAtOnceAndChangesNoth
     EXPECT_EQ(run.err, "");
     ExpectAllConverted(folder, names);
     EXPECT_EQ(RunTool({"--quiet", folder.Path()}).status, 0) << "the lock ends with its run";
+}
+
+// A logger that saves by writing a new file and renaming it over its log,
+// while the run waits at its exchange (held there by strace, as a loaded
+// machine may hold it): the logger's file keeps the log's name, and the run
+// says that the log changed.
+TEST(ConvertToolSurroundingsTest, LogSavedByARenameAtTheExchangeStaysAsTheLoggerSavedIt) {
+    constexpr const char* kStrace = "/usr/bin/strace";
+    if (::access(kStrace, X_OK) != 0 ||
+        std::system((std::string(kStrace) + " -o /dev/null true 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "strace is missing or may not trace here";
+    }
+    FileTestFolder folder;
+    folder.Write("x.log", "QSO; 1\n");
+    FileTestFolder side;
+    ChildProcess tool(kStrace, {"-f", "-qq", "-o", side.PathOf("trace"), "-e", "trace=renameat2",
+                                "-e", "inject=renameat2:delay_enter=1000000", RAZIDEDIZ_CONVERT,
+                                folder.Path()});
+    // strace writes a call out as it enters it, before the delay.
+    ASSERT_TRUE(WaitUntil([&] {
+        return side.Exists("trace") &&
+               side.Read("trace").find("RENAME_EXCHANGE") != std::string::npos;
+    }));
+    folder.Write("x.log.new", "QSO; 1\nQSO; 2\n");
+    ASSERT_EQ(::rename(folder.PathOf("x.log.new").c_str(), folder.PathOf("x.log").c_str()), 0);
+    const ChildOutcome outcome = tool.Wait();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "razidediz-convert: x.log: " + folder.PathOf("x.log") +
+                               " changed during the conversion and was left as it is.\n");
+    EXPECT_EQ(folder.Read("x.log"), "QSO; 1\nQSO; 2\n");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.log"});
 }
 
 } // namespace
