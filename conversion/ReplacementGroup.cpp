@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -420,8 +420,9 @@ std::string ReplacementGroup::SettleSwappedCopy(PendingFile& pending, const std:
         // An open that found the copy just before it went: what it writes
         // is saved into a file of its own.
         try {
-            return failure + "; another program wrote to its converted copy while that had the "
-                             "log's name: the copy as that program wrote it is " +
+            return failure +
+                   "; another program wrote to its converted copy while that had the "
+                   "log's name: the copy as that program wrote it is " +
                    SaveWrittenFile(pending.m_file, copy.Handle(), leased);
         } catch (const std::exception& saving) {
             return failure + "; " + saving.what();

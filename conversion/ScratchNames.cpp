@@ -97,9 +97,8 @@ std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle f
 
 void LinkUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
                        platform::FileHandle handle, std::string_view stem, std::string& name) {
-    MakeUnforeseeable(stem, name, [&](const std::string& tried) {
-        return files.LinkAt(handle, folder, tried);
-    });
+    MakeUnforeseeable(
+        stem, name, [&](const std::string& tried) { return files.LinkAt(handle, folder, tried); });
 }
 
 } // namespace conversion

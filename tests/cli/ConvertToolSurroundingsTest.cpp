@@ -9,9 +9,9 @@
 #include "tests/support/NoProgress.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <exception>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -175,9 +175,10 @@ TEST(ConvertToolSurroundingsTest, LogSavedByARenameAtTheExchangeStaysAsTheLogger
     FileTestFolder folder;
     folder.Write("x.log", "QSO; 1\n");
     FileTestFolder side;
+    // The sanitizer build's leak checker cannot work under strace.
     ChildProcess tool(kStrace, {"-f", "-qq", "-o", side.PathOf("trace"), "-e", "trace=renameat2",
-                                "-e", "inject=renameat2:delay_enter=1000000", RAZIDEDIZ_CONVERT,
-                                folder.Path()});
+                                "-e", "inject=renameat2:delay_enter=1000000", "-E",
+                                "ASAN_OPTIONS=detect_leaks=0", RAZIDEDIZ_CONVERT, folder.Path()});
     // strace writes a call out as it enters it, before the delay.
     ASSERT_TRUE(WaitUntil([&] {
         return side.Exists("trace") &&

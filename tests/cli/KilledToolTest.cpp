@@ -25,8 +25,8 @@ constexpr int kKills = 12;
 
 struct KillCase {
     const char* name;
-    const char* tool;    // must be installed; nullptr: the test folder itself
-    const char* mount;   // run in the test folder: mounts on "mnt"
+    const char* tool;  // must be installed; nullptr: the test folder itself
+    const char* mount; // run in the test folder: mounts on "mnt"
     const char* unmount;
     // A file system that cannot make a file without a name: the copies
     // waiting in the group have names, and a kill leaves them.
@@ -60,8 +60,9 @@ protected:
             GTEST_SKIP() << "only root may mount a file system";
         }
         if (std::system(("command -v " + std::string(system.tool) + " >/dev/null").c_str()) != 0 ||
-            std::system(("cd " + Quoted(m_folder.Path()) + " && mkdir mnt && " + system.mount)
-                            .c_str()) != 0) {
+            std::system(
+                ("cd " + Quoted(m_folder.Path()) + " && mkdir mnt && " + system.mount).c_str()) !=
+                0) {
             GTEST_SKIP() << "could not mount: " << system.mount;
         }
         m_mounted = true;

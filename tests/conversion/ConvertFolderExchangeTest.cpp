@@ -29,9 +29,9 @@ struct ExchangeCase {
     const char* name;
     Program before;
     Program after;
-    const char* failure;   // the run's message, with %s for the log's path
-    const char* log;       // x.log after the run
-    const char* keptCopy;  // the converted copy kept under a temp-new name, or nullptr
+    const char* failure;  // the run's message, with %s for the log's path
+    const char* log;      // x.log after the run
+    const char* keptCopy; // the converted copy kept under a temp-new name, or nullptr
 };
 
 class ProgramAtTheExchange : public FaultyFileApi {
