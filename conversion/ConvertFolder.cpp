@@ -15,6 +15,7 @@
 #include "conversion/ScratchFile.h"
 #include "conversion/ScratchNames.h"
 #include "conversion/WorkPump.h"
+#include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 
@@ -127,8 +128,22 @@ private:
         }
     }
 
+    // The copy has no name until its replacement comes (where the file
+    // system can make such a file), so that a run cut short leaves none of
+    // the copies waiting in the group.
     int CreateCopy(FileInHand& file, std::size_t folder) override {
         const platform::FileHandle handle = m_folders.Handle(folder);
+        platform::FileHandle unnamed = 0;
+        const int status = m_files.CreateUnnamedAt(handle, unnamed);
+        if (status == 0) {
+            file.m_copy = platform::OwnedFile(m_files, unnamed);
+            file.m_copyName = UnforeseeableName(kReplacementStem);
+            file.m_copyUnnamed = true;
+            return 0;
+        }
+        if (!platform::IsUnsupportedStatus(status)) {
+            return status;
+        }
         try {
             file.m_copyName = CreateUnforeseeable(m_files, handle, kReplacementStem, file.m_copy);
         } catch (const IoError& refusal) {
@@ -168,6 +183,7 @@ private:
                             .m_file = std::move(file.m_file),
                             .m_replacement = std::move(file.m_copyName),
                             .m_copy = std::move(file.m_copy),
+                            .m_unnamed = file.m_copyUnnamed,
                             .m_reading = std::move(file.m_reading),
                             .m_leased = file.m_leased,
                             .m_copyFolder = file.m_copyFolder,

@@ -49,7 +49,8 @@ struct FileInHand {
     // The converted copy, once created: deleted when the conversion fails
     // before it is handed on.
     std::size_t m_copyFolder = 0; // the file's folder unless that may not be written
-    std::string m_copyName;
+    std::string m_copyName;       // for an unnamed copy: the name it is to take
+    bool m_copyUnnamed = false;
     ScopedRemoval m_copyRemoval; // declared before the copy: deletes after its release
     platform::OwnedFile m_copy;
 };

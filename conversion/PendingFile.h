@@ -20,7 +20,10 @@ struct PendingFile {
     FileReport m_report{};
     ResolvedFile m_file{};
     std::string m_replacement{};     // the converted copy; empty: nothing to replace
-    platform::OwnedFile m_copy{};    // the copy, held open for the group's flush
+    platform::OwnedFile m_copy{};    // the copy, held open for the group's flush (an
+                                     // unnamed one up to its naming)
+    bool m_unnamed = false;          // the copy has no name yet: it takes m_replacement
+                                     // right before its replacement
     platform::OwnedFile m_reading{}; // holds the read lease, if any, up to the rename
     bool m_leased = false;
     std::size_t m_copyFolder = 0; // where the copy lies: the file's folder unless that
@@ -29,8 +32,10 @@ struct PendingFile {
     std::optional<NotText> m_notText = std::nullopt; // set: skipped, left as it was
     platform::FileStatus m_read{};       // the read handle's status when the reading began
     platform::FileStatus m_copyStatus{}; // the converted copy's, as written
-    std::string m_replaced{};            // after an exchange: the replaced file, kept up to
-                                         // the group's end
+    bool m_replacedHeld = false;         // after an exchange: the replaced file, held open
+                                         // up to the group's end
+    std::string m_replaced{};            // its name there, where it had no lease: kept up
+                                         // to the group's end; empty: deleted at once
 };
 
 } // namespace conversion

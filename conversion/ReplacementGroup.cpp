@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -31,8 +32,9 @@ constexpr std::uint64_t kGroupBytes = 64 * 1024 * 1024;
 constexpr std::size_t kRunDescriptors = 16;
 
 // Each file of a group holds its read handle (and lease) up to its
-// replacement and its copy's handle up to the group's flush, so a group holds
-// no more files than the process may open two handles for.
+// replacement and its copy's handle up to the group's flush (an unnamed copy's
+// up to its replacement), so a group holds no more files than the process may
+// open two handles for.
 constexpr std::size_t kHandlesPerFile = 2;
 
 // How long a writer that opened a replaced file is given to finish, in steps
@@ -170,7 +172,7 @@ std::string ReplacementGroup::SettleReplaced(bool pumping) {
     bool replaced = false;
     bool leaseless = false;
     for (const PendingFile& pending : m_pending) {
-        if (!pending.m_replaced.empty()) {
+        if (pending.m_replacedHeld) {
             replaced = true;
             leaseless = leaseless || !pending.m_leased;
         }
@@ -186,35 +188,48 @@ std::string ReplacementGroup::SettleReplaced(bool pumping) {
     }
     std::string written;
     for (PendingFile& pending : m_pending) {
-        if (pending.m_replaced.empty()) {
+        if (!pending.m_replacedHeld) {
             continue;
         }
         if (pumping) {
             m_pump.PumpIfDue();
         }
-        const ResolvedFile& file = pending.m_file;
-        const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replaced;
+        pending.m_replacedHeld = false;
         int refusal = 0;
-        if (ReplacedFileUntouched(pending, refusal)) {
-            // Nobody's now; as a scratch file's.
-            m_files.DeleteAt(m_folders.Handle(file.m_folder), pending.m_replaced);
-            // An open that found the file just before it went breaks the
-            // lease (or writes) only now: the handle still reads what it
-            // writes, which is saved into a file of its own.
-            if (!ReplacedFileUntouched(pending, refusal)) {
-                const std::string saved = SavedAfterDeletion(pending, refusal);
-                if (written.empty()) {
-                    written = saved;
-                }
+        if (!pending.m_replaced.empty()) {
+            const std::string kept = SettleNamedReplaced(pending);
+            if (written.empty()) {
+                written = kept;
             }
-        } else if (written.empty()) {
-            // Written to, or (with a refusal) whether it was written cannot
-            // be told: it stays.
-            written = KeptFileMessage(refusal, file.m_path, kept);
+            continue;
         }
-        pending.m_replaced.clear();
+        // An open that found the file just before it went breaks the lease
+        // (or writes) only now: the handle still reads what it writes, which
+        // is saved into a file of its own.
+        if (!ReplacedFileUntouched(pending, refusal)) {
+            const std::string saved = SavedAfterDeletion(pending, refusal);
+            if (written.empty()) {
+                written = saved;
+            }
+        }
     }
     return written;
+}
+
+std::string ReplacementGroup::SettleNamedReplaced(PendingFile& pending) {
+    const ResolvedFile& file = pending.m_file;
+    const std::string name = std::exchange(pending.m_replaced, {});
+    int refusal = 0;
+    if (!ReplacedFileUntouched(pending, refusal)) {
+        // Written to, held open for writing, or (with a refusal) whether it
+        // was cannot be told: it stays.
+        return KeptFileMessage(refusal, file.m_path, m_folders.Prefix(file.m_folder) + name);
+    }
+    m_files.DeleteAt(m_folders.Handle(file.m_folder), name); // nobody's now; as a scratch file's
+    if (ReplacedFileUntouched(pending, refusal)) {
+        return {};
+    }
+    return SavedAfterDeletion(pending, refusal);
 }
 
 void ReplacementGroup::FlushCopies() {
@@ -234,7 +249,7 @@ void ReplacementGroup::FlushCopies() {
             m_pump.Pump();
         }
         for (PendingFile& pending : m_pending) {
-            if (pending.m_copy.IsOpen()) {
+            if (pending.m_copy.IsOpen() && !pending.m_unnamed) {
                 ThrowIfFailed(pending.m_copy.Close());
                 m_pump.PumpIfDue();
             }
@@ -250,8 +265,8 @@ void ReplacementGroup::FlushCopies() {
 
 void ReplacementGroup::Abandon() noexcept {
     for (PendingFile& file : m_pending) {
-        static_cast<void>(file.m_copy.Close()); // dropped with the copy
-        if (!file.m_replacement.empty()) {
+        static_cast<void>(file.m_copy.Close()); // dropped with the copy; an unnamed one goes
+        if (!file.m_replacement.empty() && !file.m_unnamed) {
             // Nobody's but this run's.
             m_files.DeleteAt(m_folders.Handle(file.m_copyFolder), file.m_replacement);
         }
@@ -272,16 +287,27 @@ void ReplacementGroup::Replace(PendingFile& pending) {
         m_writers.RefuseHeld(file, kOpenedForWriting);
     }
     VerifyStillNamed(m_files, m_folders, file, &pending.m_read);
+    if (pending.m_unnamed) {
+        NameCopy(pending);
+    }
     VerifyCopyNamed(pending);
     const bool inPlace = pending.m_inPlace || !Swap(pending);
     if (inPlace) {
         RewriteInPlace(m_files, m_folders, pending);
     }
     pending.m_replacement.clear();
-    if (pending.m_replaced.empty()) {
+    if (!pending.m_replacedHeld) {
         static_cast<void>(pending.m_reading.Close()); // a read handle
     }
     m_flushes.Renamed(pending.m_copyFolder);
+}
+
+void ReplacementGroup::NameCopy(PendingFile& pending) {
+    LinkUnforeseeable(m_files, m_folders.Handle(pending.m_copyFolder), pending.m_copy.Handle(),
+                      kReplacementStem, pending.m_replacement);
+    pending.m_unnamed = false; // the run's own, deleted by its name from here on
+    // Released, so that a read lease on it can be had after a swap back.
+    ThrowIfFailed(pending.m_copy.Close());
 }
 
 void ReplacementGroup::VerifyCopyNamed(const PendingFile& pending) {
@@ -306,20 +332,43 @@ bool ReplacementGroup::Swap(PendingFile& pending) {
         return false;
     }
     ThrowIfFailed(status);
+    if (exchanged) {
+        VerifyExchangedTheRead(pending);
+    }
     int refusal = 0;
     if (!ReplacedFileUntouched(pending, refusal)) {
         if (exchanged) {
-            SwapBack(pending);
+            SwapBack(pending, kOpenedForWriting);
         }
         SaveReplacedFile(pending, refusal);
     }
     if (exchanged) {
-        // The replaced file, looked at again and deleted at the group's
-        // end.
-        pending.m_replaced = pending.m_replacement;
+        // With a lease, the replaced file goes at once, so that a run cut
+        // short leaves it nowhere; its handle stays open, and is looked at
+        // again at the group's end, for a writer whose open found it right
+        // before (the lease makes that writer wait, and what it wrote is
+        // saved). Without one, such a writer may hold it and write long
+        // after: it keeps its name up to the group's end, and stays if held.
+        if (pending.m_leased) {
+            m_files.DeleteAt(folder, pending.m_replacement); // as a scratch file's
+        } else {
+            pending.m_replaced = pending.m_replacement;
+        }
+        pending.m_replacedHeld = true;
         m_lastExchange = std::chrono::steady_clock::now();
     }
     return true;
+}
+
+void ReplacementGroup::VerifyExchangedTheRead(PendingFile& pending) {
+    platform::FileStatus now;
+    const int status =
+        m_files.StatusAt(m_folders.Handle(pending.m_file.m_folder), pending.m_replacement, now);
+    if (status == 0 && !now.isSymbolicLink && SameFile(now, pending.m_file.m_identity)) {
+        return;
+    }
+    // What cannot be looked at is not taken for the file read either.
+    SwapBack(pending, kChangedDuringConversion, status);
 }
 
 bool ReplacementGroup::ReplacedFileUntouched(const PendingFile& pending, int& refusal) {
@@ -349,25 +398,108 @@ std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refus
     }
 }
 
-[[noreturn]] void ReplacementGroup::SwapBack(PendingFile& pending) {
+[[noreturn]] void ReplacementGroup::SwapBack(PendingFile& pending, const char* pattern,
+                                             int status) {
     const ResolvedFile& file = pending.m_file;
     const platform::FileHandle folder = m_folders.Handle(file.m_folder);
-    if (const int status = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name)) {
+    if (const int refused = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name)) {
+        // The copy keeps the log's name; the other file is kept under the
+        // copy's.
         const std::string kept = m_folders.Prefix(file.m_folder) + pending.m_replacement;
         pending.m_replacement.clear();
-        throw std::runtime_error(IoError(status).what() + std::string("; ") + file.m_path +
-                                 " was opened for writing by another program while it was "
-                                 "replaced: the file as that program wrote it is " +
+        const char* what = pattern == std::string_view(kOpenedForWriting)
+                               ? " was opened for writing by another program while it was "
+                                 "replaced: the file as that program wrote it is "
+                               : " changed during the conversion: the file that took its name "
+                                 "meanwhile is ";
+        throw std::runtime_error(IoError(refused).what() + std::string("; ") + file.m_path + what +
                                  kept);
     }
-    throw FileFailure(kOpenedForWriting, file.m_path);
+    const std::string failure =
+        status != 0 ? std::string(IoError(status).what()) : WithPath(pattern, file.m_path);
+    const std::string kept = SettleSwappedCopy(pending, failure);
+    if (!kept.empty()) {
+        throw std::runtime_error(kept);
+    }
+    if (status != 0) {
+        throw IoError(status);
+    }
+    throw FileFailure(pattern, file.m_path);
+}
+
+std::string ReplacementGroup::SettleSwappedCopy(PendingFile& pending, const std::string& failure) {
+    const platform::FileHandle folder = m_folders.Handle(pending.m_copyFolder);
+    const std::string name = pending.m_replacement;
+    const std::string kept = m_folders.Prefix(pending.m_copyFolder) + name;
+    platform::OwnedFile copy;
+    bool leased = false;
+    int refusal = 0;
+    bool written = false;
+    const auto untouched = [&] {
+        platform::FileStatus now;
+        bool held = true;
+        refusal = m_files.StatusOf(copy.Handle(), now);
+        if (refusal == 0 && leased) {
+            refusal = m_files.ReadLeaseHeld(copy.Handle(), held);
+        }
+        written = refusal == 0 && (!held || !SameFile(now, pending.m_copyStatus) ||
+                                   now.size != pending.m_copyStatus.size ||
+                                   now.modified != pending.m_copyStatus.modified);
+        return refusal == 0 && !written;
+    };
+    platform::FileHandle handle = 0;
+    refusal = m_files.OpenReadAt(folder, name, handle);
+    if (refusal == 0) {
+        copy = platform::OwnedFile(m_files, handle);
+        refusal = m_files.TakeReadLease(copy.Handle(), leased);
+        // Open for writing elsewhere: a writer holds it.
+        written = platform::IsInUseStatus(refusal);
+        if (written) {
+            refusal = 0;
+        } else if (refusal == 0 && !leased) {
+            // Nothing but its size and time would tell of a writer.
+            std::this_thread::sleep_for(kLeaselessGrace);
+        }
+    }
+    pending.m_replacement.clear(); // deleted here or kept
+    if (refusal == 0 && !written && untouched()) {
+        m_files.DeleteAt(folder, name); // the run's own, as written
+        if (untouched()) {
+            return {};
+        }
+        // An open that found the copy just before it went: what it writes
+        // is saved into a file of its own.
+        try {
+            return failure +
+                   "; another program wrote to its converted copy while that had the "
+                   "log's name: the copy as that program wrote it is " +
+                   SaveWrittenFile(pending.m_file, copy.Handle(), leased);
+        } catch (const std::exception& saving) {
+            return failure + "; " + saving.what();
+        }
+    }
+    if (refusal != 0) {
+        return failure + "; " + IoError(refusal).what() +
+               ": whether another program wrote to its converted copy cannot be told, so the "
+               "copy is kept as " +
+               kept;
+    }
+    return failure +
+           "; another program wrote to its converted copy while that had the log's name: the "
+           "copy as that program wrote it is " +
+           kept;
 }
 
 [[noreturn]] void ReplacementGroup::SaveReplacedFile(PendingFile& pending, int refusal) {
     const ResolvedFile& file = pending.m_file;
-    const platform::FileHandle reading = pending.m_reading.Handle();
+    const std::string saved = SaveWrittenFile(file, pending.m_reading.Handle(), pending.m_leased);
+    throw std::runtime_error(KeptFileMessage(refusal, file.m_path, saved));
+}
+
+std::string ReplacementGroup::SaveWrittenFile(const ResolvedFile& file,
+                                              platform::FileHandle reading, bool leased) {
     static_cast<void>(m_files.ReleaseLease(reading));
-    for (int wait = 0; pending.m_leased && wait < kWriterWaits; ++wait) {
+    for (int wait = 0; leased && wait < kWriterWaits; ++wait) {
         bool taken = false;
         if (m_files.TakeReadLease(reading, taken) == 0) {
             static_cast<void>(m_files.ReleaseLease(reading));
@@ -382,8 +514,7 @@ std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refus
     CopyToEnd(m_files, reading, saved.Handle());
     ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
     ThrowIfFailed(saved.Close());
-    throw std::runtime_error(
-        KeptFileMessage(refusal, file.m_path, m_folders.Prefix(file.m_folder) + name));
+    return m_folders.Prefix(file.m_folder) + name;
 }
 
 } // namespace conversion

@@ -59,10 +59,10 @@ public:
     void Finish();
 
 private:
-    // The replaced files, kept since their exchange, are deleted now unless
-    // a writer that had opened one before the exchange (without a lease,
-    // which would have said so) wrote to it since, or holds it open: such a
-    // file stays, and the message naming it is returned (the first, if
+    // The replaced files, deleted at their exchange and held open since, are
+    // looked at once more: where a writer whose open found one right before
+    // the exchange broke its lease or wrote to it, what it holds is saved,
+    // and the message naming the saved file is returned (the first, if
     // several). `pumping` lets the window answer between the files; after a
     // failure the group settles without it, so that nothing is thrown over
     // the failure.
@@ -85,6 +85,11 @@ private:
     // same), and the copy's name must still name the copy.
     void Replace(PendingFile& pending);
 
+    // Gives an unnamed copy, flushed with its group, its name: the one copy
+    // with a name at any moment (the folder's flush after the renames puts
+    // the name on disk).
+    void NameCopy(PendingFile& pending);
+
     void VerifyCopyNamed(const PendingFile& pending);
 
     // Renames the copy over the file; false where the folder refuses that (a
@@ -92,10 +97,22 @@ private:
     // system can, the two are exchanged: the file then stays whole under the
     // copy's name until it is known that nobody opened it for writing up to
     // the swap (its lease still held, its size and time the same), and
-    // otherwise is swapped back. Where it cannot, a write that reached the
-    // replaced file after all is saved into a file of its own, which the
-    // failure names.
+    // otherwise is swapped back; then it is deleted, its handle held open up
+    // to the group's end. Where it cannot, a write that reached the replaced
+    // file after all is saved into a file of its own, which the failure
+    // names.
+    // The replaced file of a log that had no lease, still named: deleted
+    // unless a writer wrote to it or holds it open; then it stays, and the
+    // message naming it is returned (empty when it went).
+    std::string SettleNamedReplaced(PendingFile& pending);
+
     bool Swap(PendingFile& pending);
+
+    // Right after the exchange: the file now under the copy's name must be
+    // the one read. Another file there took the log's name after its last
+    // look (a logger that saves by renaming a new file over its log): the
+    // exchange is undone, and the run fails with kChangedDuringConversion.
+    void VerifyExchangedTheRead(PendingFile& pending);
 
     // Whether the replaced file is as it was read, its lease held (without
     // one: no other process held it open for writing at the last look);
@@ -106,9 +123,17 @@ private:
     // deleted when its writer came.
     std::string SavedAfterDeletion(PendingFile& pending, int refusal) noexcept;
 
-    // The file is in its place again, with what was written to it, and the
-    // copy under its own name (deleted with the group's).
-    [[noreturn]] void SwapBack(PendingFile& pending);
+    // Undoes the exchange, so that the file under the log's name has it
+    // again, and fails with `pattern` (or, with a status, for the look that
+    // failed). The copy swapped away goes only when it is as the run wrote
+    // it; otherwise it stays, and the failure names it.
+    [[noreturn]] void SwapBack(PendingFile& pending, const char* pattern, int status = 0);
+
+    // After a swap back: deletes the copy, under its own name again, when it
+    // is the copy as written (size and modification time) and nobody holds
+    // it open for writing (a read lease can be had, and holds up to its
+    // deletion); returns the message naming it where it stays, or empty.
+    std::string SettleSwappedCopy(PendingFile& pending, const std::string& failure);
 
     // After a plain rename, a writer's open of the replaced file went on: its
     // lease is given up, the writer is given time to finish (until a read
@@ -117,6 +142,11 @@ private:
     // Where the look itself failed (`refusal`), the file is saved all the
     // same: whether it was written cannot be told.
     [[noreturn]] void SaveReplacedFile(PendingFile& pending, int refusal);
+
+    // SaveReplacedFile's saving, for the file open on `reading` (leased or
+    // not): the saved file's path.
+    std::string SaveWrittenFile(const ResolvedFile& file, platform::FileHandle reading,
+                                bool leased);
 
     platform::FileApi& m_files;
     const RunFolders& m_folders;

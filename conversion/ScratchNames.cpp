@@ -13,6 +13,26 @@ namespace {
 
 constexpr std::string_view kExtension = ".txt";
 
+// Calls `make` with `name` (a new name where empty) until it makes a file of
+// that name, which `name` then holds: a name taken by chance is tried again
+// with another; a few in a row are no chance.
+template <typename Make>
+void MakeUnforeseeable(std::string_view stem, std::string& name, const Make& make) {
+    for (int attempt = 0;; ++attempt) {
+        if (name.empty()) {
+            name = UnforeseeableName(stem);
+        }
+        const int status = make(name);
+        if (status == 0) {
+            return;
+        }
+        if (!platform::IsFileExistsStatus(status) || attempt + 1 >= 4) {
+            ThrowIfFailed(status);
+        }
+        name.clear();
+    }
+}
+
 } // namespace
 
 std::string ScratchFileName() {
@@ -46,31 +66,39 @@ void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders
     }
 }
 
-std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
-                                std::string_view stem, platform::OwnedFile& created) {
+std::string UnforeseeableName(std::string_view stem) {
     // The system's own randomness for every name: a generator seeded once
     // could be foreseen from the names it gave before.
     static std::random_device device;
     static constexpr char kDigits[] = "0123456789abcdef";
-    for (int attempt = 0;; ++attempt) {
-        std::uint64_t number = (std::uint64_t{device()} << 32) ^ device();
-        std::string name(stem);
-        name += '-';
-        for (int digit = 0; digit < 16; ++digit, number >>= 4) {
-            name += kDigits[number & 15];
-        }
-        name += kExtension;
+    std::uint64_t number = (std::uint64_t{device()} << 32) ^ device();
+    std::string name(stem);
+    name += '-';
+    for (int digit = 0; digit < 16; ++digit, number >>= 4) {
+        name += kDigits[number & 15];
+    }
+    name += kExtension;
+    return name;
+}
+
+std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
+                                std::string_view stem, platform::OwnedFile& created) {
+    std::string name;
+    MakeUnforeseeable(stem, name, [&](const std::string& tried) {
         platform::FileHandle handle = 0;
-        const int status = files.CreateNewAt(folder, name, handle);
+        const int status = files.CreateNewAt(folder, tried, handle);
         if (status == 0) {
             created = platform::OwnedFile(files, handle);
-            return name;
         }
-        // A name taken by chance is tried again; a few in a row are no chance.
-        if (!platform::IsFileExistsStatus(status) || attempt + 1 >= 4) {
-            ThrowIfFailed(status);
-        }
-    }
+        return status;
+    });
+    return name;
+}
+
+void LinkUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
+                       platform::FileHandle handle, std::string_view stem, std::string& name) {
+    MakeUnforeseeable(
+        stem, name, [&](const std::string& tried) { return files.LinkAt(handle, folder, tried); });
 }
 
 } // namespace conversion

@@ -27,6 +27,16 @@ void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders
 std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
                                 std::string_view stem, platform::OwnedFile& created);
 
+// A name that nobody can foresee, as CreateUnforeseeable's, for an unnamed
+// file to take later (LinkUnforeseeable).
+std::string UnforeseeableName(std::string_view stem);
+
+// Gives the unnamed file open on `handle` (CreateUnnamedAt) the name `name`
+// in `folder`, or, where that is taken by now, another that nobody can
+// foresee, which `name` then holds.
+void LinkUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
+                       platform::FileHandle handle, std::string_view stem, std::string& name);
+
 inline constexpr std::string_view kScratchStem = "temp";
 inline constexpr std::string_view kReplacementStem = "temp-new";
 

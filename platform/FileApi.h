@@ -238,6 +238,16 @@ public:
     virtual int AppendOnly(FileHandle handle) = 0;
     // As CreateNew, in the folder.
     virtual int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) = 0;
+    // Creates a file without a name in the folder, for reading and writing,
+    // private as CreateNew's: it lasts only as long as a handle on it, until
+    // LinkAt names it, so that a process ended meanwhile leaves nothing
+    // behind. IsUnsupportedStatus where the system or the folder's file
+    // system cannot (Windows; vfat, many FUSE file systems).
+    virtual int CreateUnnamedAt(FileHandle folder, FileHandle& handle) = 0;
+    // Gives the unnamed file open on `handle` the name `name` in the folder
+    // that it was made in; refuses (file exists) when the name exists in any
+    // form.
+    virtual int LinkAt(FileHandle handle, FileHandle folder, const std::string& name) = 0;
     // Replaces `to` by `from` atomically, both names in the folder.
     virtual int RenameAt(FileHandle folder, const std::string& from, const std::string& to) = 0;
     // Swaps the files of the two names atomically, both names in the folder,

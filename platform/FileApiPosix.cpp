@@ -465,14 +465,16 @@ int OpenAt(FileHandle folder, const std::string& name, int flags, FileHandle& ha
 
 // A new file takes the folder's default access control list, which may name
 // other users: it goes, so that nobody else may read the file. On failure the
-// file is released and deleted.
+// file is released and deleted (`name` null: it has none).
 int MadePrivate(FileHandle handle, int folder, const char* name) {
     const int fd = ToFd(handle);
     if (::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA &&
         !AttributeLeftOut(errno) && errno != ENOSYS) {
         const int status = LastStatus();
         ::close(fd);
-        ::unlinkat(folder, name, 0);
+        if (name != nullptr) {
+            ::unlinkat(folder, name, 0);
+        }
         return status;
     }
     return 0;
@@ -773,6 +775,29 @@ public:
             return status;
         }
         return MadePrivate(handle, ToFd(folder), name.c_str());
+    }
+
+    int CreateUnnamedAt(FileHandle folder, FileHandle& handle) override {
+        const int status = OpenAt(folder, ".", O_RDWR | O_TMPFILE, handle, 0600);
+        // A kernel that predates O_TMPFILE takes it for an open of the folder.
+        if (status == StatusFromSystemError(EISDIR)) {
+            return StatusFromSystemError(EOPNOTSUPP);
+        }
+        return status != 0 ? status : MadePrivate(handle, ToFd(folder), nullptr);
+    }
+
+    int LinkAt(FileHandle handle, FileHandle folder, const std::string& name) override {
+        // Through /proc any user may name a file made by O_TMPFILE; through
+        // the handle itself only a privileged one.
+        const std::string self = "/proc/self/fd/" + std::to_string(ToFd(handle));
+        if (::linkat(AT_FDCWD, self.c_str(), ToFd(folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return 0;
+        }
+        if (errno == ENOENT && // no /proc
+            ::linkat(ToFd(handle), "", ToFd(folder), name.c_str(), AT_EMPTY_PATH) == 0) {
+            return 0;
+        }
+        return LastStatus();
     }
 
     int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {

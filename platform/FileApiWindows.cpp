@@ -496,6 +496,10 @@ public:
         return ERROR_NOT_SUPPORTED;
     }
 
+    // Copies are made under their names.
+    int CreateUnnamedAt(FileHandle, FileHandle&) override { return ERROR_NOT_SUPPORTED; }
+    int LinkAt(FileHandle, FileHandle, const std::string&) override { return ERROR_NOT_SUPPORTED; }
+
     int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {
         // One rename on the volume: the name holds the old file or the new
         // one at every moment, and it is on disk when this returns.

@@ -12,7 +12,7 @@ case "$purpose" in
   # USB sticks through FUSE (FAT, exFAT, NTFS) for the file-system cases.
   test) packages+=(libgtest-dev libgmock-dev binutils acl
                    xvfb xauth dbus-daemon at-spi2-core python3-pyatspi
-                   fuse3 fusefat dosfstools exfat-fuse exfatprogs ntfs-3g) ;;
+                   fuse3 fusefat dosfstools exfat-fuse exfatprogs ntfs-3g strace) ;;
   bench) packages+=(dos2unix strace time python3 exfat-fuse exfatprogs) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick qt6-gtk-platformtheme) ;;
   # Building the Debian package (help2man, rsvg-convert, dpkg-shlibdeps and

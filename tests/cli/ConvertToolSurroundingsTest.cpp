@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -319,6 +321,38 @@ TEST(ConvertToolSurroundingsTest, AnotherUserCannotTouchTheLockAsRoot) {
     ASSERT_EQ(::waitpid(reader, &status, 0), reader);
     EXPECT_TRUE(holding) << "the reader ended with " << WEXITSTATUS(status);
     ExpectAllConverted(folder, names);
+}
+
+// A logger that saves by writing a new file and renaming it over its log,
+// while the run waits at its exchange (held there by strace, as a loaded
+// machine may hold it): the logger's file keeps the log's name, and the run
+// says that the log changed.
+TEST(ConvertToolSurroundingsTest, LogSavedByARenameAtTheExchangeStaysAsTheLoggerSavedIt) {
+    constexpr const char* kStrace = "/usr/bin/strace";
+    if (::access(kStrace, X_OK) != 0 ||
+        std::system((std::string(kStrace) + " -o /dev/null true 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "strace is missing or may not trace here";
+    }
+    FileTestFolder folder;
+    folder.Write("x.log", "QSO; 1\n");
+    FileTestFolder side;
+    // The sanitizer build's leak checker cannot work under strace.
+    ChildProcess tool(kStrace, {"-f", "-qq", "-o", side.PathOf("trace"), "-e", "trace=renameat2",
+                                "-e", "inject=renameat2:delay_enter=1000000", "-E",
+                                "ASAN_OPTIONS=detect_leaks=0", RAZIDEDIZ_CONVERT, folder.Path()});
+    // strace writes a call out as it enters it, before the delay.
+    ASSERT_TRUE(WaitUntil([&] {
+        return side.Exists("trace") &&
+               side.Read("trace").find("RENAME_EXCHANGE") != std::string::npos;
+    }));
+    folder.Write("x.log.new", "QSO; 1\nQSO; 2\n");
+    ASSERT_EQ(::rename(folder.PathOf("x.log.new").c_str(), folder.PathOf("x.log").c_str()), 0);
+    const ChildOutcome outcome = tool.Wait();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "razidediz-convert: x.log: " + folder.PathOf("x.log") +
+                               " changed during the conversion and was left as it is.\n");
+    EXPECT_EQ(folder.Read("x.log"), "QSO; 1\nQSO; 2\n");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.log"});
 }
 
 } // namespace

@@ -88,18 +88,33 @@ TEST_F(ConvertFolderCopyTest, CopyIsPrivateUntilCompleteThenHasTheLogsModeAndAcl
     EXPECT_EQ(AclOf(m_folder.PathOf("x.log")), acl);
 }
 
-// Swaps the in-place copy right before the renames of its group.
+// Swaps the in-place copy once it has a name, before its replacement: at the
+// group's flush, or right after its naming where it waited without one.
 class CopySwapper : public FaultyFileApi {
 public:
     explicit CopySwapper(std::string command) : m_command(std::move(command)) {}
+    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle) override {
+        const int status = FaultyFileApi::CreateUnnamedAt(folder, handle);
+        m_unnamed = m_unnamed || status == 0;
+        return status;
+    }
     int FlushFiles(std::span<const platform::FileHandle> handles,
                    const std::function<void()>& between) override {
-        Shell(m_command);
+        if (!m_unnamed) {
+            Shell(m_command);
+        }
         return FaultyFileApi::FlushFiles(handles, between);
+    }
+    int LinkAt(platform::FileHandle handle, platform::FileHandle folder,
+               const std::string& name) override {
+        const int status = FaultyFileApi::LinkAt(handle, folder, name);
+        Shell(m_command);
+        return status;
     }
 
 private:
     std::string m_command;
+    bool m_unnamed = false;
 };
 
 TEST_F(ConvertFolderCopyTest, CopySwappedBeforeAnInPlaceRewriteLeavesTheLogAndItsLinkAsTheyAre) {

@@ -281,7 +281,9 @@ TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
             ScopedFileApi installed(files);
             RunIn(folder.Path(), names);
         }
-        EXPECT_EQ(files.CountOf("CreateNewAt"), c.m_files + 1) << "one scratch file in all";
+        // Each copy made with a name, or named (once) where it had none.
+        EXPECT_EQ(files.CountOf("CreateNewAt") + files.CountOf("LinkAt"), c.m_files + 1)
+            << "one scratch file in all";
         EXPECT_EQ(files.CountOf("SyncToDisk"), 0);
         EXPECT_EQ(files.CountOf("SyncFileSystem"), 0) << "no other program's files flushed";
         EXPECT_EQ(files.CountOf("FlushFiles"), c.m_flushes);
@@ -291,11 +293,17 @@ TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
         ASSERT_NE(last, files.Calls().rend());
         EXPECT_EQ(last->operation, "SyncFolder") << "the renames are on disk at the end";
         std::vector<std::string> unflushed;
+        int unflushedUnnamed = 0;
         for (const FaultyFileApi::Call& call : files.Calls()) {
             if (call.operation == "CreateNewAt") {
                 unflushed.push_back(call.path);
+            } else if (call.operation == "CreateUnnamedAt") {
+                ++unflushedUnnamed;
             } else if (call.operation == "FlushFiles") {
                 unflushed.clear();
+                unflushedUnnamed = 0;
+            } else if (call.operation == "LinkAt") {
+                EXPECT_EQ(unflushedUnnamed, 0) << call.path << " named before it was flushed";
             } else if (call.operation == "RenameAt") {
                 const std::string from = call.path.substr(0, call.path.find(" -> "));
                 EXPECT_EQ(std::count(unflushed.begin(), unflushed.end(), from), 0)

@@ -159,6 +159,13 @@ public:
                     platform::FileHandle& handle) override {
         return Forward("CreateNewAt", name, &FileApi::CreateNewAt, folder, name, handle);
     }
+    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle) override {
+        return Forward("CreateUnnamedAt", {}, &FileApi::CreateUnnamedAt, folder, handle);
+    }
+    int LinkAt(platform::FileHandle handle, platform::FileHandle folder,
+               const std::string& name) override {
+        return Forward("LinkAt", name, &FileApi::LinkAt, handle, folder, name);
+    }
     int RenameAt(platform::FileHandle folder, const std::string& from,
                  const std::string& to) override {
         return Forward("RenameAt", from + " -> " + to, &FileApi::RenameAt, folder, from, to);
