@@ -52,15 +52,15 @@ TEST(ValidateToolTest, ListsWhatARobotWouldRefuseAndChangesNothing) {
          false,
          0,
          "debug.log: not a Cabrillo log\n"
-         "@: 2 logs validated, 0 with findings\n"},
+         "@: 2 logs validated, 0 with errors, 0 warnings\n"},
         {"a log with findings",
          {"--validate"},
          true,
          1,
          "debug.log: not a Cabrillo log\n"
-         "\"it's bad.log\":4: unknown tag QS0:; did you mean QSO:?\n"
-         "\"it's bad.log\":5: mode \"SSB\" is not one of CW, PH, FM, RY, DG\n"
-         "@: 3 logs validated, 1 with 2 findings\n"},
+         "\"it's bad.log\":4: error: unknown tag QS0:; did you mean QSO:?\n"
+         "\"it's bad.log\":5: error: mode \"SSB\" is not one of CW, PH, FM, RY, DG\n"
+         "@: 3 logs validated, 1 with 2 errors, 0 warnings\n"},
         {"with --check, in one pass",
          {"--check", "--validate"},
          true,
@@ -70,12 +70,12 @@ TEST(ValidateToolTest, ListsWhatARobotWouldRefuseAndChangesNothing) {
          "debug.log: would change: 1 LF, 0 CR, 0 CR LF line ends; CR LF "
          "added at the end\n"
          "debug.log: not a Cabrillo log\n"
-         "\"it's bad.log\":4: unknown tag QS0:; did you mean QSO:?\n"
-         "\"it's bad.log\":5: mode \"SSB\" is not one of CW, PH, FM, RY, DG\n"
+         "\"it's bad.log\":4: error: unknown tag QS0:; did you mean QSO:?\n"
+         "\"it's bad.log\":5: error: mode \"SSB\" is not one of CW, PH, FM, RY, DG\n"
          "\"it's bad.log\": would change: 6 LF, 0 CR, 0 CR LF line ends; "
          "CR LF added at the end\n"
          "@: 4 files checked, 3 would change, 1 unchanged\n"
-         "@: 3 logs validated, 1 with 2 findings\n"},
+         "@: 3 logs validated, 1 with 2 errors, 0 warnings\n"},
         {"quiet: the status alone", {"--validate", "--quiet"}, true, 1, ""},
     };
     for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST(ValidateToolTest, FileThatCannotBeReadIsNamedAndTheRestIsRead) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "c.log: not validated: Cannot open file " + folder.PathOf("c.log") +
                            ".\ndebug.log: not a Cabrillo log\n" + folder.Path() +
-                           ": 2 logs validated, 0 with findings, 1 not validated\n");
+                           ": 2 logs validated, 0 with errors, 0 warnings, 1 not validated\n");
     EXPECT_EQ(run.err, "");
 }
 
