@@ -1,10 +1,12 @@
 #include "conversion/CabrilloRules.h"
 
 #include "conversion/ByteScan.h"
+#include "conversion/QsoFields.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace conversion {
 
@@ -179,6 +181,25 @@ constexpr std::array kBandTable{
     Band{241000000, 250000000, "241G", "241G"},
     Band{UINT64_MAX, 0, "LIGHT", "LIGHT"}, // no frequency in kHz
 };
+// The bands' lower edges, in order.
+// As 32 bits, so that the count below runs as vector instructions (no
+// band's edge needs more; LIGHT, which has none, stays above every field).
+constexpr auto kLowEdges = [] {
+    std::array<std::uint32_t, kBandTable.size()> edges{};
+    for (std::size_t band = 0; band < kBandTable.size(); ++band) {
+        edges[band] = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(kBandTable[band].m_lowKhz, UINT32_MAX));
+    }
+    return edges;
+}();
+constexpr std::uint64_t kHighestEdge = 250000000;
+// The bands below 30 MHz.
+constexpr std::size_t kHfBands = 12;
+static_assert(kBandTable[kHfBands - 1].m_highKhz < 30000 && kBandTable[kHfBands].m_lowKhz > 30000);
+static_assert(std::all_of(kBandTable.begin(), kBandTable.end(),
+                          [](const Band& band) { return band.m_highKhz <= kHighestEdge; }));
+static_assert(std::is_sorted(kLowEdges.begin(), kLowEdges.end()));
+
 constexpr std::array kBandDesignators{
     "50"sv,   "70"sv,  "144"sv, "222"sv, "432"sv, "902"sv,  "1.2G"sv, "2.3G"sv, "3.4G"sv,
     "5.7G"sv, "10G"sv, "24G"sv, "47G"sv, "75G"sv, "122G"sv, "134G"sv, "241G"sv, "LIGHT"sv,
@@ -316,20 +337,32 @@ std::span<const std::string_view> Category2Operators() {
     return kOperators2;
 }
 
+int BandOfKhz(std::uint64_t khz) {
+    // The edges at or below it, counted without a branch: the bands of a
+    // log's QSOs follow no pattern that a branch would learn.
+    // Most logs are of HF, whose few edges come first.
+    const auto khz32 = static_cast<std::uint32_t>(std::min(khz, kHighestEdge + 1));
+    unsigned band = 0;
+    if (khz32 < kLowEdges[kHfBands]) {
+        for (std::size_t at = 0; at < kHfBands; ++at) {
+            band += khz32 >= kLowEdges[at] ? 1u : 0u;
+        }
+    } else {
+        for (const std::uint32_t low : kLowEdges) {
+            band += khz32 >= low ? 1u : 0u;
+        }
+    }
+    return band > 0 && khz <= kBandTable[band - 1].m_highKhz ? static_cast<int>(band - 1) : kNoBand;
+}
+
 int BandOfFrequency(std::string_view field, bool& numeric) {
     numeric = true;
-    if (AllDigits(field) && !field.empty() && field.size() <= kMostFrequencyDigits) {
-        std::uint64_t khz = 0;
-        for (const char digit : field) {
-            khz = khz * 10 + static_cast<unsigned>(digit - '0');
-        }
-        for (std::size_t band = 0; band < kBandTable.size(); ++band) {
-            if (khz < kBandTable[band].m_lowKhz) {
-                break;
-            }
-            if (khz <= kBandTable[band].m_highKhz) {
-                return static_cast<int>(band);
-            }
+    const std::uint64_t khz =
+        field.size() <= kMostFrequencyDigits ? NumberOf(field, 0) : kNotNumber;
+    if (khz != kNotNumber) {
+        const int band = BandOfKhz(khz);
+        if (band != kNoBand) {
+            return band;
         }
     }
     // Designators of digits (50, 144, ...) are no band's kHz.
@@ -338,7 +371,7 @@ int BandOfFrequency(std::string_view field, bool& numeric) {
             return static_cast<int>(band);
         }
     }
-    numeric = AllDigits(field) && field.find_first_not_of('0') != std::string_view::npos;
+    numeric = khz != kNotNumber && khz != 0;
     return kNoBand;
 }
 

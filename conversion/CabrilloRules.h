@@ -67,6 +67,8 @@ inline constexpr int kNoBand = -1;
 // or a band designator. kNoBand for a frequency between bands; `numeric` is
 // set when the field is a frequency or designator at all.
 int BandOfFrequency(std::string_view field, bool& numeric);
+// The band of a frequency in whole kHz; kNoBand for one between bands.
+int BandOfKhz(std::uint64_t khz);
 // The band that a CATEGORY-BAND: value (or a 2.0 band category) names;
 // kNoBand for ALL and the like, and for an unknown value.
 int BandOfCategory(std::string_view value);

@@ -791,8 +791,14 @@ void LogValidator::CheckQso(std::string_view line, std::size_t tagSize) {
     }
     int band = cabrillo::kNoBand;
     if (count >= 1) {
-        bool numeric = false;
-        band = cabrillo::BandOfFrequency(first[0], numeric);
+        // Nearly always whole kHz within a band, read from the line's word.
+        bool numeric = true;
+        const std::uint64_t khz =
+            NumberOf(first[0], static_cast<std::size_t>(first[0].data() - line.data()));
+        band = khz == kNotNumber ? cabrillo::kNoBand : cabrillo::BandOfKhz(khz);
+        if (band == cabrillo::kNoBand) {
+            band = cabrillo::BandOfFrequency(first[0], numeric);
+        }
         if (!numeric) {
             Report(Rule::Frequency, m_lineNumber,
                    "frequency " + Shown(first[0]) +
@@ -913,12 +919,23 @@ void LogValidator::CheckAgainstHeader(std::string_view data, int band, int mode,
     if (m_callReported || m_callsignSize == 0) {
         return;
     }
-    // The own call: the field after the time.
-    const auto timeEnd = static_cast<std::size_t>(time.data() + time.size() - data.data());
-    const std::size_t start = std::min(data.find_first_not_of(" \t", timeEnd), data.size());
-    const std::size_t end = std::min(data.find_first_of(" \t", start), data.size());
-    const std::string_view sent = data.substr(start, end - start);
+    // The own call: the field after the time, nearly always CALLSIGN:'s
+    // bytes themselves after one space.
+    auto at = static_cast<std::size_t>(time.data() + time.size() - data.data());
     const std::string_view callsign(m_callsign, m_callsignSize);
+    if (at + 1 + callsign.size() <= data.size() && data[at] == ' ' &&
+        data.substr(at + 1, callsign.size()) == callsign &&
+        (at + 1 + callsign.size() == data.size() || IsBlank(data[at + 1 + callsign.size()]))) {
+        return;
+    }
+    while (at < data.size() && IsBlank(data[at])) {
+        ++at;
+    }
+    std::size_t end = at;
+    while (end < data.size() && !IsBlank(data[end])) {
+        ++end;
+    }
+    const std::string_view sent = data.substr(at, end - at);
     if (!sent.empty() && !EqualFolded(sent, callsign)) {
         m_callReported = true;
         Report(Rule::CallOfEntry, m_lineNumber,
