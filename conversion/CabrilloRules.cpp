@@ -1,6 +1,7 @@
 #include "conversion/CabrilloRules.h"
 
 #include "conversion/ByteScan.h"
+#include "conversion/LogText.h"
 #include "conversion/QsoFields.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace cabrillo {
 namespace {
 
 using namespace std::string_view_literals;
+using logtext::EqualFolded;
+using logtext::Folded;
 
 // The tags, QSO: first (the tag of nearly every line).
 // - Cabrillo 3.0's: the header page of the World Wide Radio Operators
@@ -227,22 +230,6 @@ constexpr std::array kModeRules{
 
 bool Contains(std::span<const std::string_view> values, std::string_view value) {
     return std::find(values.begin(), values.end(), value) != values.end();
-}
-
-char Folded(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Folded(a[i]) != Folded(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // What NearestTag compares at most: no tag is longer.

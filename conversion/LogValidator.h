@@ -63,8 +63,41 @@ public:
     static bool StartsLog(std::string_view firstBytes);
     static constexpr std::size_t kStartBytes = 1024;
 
-    // The rules, each of one Severity (LogValidator.cpp holds their table).
-    enum class Rule : std::uint8_t;
+    // The rules, each of one Severity (LogValidator.cpp holds their table,
+    // with the reason for each).
+    enum class Rule : std::uint8_t {
+        StartNotFirst,
+        BadVersion,
+        SecondStart,
+        NoEnd,
+        QsoAfterEnd,
+        TextAfterEnd,
+        NoTag,
+        NearTag,
+        UnknownTag,
+        TagCase,
+        Missing,
+        Twice,
+        BadValue,
+        DroppedValue,
+        Category2,
+        Category2Word,
+        ClaimedScore,
+        Unprintable,
+        ControlInText,
+        FewFields,
+        Frequency,
+        OutOfBand,
+        Mode,
+        Date,
+        Time,
+        TimeOrder,
+        Exchange,
+        BandOfEntry,
+        ModeOfEntry,
+        CallOfEntry,
+        Count
+    };
 
 private:
     enum class State { Idle, Reading, Ended };
