@@ -99,6 +99,40 @@ TEST(ValidateToolTest, ListsWhatARobotWouldRefuseAndChangesNothing) {
     }
 }
 
+// Only errors fail the validation: a log with warnings alone passes, one that
+// a robot refuses for what stands before START-OF-LOG: fails, alone too.
+TEST(ValidateToolTest, ErrorsAloneSetTheStatus) {
+    const struct {
+        const char* what;
+        std::string log;
+        int status;
+        std::string out; // the folder's path in place of "@"
+    } cases[] = {
+        {"a warning",
+         "START-OF-LOG: 3.0\nCALLSIGN: SP9X\nCONTEST: CQ-WW-CW\nCATEGORY-MODE: CW\n"
+         "QSO: 14225 PH 2024-11-23 0000 SP9X 59 15 DL1ABC 59 14\nEND-OF-LOG:\n",
+         0,
+         "a.log:5: warning: a PH QSO in an entry of CATEGORY-MODE: CW; robots move it to MIXED "
+         "or drop the QSOs of other modes\n"
+         "@: 1 log validated, 0 with errors, 1 warning\n"},
+        {"a byte-order mark", std::string("\xEF\xBB\xBF") + kGoodLog, 1,
+         "a.log:1: error: a byte-order mark (EF BB BF, as Notepad saves UTF-8) before "
+         "START-OF-LOG:; robots look for it at the very start and refuse the log\n"
+         "@: 1 log validated, 1 with 1 error, 0 warnings\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileTestFolder folder;
+        folder.Write("a.log", c.log);
+        const ToolRun run = RunTool({"--validate", folder.Path()});
+        std::string out = c.out;
+        out.replace(out.find('@'), 1, folder.Path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(folder.Read("a.log"), c.log);
+    }
+}
+
 TEST(ValidateToolTest, FileThatCannotBeReadIsNamedAndTheRestIsRead) {
     if (!PermissionsApply()) {
         GTEST_SKIP() << "running as root, which may read a file of mode 000";
