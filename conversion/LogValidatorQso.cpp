@@ -1,5 +1,6 @@
 #include "conversion/LogValidator.h"
 
+#include "conversion/ByteScan.h"
 #include "conversion/LogText.h"
 #include "conversion/QsoFields.h"
 
@@ -181,6 +182,13 @@ void LogValidator::CheckExchanges(std::string_view data, std::size_t count) {
     }
     const std::size_t sent = best - kFieldsBeforeCalls - 1;
     const std::size_t received = count - best - 1;
+    // A last digit after the received exchange is a transmitter's number
+    // beyond 0 and 1, as the California QSO Party's robot takes it
+    // (http://robot.cqp.org/cqp/qso_syntax.html).
+    const std::string_view last = field[found - 1];
+    if (received == sent + 1 && last.size() == 1 && AllDigits(last)) {
+        return;
+    }
     const bool receivedShort = received < sent;
     Report(
         Rule::Exchange, m_lineNumber,

@@ -157,6 +157,11 @@ const LineCase kLineCases[] = {
     {"QSO:  3799 PH 1999-03-06 0711 HC8N           59 700    W1AW           59 CT     0", ""},
     {"QSO: 14042 CW 1997-11-03 0101 N5KO 1211 B 74 SCV KA5WSS/VE3 1071 A 74 ON", ""},
     {"QSO:    50 PH 1997-09-13 1804 NJ2L FN12fr KB2DMK FN12", ""},
+    // The California QSO Party's page, with a transmitter's number beyond 1.
+    {"QSO: 14250 PH 2014-10-04 1600 W1AW/6       0001 SCLA NS6T         1     ALAM", ""},
+    {"QSO:  7233 PH 2014-10-04 1603 W1AW/6       0002 SCLA N6O          7     CCOS    2", ""},
+    // 7QP's sample: a county line, a mobile.
+    {"QSO:  3500 CW 2007-05-05 1315 N7LE          599 ORDES  K7UGA/m       599 AZYVP", ""},
     {"QSO: 14025 CW 2024-11-23 0000 SP9X",
      "error: QSO: has 5 fields; it needs at least frequency, mode, date, time, own call and the "
      "other station's call"},
