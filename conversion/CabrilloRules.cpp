@@ -77,9 +77,10 @@ constexpr std::array kTags{
 constexpr Tag kIgnoredTag{"X-", TagKind::FreeText};
 
 // The allowed values of the header page, tag by tag, checked value by value
-// against it and its history of changes (https://wwrof.org/?p=782): 8-HOURS
-// added 2022, EXPLORER and YOUTH 2021, DISTRIBUTED 2020, DIGI (for DG) 2019,
-// FM and 4M 2016, 122G (for 123G) 2021, YL for OVER-50 2023.
+// against it, its history of changes (https://wwrof.org/?p=782: 8-HOURS
+// added 2022, EXPLORER and YOUTH 2021, DISTRIBUTED 2020, DIGI for DG 2019,
+// FM and 4M 2016, 122G for 123G 2021, YL for OVER-50 2023) and the lists
+// that loggers' and parsers' Cabrillo exports copy from it.
 constexpr std::array kAssisted{"ASSISTED"sv, "NON-ASSISTED"sv};
 // "Light" is written so on the header page; the QSO data page writes LIGHT.
 constexpr std::array kBands{
