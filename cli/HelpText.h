@@ -92,7 +92,8 @@ An error is what a contest robot refuses, the log or the line: START-OF-LOG:
 (3.0 or 2.0) not first, END-OF-LOG: missing or a QSO after it; a line without
 a tag, or a tag a slip away from a known one; CALLSIGN: or CONTEST: missing
 or twice; a value that Cabrillo does not list for CATEGORY-*, CERTIFICATE or
-2.0's CATEGORY:; a CLAIMED-SCORE: that is no integer; a QSO: line without
+2.0's CATEGORY: (of CATEGORY-OVERLAY:, whose values sponsors add to, a
+warning); a CLAIMED-SCORE: that is no integer; a QSO: line without
 frequency (kHz within an amateur band, or a band), mode (CW, PH, FM, RY, DG),
 a real date yyyy-mm-dd and UTC time hhmm, own call, exchange, the other call
 and exchange (as many fields as sent, and a transmitter id 0 or 1 at the end

@@ -108,6 +108,7 @@ struct ValueRule {
     std::string_view m_tag;
     std::span<const std::string_view> m_values;
     std::span<const std::string_view> m_dropped = {};
+    bool m_sponsorsAdd = false;
 };
 
 constexpr std::array kValueRules{
@@ -119,7 +120,11 @@ constexpr std::array kValueRules{
     ValueRule{"CATEGORY-STATION", kStations},
     ValueRule{"CATEGORY-TIME", kTimes},
     ValueRule{"CATEGORY-TRANSMITTER", kTransmitters},
-    ValueRule{"CATEGORY-OVERLAY", kOverlays, kDroppedOverlays},
+    // Sponsors document overlays of their own: RSGB's OPEN, RESTRICTED,
+    // 10W FIXED (http://rsgbcc.org/hf/information/cabrillo.shtml), SAC's
+    // 2-RADIOS (http://www.sk3bg.se/contest/saccabr.htm), TOEC's MOBILE
+    // (http://www.sk3bg.se/contest/toeccabr.htm).
+    ValueRule{"CATEGORY-OVERLAY", kOverlays, kDroppedOverlays, true},
     ValueRule{"CERTIFICATE", kCertificate},
 };
 
@@ -294,6 +299,12 @@ std::span<const std::string_view> AllowedValues(std::string_view tag) {
         }
     }
     return {};
+}
+
+bool SponsorsAddValues(std::string_view tag) {
+    return std::any_of(kValueRules.begin(), kValueRules.end(), [tag](const ValueRule& rule) {
+        return rule.m_tag == tag && rule.m_sponsorsAdd;
+    });
 }
 
 bool IsDroppedValue(std::string_view tag, std::string_view value) {

@@ -54,6 +54,9 @@ std::span<const std::string_view> AllowedValues(std::string_view tag);
 // A value that the header page listed once and has dropped, which robots
 // that follow it no longer know (CATEGORY-OVERLAY: OVER-50).
 bool IsDroppedValue(std::string_view tag, std::string_view value);
+// Whether sponsors define values of their own for the tag, beyond the header
+// page's (CATEGORY-OVERLAY:).
+bool SponsorsAddValues(std::string_view tag);
 
 // The parts of Cabrillo 2.0's "CATEGORY: operator band power [mode]".
 enum class CategoryPart : std::uint8_t { Operator, Band, Power, Mode, None };

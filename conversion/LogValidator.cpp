@@ -59,6 +59,8 @@ constexpr std::array kRules{
     RuleRow{Rule::BadValue, Severity::Error},
     // a value the page listed once: robots may not know it
     RuleRow{Rule::DroppedValue, Severity::Warning},
+    // a value of a tag that sponsors extend (RSGB's, SAC's overlays): their robots take it
+    RuleRow{Rule::SponsorValue, Severity::Warning},
     // 2.0's operator category, by which robots classify; a robot refused a log whose
     // CATEGORY: it did not know
     // (lists.contesting.com/pipermail/cq-contest/2004-September/057998.html)
@@ -561,6 +563,12 @@ void LogValidator::CheckValue(std::string_view tag, std::string_view value) {
                Shown(value) + " is no longer a " + std::string(tag) +
                    ": value; robots that follow the header page may not know it (" +
                    Listed(allowed) + ")");
+        return;
+    }
+    if (cabrillo::SponsorsAddValues(tag)) {
+        Report(Rule::SponsorValue, m_lineNumber,
+               Shown(value) + " is not a " + std::string(tag) + ": value of Cabrillo's (" +
+                   Listed(allowed) + "); only a sponsor that defines it takes it");
         return;
     }
     Report(Rule::BadValue, m_lineNumber,

@@ -80,6 +80,7 @@ public:
         Twice,
         BadValue,
         DroppedValue,
+        SponsorValue,
         Category2,
         Category2Word,
         ClaimedScore,

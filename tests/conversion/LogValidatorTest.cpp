@@ -135,8 +135,11 @@ const LineCase kLineCases[] = {
     {"CATEGORY-OVERLAY: TB-WIRES", ""}, // CQ's sample log
     {"CATEGORY-OVERLAY: YL", ""},
     {"CATEGORY-OVERLAY: TB-WIRED",
-     "error: \"TB-WIRED\" is not a CATEGORY-OVERLAY: value (CLASSIC, ROOKIE, TB-WIRES, YOUTH, "
-     "NOVICE-TECH, YL)"},
+     "warning: \"TB-WIRED\" is not a CATEGORY-OVERLAY: value of Cabrillo's (CLASSIC, ROOKIE, "
+     "TB-WIRES, YOUTH, NOVICE-TECH, YL); only a sponsor that defines it takes it"},
+    {"CATEGORY-OVERLAY: RESTRICTED", // RSGB's
+     "warning: \"RESTRICTED\" is not a CATEGORY-OVERLAY: value of Cabrillo's (CLASSIC, ROOKIE, "
+     "TB-WIRES, YOUTH, NOVICE-TECH, YL); only a sponsor that defines it takes it"},
     {"CATEGORY-OVERLAY: OVER-50",
      "warning: \"OVER-50\" is no longer a CATEGORY-OVERLAY: value; robots that follow the "
      "header page may not know it (CLASSIC, ROOKIE, TB-WIRES, YOUTH, NOVICE-TECH, YL)"},
