@@ -21,7 +21,7 @@ namespace {
 // Counts the findings, which the benchmark does not show.
 class FindingCount : public conversion::FindingObserver {
 public:
-    void Found(std::uint64_t, conversion::FindingKind, const std::string&) override { ++m_count; }
+    void Found(std::uint64_t, conversion::Severity, const std::string&) override { ++m_count; }
     std::uint64_t m_count = 0;
 };
 } // namespace

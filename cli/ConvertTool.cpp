@@ -117,7 +117,7 @@ int ConvertFolders(const CommandLine& commandLine) {
     const bool report = !commandLine.quiet;
     ProgressBar bar(platform::StandardError(), report && platform::StandardErrorIsTerminal(),
                     platform::StandardErrorColumns());
-    bool anyFound = false; // a file would change or would fail, or a finding
+    bool anyFound = false; // a file would change or would fail, or an error
     // A file that an earlier folder's run converts is converted when a later
     // listing of it comes (the same folder given twice, a link to it).
     conversion::ChangedFiles changed;
@@ -146,13 +146,13 @@ int ConvertFolders(const CommandLine& commandLine) {
         }
         if (report && mode.m_validate) {
             platform::StandardOutput()
-                << ValidationSummaryLine(listed.folder, counts.m_validated, counts.m_withFindings,
-                                         counts.m_findings, counts.m_notValidated)
+                << ValidationSummaryLine(listed.folder, counts.m_validated, counts.m_withErrors,
+                                         counts.m_errors, counts.m_warnings, counts.m_notValidated)
                 << '\n'
                 << std::flush;
         }
         anyFound = anyFound || (mode.m_check && (counts.m_changed > 0 || counts.m_failed > 0)) ||
-                   counts.m_findings > 0 || counts.m_notValidated > 0;
+                   counts.m_errors > 0 || counts.m_notValidated > 0;
     }
     if (ReportFailed()) {
         ShowMessage(kCannotWriteReport);

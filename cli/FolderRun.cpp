@@ -68,19 +68,20 @@ public:
     // The run's failure is that file's, not the one it was on.
     void ReplacementFailed(std::size_t, const std::string& name) override { m_current = name; }
 
-    void Found(std::uint64_t line, conversion::FindingKind, const std::string& message) override {
-        ++m_fileFindings;
-        Print(FindingLine(m_current, line, message));
+    void Found(std::uint64_t line, conversion::Severity severity, const std::string& message) override {
+        ++(severity == conversion::Severity::Error ? m_fileErrors : m_fileWarnings);
+        Print(FindingLine(m_current, line, severity, message));
     }
 
     void FileValidated(std::size_t, const std::string& name, bool cabrillo) override {
         if (!cabrillo) {
             Print(NotCabrilloLine(name));
-            m_fileFindings = 0;
+            m_fileErrors = 0;
+            m_fileWarnings = 0;
             return;
         }
         ++m_counts.m_validated;
-        m_counts.m_withFindings += m_fileFindings > 0 ? 1 : 0;
+        m_counts.m_withErrors += m_fileErrors > 0 ? 1 : 0;
         AddFileFindings();
     }
 
@@ -97,7 +98,10 @@ public:
 
 private:
     // The findings of the file in hand join the folder's.
-    void AddFileFindings() { m_counts.m_findings += std::exchange(m_fileFindings, 0); }
+    void AddFileFindings() {
+        m_counts.m_errors += std::exchange(m_fileErrors, 0);
+        m_counts.m_warnings += std::exchange(m_fileWarnings, 0);
+    }
     void CountNotValidated() {
         ++m_counts.m_notValidated;
         AddFileFindings();
@@ -126,7 +130,8 @@ private:
     std::ostream& m_failures;
     std::string& m_current;
     const conversion::LogValidator* m_validator = nullptr;
-    std::uint64_t m_fileFindings = 0; // of the file in hand
+    std::uint64_t m_fileErrors = 0; // of the file in hand
+    std::uint64_t m_fileWarnings = 0;
     FolderCounts m_counts;
 };
 

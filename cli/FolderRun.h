@@ -18,10 +18,11 @@ struct FolderCounts {
     std::size_t m_failed = 0;  // check mode: files that the conversion would refuse
     std::size_t m_skipped = 0; // not text, left as they are
     // Validation: Cabrillo logs read to their end, those of them with
-    // findings, the findings, and files that could not be read.
+    // errors, the errors, the warnings, and files that could not be read.
     std::size_t m_validated = 0;
-    std::size_t m_withFindings = 0;
-    std::uint64_t m_findings = 0;
+    std::size_t m_withErrors = 0;
+    std::uint64_t m_errors = 0;
+    std::uint64_t m_warnings = 0;
     std::size_t m_notValidated = 0;
 };
 

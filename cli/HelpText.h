@@ -77,34 +77,48 @@ its end and its status stands. A second run (or check) in a folder where one
 is going on fails at once with "FOLDER is being converted by another run;
 nothing was changed".
 
-With --validate, every listed file that the conversion would take and whose
-first line starts with "START-OF-LOG:" is read as a Cabrillo log (another is
-named once, "notes.log: not a Cabrillo log"). Each fault goes on a line of
-its own, as NAME:LINE: message, then the folder's summary:
-  b.log:7: unknown tag QS0:; did you mean QSO:?
-  b.log:9: mode "SSB" is not one of CW, PH, FM, RY, DG
-  b.log:12: the QSO is earlier than the one on line 11; QSOs go in time order
-  @FOLDER@: 3 logs validated, 1 with 3 findings
-Checked: START-OF-LOG: (3.0 or 2.0) first and END-OF-LOG: last, each once;
-every line a tag and a colon, the tag one of Cabrillo's or X-..., in capitals
-as Cabrillo writes them; no empty line; the values that Cabrillo lists for
-CATEGORY-* and CERTIFICATE; CALLSIGN: and CONTEST: once; QSO: lines with
-frequency (kHz or band), mode (CW, PH, FM, RY, DG), a real date yyyy-mm-dd
-and UTC time hhmm, own call, exchange, the other call and exchange (as many
-fields as sent, and a transmitter id 0 or 1 at the end if any) in time
-order; no byte outside printable ASCII. Line numbers and lines are those of
-the converted log: LF alone ends a line, and "QSO;" counts as "QSO:". A file
+With --validate, every listed file that the conversion would take and that
+has "START-OF-LOG:" at the start of one of its first lines is read as a
+Cabrillo log (another is named once, "notes.log: not a Cabrillo log"). Each
+finding goes on a line of its own, as NAME:LINE: error: or warning: and the
+message, then the folder's summary:
+  b.log:1: error: a byte-order mark (EF BB BF, as Notepad saves UTF-8)
+    before START-OF-LOG:; robots look for it at the very start and refuse
+    the log
+  b.log:7: error: unknown tag QS0:; did you mean QSO:?
+  b.log:9: error: mode "SSB" is not one of CW, PH, FM, RY, DG
+  b.log:12: warning: a PH QSO in an entry of CATEGORY-MODE: CW; robots move
+    it to MIXED or drop the QSOs of other modes
+  @FOLDER@: 3 logs validated, 1 with 3 errors, 1 warning
+An error is what a contest robot refuses, the log or the line: START-OF-LOG:
+(3.0 or 2.0) not first, END-OF-LOG: missing or a QSO after it; a line without
+a tag, or a tag a slip away from a known one; CALLSIGN: or CONTEST: missing
+or twice; a value that Cabrillo does not list for CATEGORY-*, CERTIFICATE or
+2.0's CATEGORY: (of CATEGORY-OVERLAY:, whose values sponsors add to, a
+warning); a CLAIMED-SCORE: that is no integer; a QSO: line without
+frequency (kHz within an amateur band, or a band), mode (CW, PH, FM, RY, DG),
+a real date yyyy-mm-dd and UTC time hhmm, own call, exchange, the other call
+and exchange (as many fields as sent, and a transmitter id 0 or 1 at the end
+if any) in time order; a byte outside printable ASCII but in free text. A
+warning is what a robot takes but may reclassify or a sponsor ask about: a
+tag that no robot may know, a tag in lower case, text after END-OF-LOG:,
+QSOs on another band or mode than CATEGORY-BAND: and CATEGORY-MODE: say or
+sent under another call than CALLSIGN:. Blank lines, empty values, spaces
+after the colon and letters beyond ASCII in NAME:, ADDRESS: and the like are
+no finding; sponsors' tags (QTC:, Winter Field Day's CATEGORY: and
+ARRL-SECTION:) and X-... are known. Line numbers and lines are those of the
+converted log: LF alone ends a line, and "QSO;" counts as "QSO:". A file
 that cannot be read, or that the conversion would refuse, is listed as
 "d.log: not validated: MESSAGE", one that is not text as the conversion
 lists it, "skipped: not text" and why, and the validation goes on.
 
 Exit status:
   0  every file converted (files skipped as not text too); with --check: no
-     file would change; with --validate: no finding, every file read
+     file would change; with --validate: no error, every file read
   1  a failure, its message on standard error: the run stops there, the files
      before it stay converted, those after it are untouched; with --check:
      also when some file would change or would fail; with --validate: also
-     when a log has a finding or a file could not be read
+     when a log has an error or a file could not be read
   2  bad usage (no folder, an unknown option, a folder that does not exist or
      is not a folder): nothing is converted
 @STOPPED@: the files

@@ -95,9 +95,11 @@ std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t
     return line;
 }
 
-std::string FindingLine(const std::string& name, std::uint64_t line, const std::string& message) {
+std::string FindingLine(const std::string& name, std::uint64_t line,
+                        conversion::Severity severity, const std::string& message) {
     std::string text = display::ShellQuoted(name);
-    text.append(":").append(std::to_string(line)).append(": ").append(message);
+    text.append(":").append(std::to_string(line)).append(": ");
+    text.append(severity == conversion::Severity::Error ? "error: " : "warning: ").append(message);
     return text;
 }
 
@@ -110,15 +112,16 @@ std::string NotValidatedLine(const std::string& name, const std::exception& fail
 }
 
 std::string ValidationSummaryLine(const std::string& folder, std::size_t validated,
-                                  std::size_t withFindings, std::uint64_t findings,
-                                  std::size_t notValidated) {
+                                  std::size_t withErrors, std::uint64_t errors,
+                                  std::uint64_t warnings, std::size_t notValidated) {
     std::string line = display::ShellQuoted(folder) + ": ";
     line.append(std::to_string(validated)).append(validated == 1 ? " log" : " logs");
-    line.append(" validated, ").append(std::to_string(withFindings)).append(" with ");
-    if (withFindings > 0) {
-        line.append(std::to_string(findings)).append(" ");
+    line.append(" validated, ").append(std::to_string(withErrors)).append(" with ");
+    if (withErrors > 0) {
+        line.append(std::to_string(errors)).append(" ");
     }
-    line.append(findings == 1 ? "finding" : "findings");
+    line.append(errors == 1 ? "error, " : "errors, ");
+    line.append(std::to_string(warnings)).append(warnings == 1 ? " warning" : " warnings");
     if (notValidated > 0) {
         line.append(", ").append(std::to_string(notValidated)).append(" not validated");
     }

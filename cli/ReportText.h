@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/FileReport.h"
+#include "conversion/LogValidator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,18 +45,21 @@ std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t
                               std::size_t unchanged, std::size_t failed, std::size_t skipped);
 
 // The validation's lines (--validate), in the form that editors and terminals
-// take as a place in a file:
-//   b.log:17: mode "SSB" is not one of CW, PH, FM, RY, DG
+// take as a place in a file, and compilers write:
+//   b.log:17: error: mode "SSB" is not one of CW, PH, FM, RY, DG
+//   b.log:20: warning: a PH QSO in an entry of CATEGORY-MODE: CW; ...
 //   notes.log: not a Cabrillo log
 //   d.log: not validated: Cannot open file /home/op/logs/d.log.
-//   /home/op/logs: 3 logs validated, 1 with 4 findings
-// The summary counts the Cabrillo logs read to their end; it ends with
-// ", 1 not validated" when a file could not be read.
-std::string FindingLine(const std::string& name, std::uint64_t line, const std::string& message);
+//   /home/op/logs: 3 logs validated, 1 with 4 errors, 2 warnings
+// The summary counts the Cabrillo logs read to their end, those with errors,
+// their errors and all warnings; it ends with ", 1 not validated" when a
+// file could not be read.
+std::string FindingLine(const std::string& name, std::uint64_t line,
+                        conversion::Severity severity, const std::string& message);
 std::string NotCabrilloLine(const std::string& name);
 std::string NotValidatedLine(const std::string& name, const std::exception& failure);
 std::string ValidationSummaryLine(const std::string& folder, std::size_t validated,
-                                  std::size_t withFindings, std::uint64_t findings,
-                                  std::size_t notValidated);
+                                  std::size_t withErrors, std::uint64_t errors,
+                                  std::uint64_t warnings, std::size_t notValidated);
 
 } // namespace cli

@@ -1,11 +1,13 @@
 #include "conversion/CabrilloRules.h"
 
 #include "conversion/ByteScan.h"
+#include "conversion/LogText.h"
+#include "conversion/QsoFields.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <vector>
+#include <cstdint>
 
 namespace conversion {
 
@@ -13,60 +15,72 @@ namespace cabrillo {
 namespace {
 
 using namespace std::string_view_literals;
+using logtext::EqualFolded;
+using logtext::Folded;
 
-struct TagRule {
-    std::string_view m_tag;
-    bool m_version2Only = false;
-};
-
-// The tags of the header, from the World Wide Radio Operators Foundation's
-// Cabrillo 3.0 header page (https://wwrof.org/cabrillo/cabrillo-v3-header/),
-// and QSO: with X-QSO: from its QSO data page
-// (https://wwrof.org/cabrillo/cabrillo-qso-data/). QSO: comes first: it is
-// the tag of nearly every line. The two of 2.0 alone are from the format
-// author's Cabrillo 2.0 pages (http://www.kkn.net/~trey/cabrillo/); robots of
-// 3.0 take logs of 2.0 ("backwards compatible",
-// http://www.kkn.net/~trey/cabrillo/musings.html).
+// The tags, QSO: first (the tag of nearly every line).
+// - Cabrillo 3.0's: the header page of the World Wide Radio Operators
+//   Foundation (https://wwrof.org/cabrillo/cabrillo-v3-header/), and QSO:
+//   with X-QSO: from its QSO data page
+//   (https://wwrof.org/cabrillo/cabrillo-qso-data/).
+// - 2.0's own (http://www.kkn.net/~trey/cabrillo/spec.html): CATEGORY:,
+//   ARRL-SECTION:, IOTA-ISLAND-NAME:, QTC:, DEBUG:. Robots of 3.0 take logs
+//   of 2.0 ("backwards compatible", https://wwrof.org/cabrillo/), and
+//   sponsors still ask for 2.0's tags in logs of 3.0: Winter Field Day's
+//   logs carry CATEGORY: (its class, such as 1O) and ARRL-SECTION: (as
+//   the K6GTE Winter Field Day logger writes them in a log of 3.0), so they
+//   are known in either version.
+// - Sponsors' own: QTC: of the WAE contest (the traffic lines of WAEDC logs,
+//   as tlf's and DL8WPX's sample logs have them), CATEGORY-DXPEDITION: of
+//   RSGB IOTA (http://rsgbcc.org/hf/information/cabrillo.shtml).
 constexpr std::array kTags{
-    TagRule{"QSO"},
-    TagRule{"X-QSO"},
-    TagRule{"START-OF-LOG"},
-    TagRule{"END-OF-LOG"},
-    TagRule{"CALLSIGN"},
-    TagRule{"CONTEST"},
-    TagRule{"CATEGORY-ASSISTED"},
-    TagRule{"CATEGORY-BAND"},
-    TagRule{"CATEGORY-MODE"},
-    TagRule{"CATEGORY-OPERATOR"},
-    TagRule{"CATEGORY-POWER"},
-    TagRule{"CATEGORY-STATION"},
-    TagRule{"CATEGORY-TIME"},
-    TagRule{"CATEGORY-TRANSMITTER"},
-    TagRule{"CATEGORY-OVERLAY"},
-    TagRule{"CERTIFICATE"},
-    TagRule{"CLAIMED-SCORE"},
-    TagRule{"CLUB"},
-    TagRule{"CREATED-BY"},
-    TagRule{"EMAIL"},
-    TagRule{"GRID-LOCATOR"},
-    TagRule{"LOCATION"},
-    TagRule{"NAME"},
-    TagRule{"ADDRESS"},
-    TagRule{"ADDRESS-CITY"},
-    TagRule{"ADDRESS-STATE-PROVINCE"},
-    TagRule{"ADDRESS-POSTALCODE"},
-    TagRule{"ADDRESS-COUNTRY"},
-    TagRule{"OPERATORS"},
-    TagRule{"OFFTIME"},
-    TagRule{"SOAPBOX"},
-    TagRule{"CATEGORY", true},
-    TagRule{"ARRL-SECTION", true},
+    Tag{"QSO", TagKind::Qso},
+    Tag{"X-QSO", TagKind::FreeText},
+    Tag{"START-OF-LOG", TagKind::Start},
+    Tag{"END-OF-LOG", TagKind::End},
+    Tag{"CALLSIGN", TagKind::Callsign},
+    Tag{"CONTEST", TagKind::Contest},
+    Tag{"CATEGORY-ASSISTED", TagKind::Listed},
+    Tag{"CATEGORY-BAND", TagKind::Listed},
+    Tag{"CATEGORY-MODE", TagKind::Listed},
+    Tag{"CATEGORY-OPERATOR", TagKind::Listed},
+    Tag{"CATEGORY-POWER", TagKind::Listed},
+    Tag{"CATEGORY-STATION", TagKind::Listed},
+    Tag{"CATEGORY-TIME", TagKind::Listed},
+    Tag{"CATEGORY-TRANSMITTER", TagKind::Listed},
+    Tag{"CATEGORY-OVERLAY", TagKind::Listed},
+    Tag{"CERTIFICATE", TagKind::Listed},
+    Tag{"CLAIMED-SCORE", TagKind::ClaimedScore},
+    Tag{"CLUB", TagKind::FreeText},
+    Tag{"CREATED-BY", TagKind::FreeText},
+    Tag{"EMAIL", TagKind::FreeText},
+    Tag{"GRID-LOCATOR", TagKind::FreeText},
+    Tag{"LOCATION", TagKind::FreeText},
+    Tag{"NAME", TagKind::FreeText},
+    Tag{"ADDRESS", TagKind::FreeText},
+    Tag{"ADDRESS-CITY", TagKind::FreeText},
+    Tag{"ADDRESS-STATE-PROVINCE", TagKind::FreeText},
+    Tag{"ADDRESS-POSTALCODE", TagKind::FreeText},
+    Tag{"ADDRESS-COUNTRY", TagKind::FreeText},
+    Tag{"OPERATORS", TagKind::FreeText},
+    Tag{"OFFTIME", TagKind::FreeText},
+    Tag{"SOAPBOX", TagKind::FreeText},
+    Tag{"CATEGORY", TagKind::Category},
+    Tag{"ARRL-SECTION", TagKind::Sponsor},
+    Tag{"IOTA-ISLAND-NAME", TagKind::FreeText},
+    Tag{"DEBUG", TagKind::FreeText},
+    Tag{"QTC", TagKind::Sponsor},
+    Tag{"CATEGORY-DXPEDITION", TagKind::Sponsor},
 };
 
 // Tags that robots ignore (header page: "X-anything").
-constexpr std::string_view kIgnoredTagStart = "X-";
+constexpr Tag kIgnoredTag{"X-", TagKind::FreeText};
 
-// The allowed values of the header page, tag by tag.
+// The allowed values of the header page, tag by tag, checked value by value
+// against it, its history of changes (https://wwrof.org/?p=782: 8-HOURS
+// added 2022, EXPLORER and YOUTH 2021, DISTRIBUTED 2020, DIGI for DG 2019,
+// FM and 4M 2016, 122G for 123G 2021, YL for OVER-50 2023) and the lists
+// that loggers' and parsers' Cabrillo exports copy from it.
 constexpr std::array kAssisted{"ASSISTED"sv, "NON-ASSISTED"sv};
 // "Light" is written so on the header page; the QSO data page writes LIGHT.
 constexpr std::array kBands{
@@ -84,45 +98,153 @@ constexpr std::array kStations{
 };
 constexpr std::array kTimes{"6-HOURS"sv, "8-HOURS"sv, "12-HOURS"sv, "24-HOURS"sv};
 constexpr std::array kTransmitters{"ONE"sv, "TWO"sv, "LIMITED"sv, "UNLIMITED"sv, "SWL"sv};
-constexpr std::array kOverlays{"CLASSIC"sv, "ROOKIE"sv,      "TB-WIRED"sv,
+// TB-WIRES: tribander and wires (also CQ's own sample logs).
+constexpr std::array kOverlays{"CLASSIC"sv, "ROOKIE"sv,      "TB-WIRES"sv,
                                "YOUTH"sv,   "NOVICE-TECH"sv, "YL"sv};
+constexpr std::array kDroppedOverlays{"OVER-50"sv};
 constexpr std::array kCertificate{"YES"sv, "NO"sv};
 
 struct ValueRule {
     std::string_view m_tag;
     std::span<const std::string_view> m_values;
+    std::span<const std::string_view> m_dropped = {};
+    bool m_sponsorsAdd = false;
 };
 
 constexpr std::array kValueRules{
-    ValueRule{"CATEGORY-ASSISTED", kAssisted},  ValueRule{"CATEGORY-BAND", kBands},
-    ValueRule{"CATEGORY-MODE", kCategoryModes}, ValueRule{"CATEGORY-OPERATOR", kOperators},
-    ValueRule{"CATEGORY-POWER", kPowers},       ValueRule{"CATEGORY-STATION", kStations},
-    ValueRule{"CATEGORY-TIME", kTimes},         ValueRule{"CATEGORY-TRANSMITTER", kTransmitters},
-    ValueRule{"CATEGORY-OVERLAY", kOverlays},   ValueRule{"CERTIFICATE", kCertificate},
+    ValueRule{"CATEGORY-ASSISTED", kAssisted},
+    ValueRule{"CATEGORY-BAND", kBands},
+    ValueRule{"CATEGORY-MODE", kCategoryModes},
+    ValueRule{"CATEGORY-OPERATOR", kOperators},
+    ValueRule{"CATEGORY-POWER", kPowers},
+    ValueRule{"CATEGORY-STATION", kStations},
+    ValueRule{"CATEGORY-TIME", kTimes},
+    ValueRule{"CATEGORY-TRANSMITTER", kTransmitters},
+    // Sponsors document overlays of their own: RSGB's OPEN, RESTRICTED,
+    // 10W FIXED (http://rsgbcc.org/hf/information/cabrillo.shtml), SAC's
+    // 2-RADIOS (http://www.sk3bg.se/contest/saccabr.htm), TOEC's MOBILE
+    // (http://www.sk3bg.se/contest/toeccabr.htm).
+    ValueRule{"CATEGORY-OVERLAY", kOverlays, kDroppedOverlays, true},
+    ValueRule{"CERTIFICATE", kCertificate},
 };
 
-// The QSO data page: "freq" is the frequency in kHz (up to 30 MHz; it
-// allows the band edge, 1800, 3500, ..., where the actual one is not known),
-// and from 50 MHz up the band.
+// Cabrillo 2.0's "CATEGORY: operator-category band-category power-category
+// [mode-category]" (http://www.kkn.net/~trey/cabrillo/spec.html, quoted in
+// full at http://lists.contesting.com/pipermail/cq-contest/2005-February/060329.html):
+// the HF and the VHF operator categories; MULTI-OP from RSGB's 2.0 page
+// (http://rsgbcc.org/hf/information/cabrillo.shtml).
+constexpr std::array kOperators2{
+    "SINGLE-OP"sv, "SINGLE-OP-ASSISTED"sv, "MULTI-ONE"sv,
+    "MULTI-TWO"sv, "MULTI-MULTI"sv,        "SCHOOL-CLUB"sv,
+    "SWL"sv,       "CHECKLOG"sv,           "SINGLE-OP-PORTABLE"sv,
+    "ROVER"sv,     "MULTI-LIMITED"sv,      "MULTI-UNLIMITED"sv,
+    "MULTI-OP"sv,
+};
+// 2.0's bands (ALL, 160M ... 10M; ALL or LIMITED for VHF), with 3.0's.
+constexpr std::array kBandsOnly2{"LIMITED"sv};
+constexpr std::array kModes2{"CW"sv, "SSB"sv, "RTTY"sv, "MIXED"sv};
+
+// The bands, in kHz, and how the two tables name them: the band edges of
+// the amateur allocations of the ITU Radio Regulations, Article 5, as the
+// widest of the three regions (and, for 60 m, of national allocations) has
+// them, so that no country's edge is refused; the ARRL's band plan lists
+// the same HF edges (https://www.arrl.org/band-plan). The band edge itself
+// is in the band (QSO data page: "the band edge, 1800, 3500, ...").
+struct Band {
+    std::uint64_t m_lowKhz;
+    std::uint64_t m_highKhz;
+    std::string_view m_category;   // CATEGORY-BAND:, empty where it has none
+    std::string_view m_designator; // QSO data page, from 50 MHz up
+    std::string_view m_name = {};  // for a band without either
+};
+
+constexpr std::array kBandTable{
+    Band{135, 138, "", "", "2200M"},
+    Band{472, 479, "", "", "630M"},
+    Band{1800, 2000, "160M", ""},
+    Band{3500, 4000, "80M", ""},
+    Band{5250, 5450, "", "", "60M"},
+    Band{7000, 7300, "40M", ""},
+    Band{10100, 10150, "", "", "30M"},
+    Band{14000, 14350, "20M", ""},
+    Band{18068, 18168, "", "", "17M"},
+    Band{21000, 21450, "15M", ""},
+    Band{24890, 24990, "", "", "12M"},
+    Band{28000, 29700, "10M", ""},
+    Band{50000, 54000, "6M", "50"},
+    Band{69900, 70500, "4M", "70"},
+    Band{144000, 148000, "2M", "144"},
+    Band{222000, 225000, "222", "222"},
+    Band{420000, 450000, "432", "432"},
+    Band{902000, 928000, "902", "902"},
+    Band{1240000, 1300000, "1.2G", "1.2G"},
+    Band{2300000, 2450000, "2.3G", "2.3G"},
+    Band{3300000, 3500000, "3.4G", "3.4G"},
+    Band{5650000, 5925000, "5.7G", "5.7G"},
+    Band{10000000, 10500000, "10G", "10G"},
+    Band{24000000, 24250000, "24G", "24G"},
+    Band{47000000, 47200000, "47G", "47G"},
+    Band{75500000, 81000000, "75G", "75G"},
+    Band{122250000, 123000000, "122G", "122G"},
+    Band{134000000, 141000000, "134G", "134G"},
+    Band{241000000, 250000000, "241G", "241G"},
+    Band{UINT64_MAX, 0, "LIGHT", "LIGHT"}, // no frequency in kHz
+};
+// The bands' lower edges, in order.
+// As 32 bits, so that the count below runs as vector instructions (no
+// band's edge needs more; LIGHT, which has none, stays above every field).
+constexpr auto kLowEdges = [] {
+    std::array<std::uint32_t, kBandTable.size()> edges{};
+    for (std::size_t band = 0; band < kBandTable.size(); ++band) {
+        edges[band] = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(kBandTable[band].m_lowKhz, UINT32_MAX));
+    }
+    return edges;
+}();
+constexpr std::uint64_t kHighestEdge = 250000000;
+// The bands below 30 MHz.
+constexpr std::size_t kHfBands = 12;
+static_assert(kBandTable[kHfBands - 1].m_highKhz < 30000 && kBandTable[kHfBands].m_lowKhz > 30000);
+static_assert(std::all_of(kBandTable.begin(), kBandTable.end(),
+                          [](const Band& band) { return band.m_highKhz <= kHighestEdge; }));
+static_assert(std::is_sorted(kLowEdges.begin(), kLowEdges.end()));
+
 constexpr std::array kBandDesignators{
     "50"sv,   "70"sv,  "144"sv, "222"sv, "432"sv, "902"sv,  "1.2G"sv, "2.3G"sv, "3.4G"sv,
     "5.7G"sv, "10G"sv, "24G"sv, "47G"sv, "75G"sv, "122G"sv, "134G"sv, "241G"sv, "LIGHT"sv,
 };
+// Whole kHz beyond any band's (no field of digits this long is one).
+constexpr std::size_t kMostFrequencyDigits = 10;
+
 // The QSO data page's "mo".
 constexpr std::array kQsoModes{"CW"sv, "PH"sv, "FM"sv, "RY"sv, "DG"sv};
+constexpr unsigned kCw = 1u << 0;
+constexpr unsigned kPhone = (1u << 1) | (1u << 2);   // PH, FM
+constexpr unsigned kDigital = (1u << 3) | (1u << 4); // RY, DG
+constexpr unsigned kAllModes = kCw | kPhone | kDigital;
+
+struct ModeRule {
+    std::string_view m_category;
+    unsigned m_modes;
+};
+// What a single-mode entry holds: SSB and FM are phone, RTTY and DIGI
+// digital (contests of either take both RY and DG).
+constexpr std::array kModeRules{
+    ModeRule{"CW", kCw},        ModeRule{"SSB", kPhone},    ModeRule{"FM", kPhone},
+    ModeRule{"RTTY", kDigital}, ModeRule{"DIGI", kDigital},
+};
 
 bool Contains(std::span<const std::string_view> values, std::string_view value) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-char Folded(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+// What NearestTag compares at most: no tag is longer.
+constexpr std::size_t kLongestCompared = 32;
 
 // Edits (insertions, deletions, replacements) between the two, letter case
-// ignored.
+// ignored; b.size() <= kLongestCompared.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
+    std::array<std::size_t, kLongestCompared + 1> row{};
     for (std::size_t j = 0; j <= b.size(); ++j) {
         row[j] = j;
     }
@@ -141,29 +263,30 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 } // namespace
 
-bool IsKnownTag(std::string_view tag, Version version) {
-    if (tag.starts_with(kIgnoredTagStart)) {
-        return true;
+const Tag* FindTag(std::string_view tag) {
+    if (tag.size() >= 2 && Folded(tag[0]) == 'X' && tag[1] == '-') {
+        return &kIgnoredTag;
     }
-    const auto rule = std::find_if(kTags.begin(), kTags.end(),
-                                   [tag](const TagRule& known) { return known.m_tag == tag; });
-    return rule != kTags.end() && (!rule->m_version2Only || version == Version::V2);
+    const auto known = std::find_if(kTags.begin(), kTags.end(), [tag](const Tag& candidate) {
+        return EqualFolded(candidate.m_name, tag);
+    });
+    return known == kTags.end() ? nullptr : &*known;
 }
 
-std::string_view NearestTag(std::string_view text, Version version) {
+std::string_view NearestTag(std::string_view text) {
     // Near enough to be a slip of the hand: one edit in a short tag, two in
     // a longer one.
     const std::size_t allowed = text.size() <= 4 ? 1 : 2;
+    if (text.size() > kLongestCompared + allowed) {
+        return {};
+    }
     std::string_view nearest;
     std::size_t best = allowed + 1;
-    for (const TagRule& known : kTags) {
-        if (known.m_version2Only && version != Version::V2) {
-            continue;
-        }
-        const std::size_t distance = EditDistance(text, known.m_tag);
+    for (const Tag& known : kTags) {
+        const std::size_t distance = EditDistance(text, known.m_name);
         if (distance < best) {
             best = distance;
-            nearest = known.m_tag;
+            nearest = known.m_name;
         }
     }
     return nearest;
@@ -178,23 +301,119 @@ std::span<const std::string_view> AllowedValues(std::string_view tag) {
     return {};
 }
 
-bool IsFrequency(std::string_view field) {
-    if (AllDigits(field)) {
-        return field.find_first_not_of('0') != std::string_view::npos; // 0 kHz is no frequency
+bool SponsorsAddValues(std::string_view tag) {
+    return std::any_of(kValueRules.begin(), kValueRules.end(), [tag](const ValueRule& rule) {
+        return rule.m_tag == tag && rule.m_sponsorsAdd;
+    });
+}
+
+bool IsDroppedValue(std::string_view tag, std::string_view value) {
+    for (const ValueRule& rule : kValueRules) {
+        if (rule.m_tag == tag) {
+            return Contains(rule.m_dropped, value);
+        }
     }
-    return Contains(kBandDesignators, field);
+    return false;
+}
+
+CategoryPart PartOfCategory2(std::string_view word) {
+    if (Contains(kOperators2, word)) {
+        return CategoryPart::Operator;
+    }
+    if (Contains(kBands, word) || Contains(kBandsOnly2, word)) {
+        return CategoryPart::Band;
+    }
+    if (Contains(kPowers, word)) {
+        return CategoryPart::Power;
+    }
+    if (Contains(kModes2, word)) {
+        return CategoryPart::Mode;
+    }
+    return CategoryPart::None;
+}
+
+std::span<const std::string_view> Category2Operators() {
+    return kOperators2;
+}
+
+int BandOfKhz(std::uint64_t khz) {
+    // The edges at or below it, counted without a branch: the bands of a
+    // log's QSOs follow no pattern that a branch would learn.
+    // Most logs are of HF, whose few edges come first.
+    const auto khz32 = static_cast<std::uint32_t>(std::min(khz, kHighestEdge + 1));
+    unsigned band = 0;
+    if (khz32 < kLowEdges[kHfBands]) {
+        for (std::size_t at = 0; at < kHfBands; ++at) {
+            band += khz32 >= kLowEdges[at] ? 1u : 0u;
+        }
+    } else {
+        for (const std::uint32_t low : kLowEdges) {
+            band += khz32 >= low ? 1u : 0u;
+        }
+    }
+    return band > 0 && khz <= kBandTable[band - 1].m_highKhz ? static_cast<int>(band - 1) : kNoBand;
+}
+
+int BandOfFrequency(std::string_view field, bool& numeric) {
+    numeric = true;
+    const std::uint64_t khz =
+        field.size() <= kMostFrequencyDigits ? NumberOf(field, 0) : kNotNumber;
+    if (khz != kNotNumber) {
+        const int band = BandOfKhz(khz);
+        if (band != kNoBand) {
+            return band;
+        }
+    }
+    // Designators of digits (50, 144, ...) are no band's kHz.
+    for (std::size_t band = 0; band < kBandTable.size(); ++band) {
+        if (!kBandTable[band].m_designator.empty() && kBandTable[band].m_designator == field) {
+            return static_cast<int>(band);
+        }
+    }
+    numeric = khz != kNotNumber && khz != 0;
+    return kNoBand;
+}
+
+int BandOfCategory(std::string_view value) {
+    if (value == "Light") {
+        value = "LIGHT";
+    }
+    for (std::size_t band = 0; band < kBandTable.size(); ++band) {
+        if (!kBandTable[band].m_category.empty() && kBandTable[band].m_category == value) {
+            return static_cast<int>(band);
+        }
+    }
+    return kNoBand;
+}
+
+std::string_view BandName(int band) {
+    if (band < 0 || static_cast<std::size_t>(band) >= kBandTable.size()) {
+        return {};
+    }
+    const Band& entry = kBandTable[static_cast<std::size_t>(band)];
+    return entry.m_category.empty() ? entry.m_name : entry.m_category;
 }
 
 std::span<const std::string_view> BandDesignators() {
     return kBandDesignators;
 }
 
-bool IsQsoMode(std::string_view field) {
-    return Contains(kQsoModes, field);
+int QsoMode(std::string_view field) {
+    const auto* at = std::find(kQsoModes.begin(), kQsoModes.end(), field);
+    return at == kQsoModes.end() ? -1 : static_cast<int>(at - kQsoModes.begin());
 }
 
 std::span<const std::string_view> QsoModes() {
     return kQsoModes;
+}
+
+unsigned ModesOfCategory(std::string_view value) {
+    for (const ModeRule& rule : kModeRules) {
+        if (rule.m_category == value) {
+            return rule.m_modes;
+        }
+    }
+    return kAllModes;
 }
 
 } // namespace cabrillo

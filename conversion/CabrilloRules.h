@@ -1,47 +1,90 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace conversion {
 
-// What a log robot following Cabrillo 3.0 accepts, as tables
-// (conversion/CabrilloRules.cpp holds them; a new tag, category value, band
-// or mode is one line there). The validation of logs
-// (conversion/LogValidator.h) asks these questions and no others.
+// What log robots take, as tables (conversion/CabrilloRules.cpp holds them,
+// each with its source; a new tag, category value, band or mode is one line
+// there). The validation of logs (conversion/LogValidator.h) asks these
+// questions and no others.
 //
-// Tags and values are compared exactly, letter case included: the
-// Cabrillo format writes every tag and every value in capitals (one value
-// excepted, see the band table) and allows no other spelling, and a robot
-// that compares them exactly, as the conversion compares "QSO;", refuses
-// "Qso:". A robot that folds case would accept it, so a log that passes here
-// passes either kind.
+// Tags are found in any letter case (robots such as the California QSO
+// Party's read them so; the validation tells a tag not in capitals apart).
+// Values are compared exactly: the header page lists them in capitals.
 namespace cabrillo {
 
 // The Cabrillo version that START-OF-LOG: names; robots of 3.0 also take
 // logs of 2.0.
 enum class Version { V2, V3 };
 
-// Whether `tag` (without its colon) is a tag of a log of `version`: one of
-// Cabrillo's, or one that starts with "X-" (which robots ignore).
-bool IsKnownTag(std::string_view tag, Version version);
+// What the validation does with a tag's line.
+enum class TagKind : std::uint8_t {
+    Qso,          // QSO:, the fields of a contact
+    Start,        // START-OF-LOG:
+    End,          // END-OF-LOG:
+    Callsign,     // once, required
+    Contest,      // once, required
+    ClaimedScore, // an integer
+    Category,     // 2.0's CATEGORY:, free text of a sponsor's in a log of 3.0
+    Listed,       // one of AllowedValues
+    FreeText,     // any text, letters beyond ASCII included
+    Sponsor,      // a sponsor's record (QTC:) or value, not looked into
+};
 
-// The tag of a log of `version` closest to `text` (a tag misspelt or in the
-// wrong letter case), for the hint "did you mean ...?"; empty when none is
-// close.
-std::string_view NearestTag(std::string_view text, Version version);
+struct Tag {
+    std::string_view m_name; // in capitals
+    TagKind m_kind;
+};
 
-// The values that Cabrillo allows for a header tag that lists them
+// The known tag that `tag` (without its colon) names, letter case ignored;
+// null for an unknown one. A tag that starts with "X-" (which robots ignore)
+// is known, as free text.
+const Tag* FindTag(std::string_view tag);
+
+// The known tag closest to `text` (a tag misspelt), for the hint "did you
+// mean ...?"; empty when none is close enough to be a slip of the hand.
+std::string_view NearestTag(std::string_view text);
+
+// The values that Cabrillo 3.0 allows for a header tag that lists them
 // (CATEGORY-*, CERTIFICATE); empty for a tag of free text.
 std::span<const std::string_view> AllowedValues(std::string_view tag);
+// A value that the header page listed once and has dropped, which robots
+// that follow it no longer know (CATEGORY-OVERLAY: OVER-50).
+bool IsDroppedValue(std::string_view tag, std::string_view value);
+// Whether sponsors define values of their own for the tag, beyond the header
+// page's (CATEGORY-OVERLAY:).
+bool SponsorsAddValues(std::string_view tag);
 
-// The first QSO field: a frequency in whole kHz, or a band designator.
-bool IsFrequency(std::string_view field);
+// The parts of Cabrillo 2.0's "CATEGORY: operator band power [mode]".
+enum class CategoryPart : std::uint8_t { Operator, Band, Power, Mode, None };
+// Which part a word of a 2.0 CATEGORY: line belongs to (None: no part).
+CategoryPart PartOfCategory2(std::string_view word);
+std::span<const std::string_view> Category2Operators();
+
+// Bands, as an index into the band table; kNoBand for none.
+inline constexpr int kNoBand = -1;
+// The band of a QSO's first field: a frequency in whole kHz within a band,
+// or a band designator. kNoBand for a frequency between bands; `numeric` is
+// set when the field is a frequency or designator at all.
+int BandOfFrequency(std::string_view field, bool& numeric);
+// The band of a frequency in whole kHz; kNoBand for one between bands.
+int BandOfKhz(std::uint64_t khz);
+// The band that a CATEGORY-BAND: value (or a 2.0 band category) names;
+// kNoBand for ALL and the like, and for an unknown value.
+int BandOfCategory(std::string_view value);
+std::string_view BandName(int band);
 std::span<const std::string_view> BandDesignators();
 
-// The second QSO field.
-bool IsQsoMode(std::string_view field);
+// The second QSO field's index into QsoModes(); -1 for none.
+int QsoMode(std::string_view field);
 std::span<const std::string_view> QsoModes();
+// The QSO modes (a bit for each index of QsoModes) that a CATEGORY-MODE:
+// value (or a 2.0 mode category) admits; all for MIXED and for an unknown
+// value.
+unsigned ModesOfCategory(std::string_view value);
 
 } // namespace cabrillo
 

@@ -7,34 +7,36 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace conversion {
 
-// What a finding means for the log: a robot refuses the log or the line (an
-// error), or it may take it, reclassify it, or a sponsor may ask (a
-// warning).
-enum class FindingKind { Error, Warning };
+// What a finding means for the log: an error is what a robot refuses (the
+// log, or the line, which it throws away); a warning is what a robot may
+// take, reclassify, or a sponsor ask about.
+enum class Severity : std::uint8_t { Error, Warning };
 
-// Hears each fault that the validation finds, as it finds it: the line's
-// number in the converted text (1 first), its kind and what a log robot
-// would make of it there.
+// Hears each finding of the validation as it is made: the line's number in
+// the converted text (1 first), whether it is an error or a warning, and what
+// a log robot would do there.
 class FindingObserver {
 public:
     virtual ~FindingObserver() = default;
-    virtual void Found(std::uint64_t line, FindingKind kind, const std::string& message) = 0;
+    virtual void Found(std::uint64_t line, Severity severity, const std::string& message) = 0;
 };
 
 // Reads one file after another as pass 1 cuts its lines (a LineSink of
 // ConvertedLines), so that it sees each log as the conversion will leave it:
-// every line end CR LF and the "QSO;" repair made. A file whose first line
-// does not start with "START-OF-LOG:" is not a Cabrillo log; nothing of it is
-// looked at further. Of a log it reports, line by line, what a robot
-// following Cabrillo 3.0 refuses (conversion/CabrilloRules.h holds the
-// tables): the structure, the tags, the header values that the Cabrillo pages
-// list, the QSO lines' fields and their time order, and bytes outside
-// printable ASCII. A log of 2.0 is read by the same rules, its two tags of
-// its own taken too.
+// every line end CR LF and the "QSO;" repair made. A file is a Cabrillo log
+// when START-OF-LOG: (in any letter case) starts one of its first lines near
+// its top (StartsLog); anything before it on the first line (a byte-order
+// mark) or on lines of its own is an error at line 1, and nothing of a file
+// that is no log is looked at further. Of a log it reports, line by line,
+// what robots refuse or may query (conversion/CabrilloRules.h holds the
+// tables; LogValidator.cpp the rules, each with its kind and why): the
+// structure, the tags, the header values, the QSO lines' fields, bands and
+// time order, the QSOs against the header's category and call, and bytes
+// outside printable ASCII. A log of 2.0 is read by the same rules, its
+// CATEGORY: line checked against 2.0's values.
 class LogValidator : public LineSink {
 public:
     explicit LogValidator(FindingObserver& findings) : m_findings(findings) {}
@@ -49,26 +51,72 @@ public:
 
     // Whether the validation of the file reached its end (EndFile).
     bool Ended() const { return m_state == State::Ended; }
-    // Known once the first line has ended.
+    // Known once START-OF-LOG: is found, or its place near the top is past.
     bool IsCabrillo() const { return m_cabrillo; }
-    std::uint64_t Findings() const { return m_findingCount; }
+    // The file's findings, and of them its errors and its warnings.
+    std::uint64_t Findings() const { return m_errorCount + m_warningCount; }
+    std::uint64_t Errors() const { return m_errorCount; }
+    std::uint64_t Warnings() const { return m_warningCount; }
 
-    // Whether a file that starts with `firstBytes` (its first 13 bytes, or
-    // all of a shorter file) is a Cabrillo log.
+    // Whether a file that starts with `firstBytes` (its first kStartBytes
+    // bytes, or all of a shorter file) is a Cabrillo log.
     static bool StartsLog(std::string_view firstBytes);
-    static constexpr std::size_t kStartBytes = 13;
+    static constexpr std::size_t kStartBytes = 1024;
+
+    // The rules, each of one Severity (LogValidator.cpp holds their table,
+    // with the reason for each).
+    enum class Rule : std::uint8_t {
+        StartNotFirst,
+        BadVersion,
+        SecondStart,
+        NoEnd,
+        QsoAfterEnd,
+        TextAfterEnd,
+        NoTag,
+        NearTag,
+        UnknownTag,
+        TagCase,
+        Missing,
+        Twice,
+        BadValue,
+        DroppedValue,
+        SponsorValue,
+        Category2,
+        Category2Word,
+        ClaimedScore,
+        Unprintable,
+        ControlInText,
+        FewFields,
+        Frequency,
+        OutOfBand,
+        Mode,
+        Date,
+        Time,
+        TimeOrder,
+        Exchange,
+        BandOfEntry,
+        ModeOfEntry,
+        CallOfEntry,
+        Count
+    };
 
 private:
     enum class State { Idle, Reading, Ended };
 
     void FinishLine(std::string_view line);
-    void Report(std::uint64_t line, const std::string& message);
+    void Report(Rule rule, std::uint64_t line, const std::string& message);
+    void BeforeStart(std::string_view line);
+    void CheckStart(std::string_view line, std::string_view lead, std::size_t blanks);
     void CheckLine(std::string_view line);
-    void CheckPrintable(std::string_view line);
-    void CheckAfterEnd(std::string_view line, std::string_view tag);
-    void CheckValue(std::string_view tag, std::string_view value);
+    void CheckCase(std::string_view tag);
+    void CheckBytes(std::string_view line, cabrillo::TagKind kind);
+    void CheckAfterEnd(std::string_view line);
     void CheckOnce(std::string_view tag, std::uint64_t& first);
-    void CheckQso(std::string_view line);
+    void CheckValue(std::string_view tag, std::string_view value);
+    void CheckCategory2(std::string_view value);
+    void CheckQso(std::string_view line, std::size_t tagSize);
+    void CheckExchanges(std::string_view data, std::size_t count);
+    void CheckAgainstHeader(std::string_view data, int band, int mode, std::string_view time);
     unsigned DateOfQso(std::string_view field);
 
     FindingObserver& m_findings;
@@ -78,13 +126,31 @@ private:
     std::string m_line;             // the line so far, as far as it is kept
     bool m_lineUnprintable = false; // beyond what is kept
     std::uint64_t m_lineNumber = 0;
-    std::uint64_t m_findingCount = 0;
+    std::uint64_t m_lastFilledLine = 0; // the last line that is not blank
+    std::uint64_t m_errorCount = 0;
+    std::uint64_t m_warningCount = 0;
+    // Before START-OF-LOG: and at it.
+    bool m_started = false;
+    bool m_byteOrderMark = false;
+    std::size_t m_bytesBefore = 0; // of the lines before it, converted
+    bool m_textBefore = false;     // one of them not blank
+    std::uint64_t m_startLine = 0;
+    // Across the header.
+    bool m_caseReported = false;
     std::uint64_t m_callsignLine = 0;
     std::uint64_t m_contestLine = 0;
-    std::uint64_t m_endLine = 0;      // END-OF-LOG:
-    std::uint64_t m_afterEndLine = 0; // the first line after it
-    bool m_afterEndEmpty = false;     // that line is empty (allowed when last)
+    std::uint64_t m_endLine = 0; // END-OF-LOG:
     bool m_afterEndReported = false;
+    // The header's call, band and modes, for the QSOs after it.
+    char m_callsign[32] = {};
+    std::size_t m_callsignSize = 0;
+    int m_categoryBand = cabrillo::kNoBand;
+    unsigned m_categoryModes = ~0u;
+    std::string m_categoryMode;
+    bool m_bandReported = false;
+    bool m_modeReported = false;
+    bool m_callReported = false;
+    // QSO order.
     std::uint64_t m_lastQsoTime = 0; // yyyymmddhhmm of the latest QSO so far
     std::uint64_t m_lastQsoLine = 0;
     char m_dateBytes[10] = {}; // the date field of the latest QSO

@@ -239,6 +239,46 @@ QsoFields FieldsAndPrintable(std::string_view data, bool& printable) {
     return FieldsOf(data, !printable);
 }
 
+std::uint64_t NumberOf(std::string_view field, std::size_t readableBefore) {
+    constexpr std::size_t kWord = 8;
+    const std::size_t size = field.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        if (size >= 4 && size <= kWord && readableBefore + size >= kWord) {
+            // The word that ends with the field, the bytes before it made
+            // '0': the first byte is the lowest.
+            std::uint64_t word;
+            std::memcpy(&word, field.data() + size - kWord, kWord);
+            const unsigned before = static_cast<unsigned>(kWord - size) * 8;
+            const std::uint64_t zeros = 0x3030303030303030u;
+            const std::uint64_t kept =
+                before == 0 ? ~std::uint64_t{0} : ~std::uint64_t{0} << before;
+            word = (word & kept) | (zeros & ~kept);
+            // A byte below '0' or above '9' sets its high bit in either sum.
+            if ((((word - zeros) | (word + 0x4646464646464646u)) & 0x8080808080808080u) != 0) {
+                return kNotNumber;
+            }
+            // Pairs of digits, then fours, then the eight.
+            word -= zeros;
+            word = word * 10 + (word >> 8);
+            return (((word & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+                    (((word >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+                   32;
+        }
+    }
+    if (size == 0 || size > 10) {
+        return kNotNumber;
+    }
+    std::uint64_t value = 0;
+    for (const char c : field) {
+        const unsigned digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+        if (digit > 9) {
+            return kNotNumber;
+        }
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 unsigned DateOf(std::string_view field) {
     if (field.size() != 10 || field[4] != '-' || field[7] != '-') {
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace conversion {
@@ -25,6 +26,13 @@ QsoFields FieldsOf(std::string_view data, bool tabsToo);
 // AllPrintableAscii(data), found in the same pass where it can be, and
 // parts the fields by tabs too when it is not.
 QsoFields FieldsAndPrintable(std::string_view data, bool& printable);
+
+// A field of digits alone (at most 10) as its value; kNotNumber when it is
+// not. `readableBefore` bytes before the field may be read too (the line's
+// bytes before it): with at least 8 - field.size() of them, a field of 4 to
+// 8 digits is read as one word, without a branch per digit.
+inline constexpr std::uint64_t kNotNumber = UINT64_MAX;
+std::uint64_t NumberOf(std::string_view field, std::size_t readableBefore);
 
 // yyyy-mm-dd, a day of the Gregorian calendar, as yyyymmdd; 0 when it is not.
 unsigned DateOf(std::string_view field);

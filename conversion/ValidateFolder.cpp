@@ -38,10 +38,9 @@ public:
         // A file that is no log is known by its first bytes; the rest of it
         // is never read. A UTF-16 export is named as the run names it.
         {
-            LineFile start(m_files); // one small read
+            LineFile start(m_files, LogValidator::kStartBytes); // one small read
             start.AttachForReading(reading.Handle(), file.m_path);
-            m_part.clear();
-            start.ReadRecordPart(m_part, LogValidator::kStartBytes);
+            ReadTop(start);
             start.Close();
             if (!LogValidator::StartsLog(m_part)) {
                 const std::optional<NotText> notText = FindNotText(m_part);
@@ -78,6 +77,25 @@ public:
     }
 
 private:
+    // The first LogValidator::kStartBytes bytes of the text into m_part,
+    // its line ends as they are (pass 1's line model: a CR ends a record).
+    void ReadTop(LineFile& start) {
+        m_part.clear();
+        while (m_part.size() < LogValidator::kStartBytes) {
+            if (!start.ReadRecordPart(m_part, LogValidator::kStartBytes - m_part.size())) {
+                break;
+            }
+            const LineFile::LineEnd end = start.SkipLineEnd();
+            if (end == LineFile::LineEnd::None) {
+                break;
+            }
+            m_part += end == LineFile::LineEnd::CrLf ? "\r\n" : "\r";
+            if (start.AtEnd()) {
+                break;
+            }
+        }
+    }
+
     platform::FileApi& m_files;
     const std::string m_prefix;
     RunFolders m_folders;

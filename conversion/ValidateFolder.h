@@ -16,8 +16,9 @@ public:
     virtual ~ValidationObserver() = default;
 
     // The file at list position `index` is read to its end; the validator
-    // has reported its findings. `cabrillo`: its first line starts with
-    // "START-OF-LOG:" (otherwise it has no findings, being no log).
+    // has reported its findings. `cabrillo`: START-OF-LOG: stands near its
+    // top (LogValidator::StartsLog; otherwise it has no findings, being no
+    // log).
     virtual void FileValidated(std::size_t index, const std::string& name, bool cabrillo) = 0;
     // The run would skip the file, which is not text (conversion/TextCheck.h):
     // a UTF-16 export, or a log with a NUL byte (whose findings went to the
@@ -31,7 +32,8 @@ public:
 
 // Reads every listed file of `folder` whose name the run would convert, as
 // pass 1 of the run reads it, into `validator`, which reports what a log
-// robot would refuse in it as the conversion will leave it. Changes nothing:
+// robot would refuse (errors) or may query (warnings) in it as the
+// conversion will leave it. Changes nothing:
 // each file is opened for reading only (a symbolic link followed as the run
 // follows it, never a file that is not regular), its access time aside. A
 // file that is open for writing elsewhere (a logger's) is read all the same.

@@ -35,7 +35,7 @@ public:
     void FileWouldFail(std::size_t, const std::string&, const std::exception&) override {}
     void ReplacementFailed(std::size_t, const std::string& name) override { m_current = name; }
 
-    void Found(std::uint64_t line, conversion::FindingKind kind,
+    void Found(std::uint64_t line, conversion::Severity kind,
                const std::string& message) override;
 
     // The logs with errors, the first errors and how many in all.

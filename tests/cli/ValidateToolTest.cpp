@@ -52,15 +52,15 @@ TEST(ValidateToolTest, ListsWhatARobotWouldRefuseAndChangesNothing) {
          false,
          0,
          "debug.log: not a Cabrillo log\n"
-         "@: 2 logs validated, 0 with findings\n"},
+         "@: 2 logs validated, 0 with errors, 0 warnings\n"},
         {"a log with findings",
          {"--validate"},
          true,
          1,
          "debug.log: not a Cabrillo log\n"
-         "\"it's bad.log\":4: unknown tag QS0:; did you mean QSO:?\n"
-         "\"it's bad.log\":5: mode \"SSB\" is not one of CW, PH, FM, RY, DG\n"
-         "@: 3 logs validated, 1 with 2 findings\n"},
+         "\"it's bad.log\":4: error: unknown tag QS0:; did you mean QSO:?\n"
+         "\"it's bad.log\":5: error: mode \"SSB\" is not one of CW, PH, FM, RY, DG\n"
+         "@: 3 logs validated, 1 with 2 errors, 0 warnings\n"},
         {"with --check, in one pass",
          {"--check", "--validate"},
          true,
@@ -70,12 +70,12 @@ TEST(ValidateToolTest, ListsWhatARobotWouldRefuseAndChangesNothing) {
          "debug.log: would change: 1 LF, 0 CR, 0 CR LF line ends; CR LF "
          "added at the end\n"
          "debug.log: not a Cabrillo log\n"
-         "\"it's bad.log\":4: unknown tag QS0:; did you mean QSO:?\n"
-         "\"it's bad.log\":5: mode \"SSB\" is not one of CW, PH, FM, RY, DG\n"
+         "\"it's bad.log\":4: error: unknown tag QS0:; did you mean QSO:?\n"
+         "\"it's bad.log\":5: error: mode \"SSB\" is not one of CW, PH, FM, RY, DG\n"
          "\"it's bad.log\": would change: 6 LF, 0 CR, 0 CR LF line ends; "
          "CR LF added at the end\n"
          "@: 4 files checked, 3 would change, 1 unchanged\n"
-         "@: 3 logs validated, 1 with 2 findings\n"},
+         "@: 3 logs validated, 1 with 2 errors, 0 warnings\n"},
         {"quiet: the status alone", {"--validate", "--quiet"}, true, 1, ""},
     };
     for (const Case& c : cases) {
@@ -99,6 +99,40 @@ TEST(ValidateToolTest, ListsWhatARobotWouldRefuseAndChangesNothing) {
     }
 }
 
+// Only errors fail the validation: a log with warnings alone passes, one that
+// a robot refuses for what stands before START-OF-LOG: fails, alone too.
+TEST(ValidateToolTest, ErrorsAloneSetTheStatus) {
+    const struct {
+        const char* what;
+        std::string log;
+        int status;
+        std::string out; // the folder's path in place of "@"
+    } cases[] = {
+        {"a warning",
+         "START-OF-LOG: 3.0\nCALLSIGN: SP9X\nCONTEST: CQ-WW-CW\nCATEGORY-MODE: CW\n"
+         "QSO: 14225 PH 2024-11-23 0000 SP9X 59 15 DL1ABC 59 14\nEND-OF-LOG:\n",
+         0,
+         "a.log:5: warning: a PH QSO in an entry of CATEGORY-MODE: CW; robots move it to MIXED "
+         "or drop the QSOs of other modes\n"
+         "@: 1 log validated, 0 with errors, 1 warning\n"},
+        {"a byte-order mark", std::string("\xEF\xBB\xBF") + kGoodLog, 1,
+         "a.log:1: error: a byte-order mark (EF BB BF, as Notepad saves UTF-8) before "
+         "START-OF-LOG:; robots look for it at the very start and refuse the log\n"
+         "@: 1 log validated, 1 with 1 error, 0 warnings\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileTestFolder folder;
+        folder.Write("a.log", c.log);
+        const ToolRun run = RunTool({"--validate", folder.Path()});
+        std::string out = c.out;
+        out.replace(out.find('@'), 1, folder.Path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(folder.Read("a.log"), c.log);
+    }
+}
+
 TEST(ValidateToolTest, FileThatCannotBeReadIsNamedAndTheRestIsRead) {
     if (!PermissionsApply()) {
         GTEST_SKIP() << "running as root, which may read a file of mode 000";
@@ -111,7 +145,7 @@ TEST(ValidateToolTest, FileThatCannotBeReadIsNamedAndTheRestIsRead) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "c.log: not validated: Cannot open file " + folder.PathOf("c.log") +
                            ".\ndebug.log: not a Cabrillo log\n" + folder.Path() +
-                           ": 2 logs validated, 0 with findings, 1 not validated\n");
+                           ": 2 logs validated, 0 with errors, 0 warnings, 1 not validated\n");
     EXPECT_EQ(run.err, "");
 }
 

@@ -50,7 +50,8 @@ TEST(QsoFieldsTest, ScansAgreeWithThePlainReadingAtEveryLength) {
     std::mt19937 random(20241123);
     const char bytes[] = {' ',    ' ',    ' ',    'A',    '7',    '-',   '\t',
                           '\x1F', '\x20', '\x7E', '\x7F', '\x80', '\xFF'};
-    const std::string_view layout = "  14025 CW 2024-11-23 0000 SP9X          599 15 DL1ABC 599 14 0";
+    const std::string_view layout =
+        "  14025 CW 2024-11-23 0000 SP9X          599 15 DL1ABC 599 14 0";
     std::string buffer(400, ' ');
     for (std::size_t length = 0; length <= 300; ++length) {
         for (int round = 0; round < 60; ++round) {
@@ -112,9 +113,34 @@ TEST(QsoFieldsTest, AFieldIsDigitsOnlyWhenEveryByteIsOne) {
             for (const char c : outside) {
                 std::string field = digits;
                 field[at] = c;
-                SCOPED_TRACE(testing::Message() << "byte " << +static_cast<unsigned char>(c)
-                                                << " at " << at);
+                SCOPED_TRACE(testing::Message()
+                             << "byte " << +static_cast<unsigned char>(c) << " at " << at);
                 EXPECT_FALSE(AllDigits(field));
+            }
+        }
+    }
+}
+
+// The value of a field of digits, read by the word where the bytes before
+// it may be read: the same value as digit by digit, those bytes (digits
+// too) never in it, and no value where a byte is no digit.
+TEST(QsoFieldsTest, ANumberIsReadTheSameByWordOrByDigit) {
+    const char outside[] = {'/', ':', ' ', '\0', '\x80', '\xFF'};
+    for (std::size_t length = 0; length <= 11; ++length) {
+        const std::string digits = std::string("90785634129").substr(0, length);
+        const std::uint64_t value = length == 0 || length > 10 ? kNotNumber : std::stoull(digits);
+        for (std::size_t before = 0; before <= 8; ++before) {
+            const std::string line = std::string(before, '7') + digits + "7";
+            const std::string_view field = std::string_view(line).substr(before, length);
+            SCOPED_TRACE(testing::Message() << "length " << length << ", " << before << " before");
+            EXPECT_EQ(NumberOf(field, before), value);
+            for (std::size_t at = 0; at < length; ++at) {
+                for (const char c : outside) {
+                    std::string bad = line;
+                    bad[before + at] = c;
+                    EXPECT_EQ(NumberOf(std::string_view(bad).substr(before, length), before),
+                              kNotNumber);
+                }
             }
         }
     }
@@ -172,9 +198,13 @@ TEST(QsoFieldsTest, DatesAndTimes) {
         // time: a byte's borrow or carry must not hide another's.
         {"/959", 0, 0},
         {"2:00", 0, 0},
-        {"00\xB9" "0", 0, 0},
+        {"00\xB9"
+         "0",
+         0, 0},
         {"000\xFF", 0, 0},
-        {"\x80" "000", 0, 0},
+        {"\x80"
+         "000",
+         0, 0},
         {"0 00", 0, 0},
     };
     for (const auto& c : cases) {

@@ -2,9 +2,11 @@
 #include "conversion/ConvertFolder.h"
 #include "conversion/LogValidator.h"
 #include "conversion/VectorNameList.h"
+#include "tests/conversion/RealLogs.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileTestFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -14,8 +16,8 @@ namespace conversion {
 
 namespace {
 
-// What a validation told, file by file: its findings as "name:line: message"
-// and how each file ended.
+// What a validation told, file by file: its findings as "name:line: error:
+// message" (or warning:) and how each file ended.
 class ValidationRecorder : public ProgressPosition,
                            public FindingObserver,
                            public ValidationObserver {
@@ -25,8 +27,9 @@ public:
     void SetPosition(int position) override {
         m_current = m_names.Name(static_cast<std::size_t>(position));
     }
-    void Found(std::uint64_t line, FindingKind, const std::string& message) override {
-        m_lines.push_back(m_current + ":" + std::to_string(line) + ": " + message);
+    void Found(std::uint64_t line, Severity severity, const std::string& message) override {
+        m_lines.push_back(m_current + ":" + std::to_string(line) +
+                          (severity == Severity::Error ? ": error: " : ": warning: ") + message);
     }
     void FileValidated(std::size_t, const std::string& name, bool cabrillo) override {
         m_lines.push_back(name + (cabrillo ? ": validated" : ": not a Cabrillo log"));
@@ -78,7 +81,8 @@ constexpr const char* kColumnLog =
     "END-OF-LOG:\r\n";
 
 // A log of a small logger on Linux: LF ends, the "QSO;" slip, a VHF band and
-// no line end at the end. The conversion mends what a robot would refuse.
+// no line end at the end. The conversion mends what a robot would refuse; a
+// QSO on 432 in a 2M entry stays a warning.
 constexpr const char* kLfLog = "START-OF-LOG: 3.0\n"
                                "CALLSIGN: SP9X\n"
                                "CONTEST: ARRL-VHF-JAN\n"
@@ -109,21 +113,20 @@ constexpr const char* kFaultyLog = "START-OF-LOG: 3.0\r"
                                    "END-OF-LOG:\r";
 
 const std::vector<std::string> kFaultyFindings{
-    "c.log:4: unknown tag CATAGORY-BAND:; did you mean CATEGORY-BAND:?",
-    "c.log:5: \"LOW-POWER\" is not a CATEGORY-POWER: value (HIGH, LOW, QRP)",
-    "c.log:6: empty line",
-    "c.log:7: frequency \"14.2\" is neither whole kHz nor a band designator (50, 70, 144, 222, "
-    "432, 902, 1.2G, 2.3G, 3.4G, 5.7G, 10G, 24G, 47G, 75G, 122G, 134G, 241G, LIGHT)",
-    "c.log:8: mode \"SSB\" is not one of CW, PH, FM, RY, DG",
-    "c.log:9: time \"2400\" is not a real UTC time as hhmm",
-    "c.log:10: date \"2024-02-30\" is not a real date as yyyy-mm-dd",
-    "c.log:11: 5 fields after the time: the sent and received exchanges differ in length",
-    "c.log:12: the QSO is earlier than the one on line 11; QSOs go in time order",
-    "c.log:13: QSO: has 5 fields; it needs at least frequency, mode, date, time, own call and "
-    "the other station's call",
-    "c.log:14: a byte outside printable ASCII (0xC5 in column 10)",
-    "c.log:15: a second CONTEST: (the first is line 3)",
-    "c.log:17: a second END-OF-LOG: (the first is line 16)",
+    "c.log:4: error: unknown tag CATAGORY-BAND:; did you mean CATEGORY-BAND:?",
+    "c.log:5: error: \"LOW-POWER\" is not a CATEGORY-POWER: value (HIGH, LOW, QRP)",
+    "c.log:7: error: frequency \"14.2\" is neither whole kHz nor a band designator (50, 70, 144, "
+    "222, 432, 902, 1.2G, 2.3G, 3.4G, 5.7G, 10G, 24G, 47G, 75G, 122G, 134G, 241G, LIGHT)",
+    "c.log:8: error: mode \"SSB\" is not one of CW, PH, FM, RY, DG",
+    "c.log:9: error: time \"2400\" is not a real UTC time as hhmm",
+    "c.log:10: error: date \"2024-02-30\" is not a real date as yyyy-mm-dd",
+    "c.log:11: error: the received exchange (after DL5ABC) has 1 field, the sent one 2: a field "
+    "is missing on the received side",
+    "c.log:12: error: the QSO is earlier than the one on line 11; QSOs go in time order",
+    "c.log:13: error: QSO: has 5 fields; it needs at least frequency, mode, date, time, own call "
+    "and the other station's call",
+    "c.log:15: error: a second CONTEST: (the first is line 3)",
+    "c.log:17: warning: a second END-OF-LOG: (the first is line 16)",
 };
 
 // The folder of the whole-log cases, and the names as the windows list them.
@@ -139,7 +142,11 @@ void WriteLogs(const FileTestFolder& folder) {
 const VectorNameList kNames({"a.cbr", "b.log", "c.log", "debug.log", "notes.txt", "sub.log"});
 
 std::vector<std::string> Expected(const FileTestFolder& folder) {
-    std::vector<std::string> lines{"a.cbr: validated", "b.log: validated"};
+    std::vector<std::string> lines{
+        "a.cbr: validated",
+        "b.log:7: warning: a QSO on 432 in an entry of CATEGORY-BAND: 2M; robots move it to all "
+        "bands or score that band alone",
+        "b.log: validated"};
     lines.insert(lines.end(), kFaultyFindings.begin(), kFaultyFindings.end());
     lines.push_back("c.log: validated");
     lines.push_back("debug.log: not a Cabrillo log");
@@ -160,6 +167,59 @@ TEST(ValidateFolderTest, LogsOfLoggersAreToldWhatARobotWouldRefuseAndNothingChan
     EXPECT_EQ(folder.Read("b.log"), kLfLog);
     EXPECT_EQ(folder.Read("c.log"), kFaultyLog);
     EXPECT_EQ(folder.Names(), before);
+}
+
+// The text with each line end of `lines` ("\n" there) as `end`.
+std::string WithLineEnds(std::string_view lines, std::string_view end) {
+    std::string text;
+    for (const char c : lines) {
+        text += c == '\n' ? std::string(end) : std::string(1, c);
+    }
+    return text;
+}
+
+// The verdict of a log does not depend on its line ends: LF, CR or CR LF,
+// and the empty lines after the last one, give the same findings at the
+// same lines, and a byte-order mark or empty lines before START-OF-LOG: are
+// found whatever ends the lines.
+TEST(ValidateFolderTest, LineEndsChangeNoFinding) {
+    struct Case {
+        std::string what;
+        std::string text;
+    };
+    std::vector<Case> cases;
+    for (const RealLog& log : kRealLogs) {
+        cases.push_back({log.source, log.text});
+        cases.push_back({std::string(log.source) + ", two empty lines after it (JTDX, MSHV)",
+                         std::string(log.text) + "\n"});
+        cases.push_back({std::string(log.source) + ", after a byte-order mark and an empty line",
+                         "\xEF\xBB\xBF\n" + std::string(log.text)});
+    }
+    std::string faulty = kFaultyLog; // its lines end in CR
+    std::replace(faulty.begin(), faulty.end(), '\r', '\n');
+    cases.push_back({"a log of faults", faulty});
+    cases.push_back({"a log without END-OF-LOG:", std::string(kRealLogs[0].text, 200) + "\n\n"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> first;
+        for (const std::string_view end : {"\n", "\r", "\r\n"}) {
+            SCOPED_TRACE(end.size() == 2 ? "CR LF" : end == "\n" ? "LF" : "CR");
+            FileTestFolder folder;
+            folder.Write("x.log", WithLineEnds(c.text, end));
+            const VectorNameList names({"x.log"});
+            ValidationRecorder recorder(names);
+            LogValidator validator(recorder);
+            ValidateFolder(
+                folder.Path(), names, recorder, [] {}, validator, recorder);
+            ASSERT_FALSE(recorder.m_lines.empty());
+            EXPECT_EQ(recorder.m_lines.back(), "x.log: validated");
+            if (first.empty()) {
+                first = recorder.m_lines;
+            } else {
+                EXPECT_EQ(recorder.m_lines, first);
+            }
+        }
+    }
 }
 
 // What the run would skip or refuse, the validation names as the run does,

@@ -349,7 +349,7 @@ TEST(RunAccountTest, CountsTheLogsWithErrorsAndShowsTheFirstErrorsButNoWarning) 
     const conversion::VectorNameList names({"a.log", "b.log", "c.log"});
     gui::ProgressBar bar;
     gui::RunAccount account(bar, names);
-    using Kind = conversion::FindingKind;
+    using Kind = conversion::Severity;
     account.SetPosition(0);
     account.Found(3, Kind::Warning, "a warning");
     account.SetPosition(1);
