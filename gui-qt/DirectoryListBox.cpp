@@ -16,8 +16,9 @@ namespace {
 constexpr int kItemHeight = 16;
 constexpr int kIndent = 8;
 constexpr int kLevelRole = Qt::UserRole;
-// A flat list shows depth by indentation only; a screen reader says it from
-// each item's description ("level 2 of 3"), counted from the root as 1.
+// The list shows depth by indentation; its accessible tree (see
+// AccessibleControl) has each item's level in the description ("level 2 of
+// 3"), counted from the root as 1, which a screen reader reads with it.
 constexpr const char* kLevelDescription = "level %1 of %2";
 
 // Draws each item indented by its depth below the root, at the list's fixed
@@ -87,6 +88,7 @@ void DirectoryListBox::ShowFolders(const std::vector<gui::FolderItem>& items, in
         // The list cuts a long name short; the tool tip shows it whole.
         entry->setToolTip(PathText(folder.name));
         entry->setData(kLevelRole, folder.level);
+        entry->setData(kOpenRole, folder.open);
         entry->setData(Qt::AccessibleDescriptionRole,
                        QString::fromLatin1(kLevelDescription).arg(folder.level + 1).arg(levels));
     }

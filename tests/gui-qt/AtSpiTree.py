@@ -1,7 +1,8 @@
 """The windows' program as a screen reader sees it: started on a display and
 a session bus of the test's own, its accessible tree read through AT-SPI
 (pyatspi), the tree that Orca reads. Checks the roles, names, descriptions,
-states and labelled-by relations of both windows; the folder selection window
+states, texts and labelled-by relations of both windows (the folder list as a
+tree, the drive chooser's shown drive as its text); the folder selection window
 is opened by pressing "Wybierz" through its AT-SPI action.
 
 Usage: AtSpiTree.py PROGRAM   (run inside a display and a session bus)
@@ -95,11 +96,19 @@ def check_main_window(window):
 
 def check_folder_window(window, path):
     check_labelled(window, "text", "Selected Folder", "Selected Folder")
-    check_labelled(window, "combo box", "Drive", "Drive:")
+    drive = check_labelled(window, "combo box", "Drive", "Drive:")
+    if drive is not None:
+        # The drive shown: the volume holding the start-up folder, by its
+        # mount point and perhaps a label ("/mnt/x [LABEL]").
+        shown = drive.queryText().getText(0, -1)
+        mount_point = shown.split(" [")[0]
+        check("drive text %r holds %r" % (shown, path),
+              mount_point != "" and (path + "/").startswith(mount_point.rstrip("/") + "/"),
+              True)
     check_labelled(window, "list", "Files", "Files:")
     for name in ("Select", "Abort"):
         control(window, "push button", name)
-    folders = check_labelled(window, "list", "Folders", "Folders:")
+    folders = check_labelled(window, "tree", "Folders", "Folders:")
     if folders is None:
         return
     items = [item for item in folders if item is not None]
@@ -109,6 +118,15 @@ def check_folder_window(window, path):
     for level, item in enumerate(items[:len(parts) + 1], start=1):
         check("level of %r" % item.name, item.description, "level %d of %d" % (level, deepest))
     check("level of 'logs'", items[-1].description, "level %d of %d" % (deepest, deepest))
+    for item in items:
+        expanded = item.name != "logs"
+        # Qt's bridge passes a tree item on as a table cell, as for its
+        # own tree views, which Orca reads as the items of a tree.
+        check("role of %r" % item.name, item.getRoleName(), "table cell")
+        check("%r expandable" % item.name, states(item).contains(pyatspi.STATE_EXPANDABLE), True)
+        check("%r expanded" % item.name, states(item).contains(pyatspi.STATE_EXPANDED), expanded)
+        check("%r collapsed" % item.name, states(item).contains(pyatspi.STATE_COLLAPSED),
+              not expanded)
 
 
 def main():
