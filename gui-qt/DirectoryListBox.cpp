@@ -1,7 +1,6 @@
 #include "gui-qt/DirectoryListBox.h"
 
 #include "gui-qt/Application.h"
-#include "gui-qt/Contrast.h"
 #include "gui-qt/PathText.h"
 
 #include <QIcon>
@@ -52,17 +51,6 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setItemDelegate(new FolderItemDelegate(this));
     setIconSize(QSize(kItemHeight - 2, kItemHeight - 2));
-    // The current folder is always highlighted, so its name must read on the
-    // highlight: a highlight too light for its text darkens, one too dark
-    // lightens, keeping its hue.
-    QPalette highlight = palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        highlight.setColor(group, QPalette::Highlight,
-                           ReadableOn(highlight.color(group, QPalette::Highlight),
-                                      highlight.color(group, QPalette::HighlightedText),
-                                      kMinimumTextContrast));
-    }
-    setPalette(highlight);
     m_model.SetView(this);
     // Only the user moves the highlight while signals are on: a rebuild
     // highlights the current folder with them blocked.

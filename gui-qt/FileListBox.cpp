@@ -39,7 +39,7 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     const QColor base = greyed.color(QPalette::Active, QPalette::Base);
     const QColor halfway((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
                          (text.blue() + base.blue()) / 2);
-    const QColor grey = ReadableOn(halfway, base, kMinimumTextContrast);
+    const QColor grey = ReadableOn(halfway, base, kChosenTextContrast);
     greyed.setColor(QPalette::Active, QPalette::Text, grey);
     greyed.setColor(QPalette::Inactive, QPalette::Text, grey);
     setPalette(greyed);

@@ -2,6 +2,7 @@
 
 #include "gui-qt/Application.h"
 #include "gui-qt/CentreOnScreen.h"
+#include "gui-qt/Contrast.h"
 #include "gui-qt/FocusRing.h"
 #include "gui-qt/PathText.h"
 #include "gui/WindowTexts.h"
@@ -78,7 +79,9 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     setFont(DesignFont(false));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
-    setPalette(buttonFace);
+    // The current folder is always highlighted, so its name must read there,
+    // as must selected text in the path field.
+    setPalette(ReadableHighlight(buttonFace));
     setAutoFillBackground(true);
     // Closing this window never ends the program; the main window's does.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -86,8 +89,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     CreateControls();
     gui::FolderWindowView& view = *this;
     m_logic = std::make_unique<gui::FolderWindow>(view, DriveComboBox2->Model(),
-                                                  DirectoryListBox1->Model(),
-                                                  FileListBox1->Model(), TApplication::Services());
+                                                  DirectoryListBox1->Model(), FileListBox1->Model(),
+                                                  TApplication::Services());
     ConnectHandlers();
     m_logic->Create();
 }

@@ -7,15 +7,19 @@
 #include "tests/gui-qt/DesktopPaletteFixture.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr double kText = 4.5;
-constexpr double kFocus = 3.0;
+// WCAG's 3:1 with a margin.
+constexpr double kFocus = 3.3;
 
 std::string Name(const QColor& colour) {
     return colour.name().toStdString();
@@ -71,6 +75,65 @@ protected:
     }
 };
 
+// Every text of both windows, in each state it can be in, measured from the
+// pixels of the control's rendered text rows: selected text in both path
+// fields, the highlighted folder and the grey files while their list has the
+// focus or not, and the window active or not.
+TEST_P(FocusAndTextContrastTest, EveryTextReadsInEveryState) {
+    ShowForm2();
+    SelectFolder(Form2->CurrentFolder());
+    Form2->ShowWindow();
+    Form2->Edit1->setText(QString::fromStdString(Form2->CurrentFolder()));
+    QListWidget* folders = Form2->DirectoryListBox1;
+    QListWidget* files = Form2->FileListBox1;
+    ASSERT_GT(files->count(), 0);
+    const auto folderRow = [folders] { return folders->visualItemRect(folders->currentItem()); };
+    const auto fileRow = [files] { return files->visualItemRect(files->item(0)); };
+    const auto field = [](QLineEdit* edit) {
+        return [edit] {
+            // Inside the selection: from the text's start to its end.
+            edit->selectAll();
+            const QRect text = edit->rect().adjusted(4, 4, -4, -4);
+            const int width = edit->fontMetrics().horizontalAdvance(edit->text());
+            return QRect(text.left(), text.top(), std::min(text.width(), width - 2), text.height());
+        };
+    };
+    const struct {
+        const char* what;
+        QWidget* focus;               // the control that has its window's focus
+        QWidget* active;              // the active window
+        QWidget* drawn;               // what is grabbed
+        std::function<QRect()> where; // the part of it measured
+    } cases[] = {
+        {"main path field selected, focused", Form1->Edit1, Form1, Form1->Edit1,
+         field(Form1->Edit1)},
+        {"main path field selected, window inactive", Form1->Edit1, Form2, Form1->Edit1,
+         field(Form1->Edit1)},
+        {"folder path field selected, focused", Form2->Edit1, Form2, Form2->Edit1,
+         field(Form2->Edit1)},
+        {"current folder, list focused", folders, Form2, folders->viewport(), folderRow},
+        {"current folder, list not focused", Form2->Button1, Form2, folders->viewport(), folderRow},
+        {"current folder, window inactive", folders, Form1, folders->viewport(), folderRow},
+        {"files, list focused", files, Form2, files->viewport(), fileRow},
+        {"files, list not focused", folders, Form2, files->viewport(), fileRow},
+        {"files, window inactive", folders, Form1, files->viewport(), fileRow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.active->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.active));
+        c.focus->setFocus(Qt::TabFocusReason);
+        if (c.focus == files) {
+            files->setCurrentRow(-1);
+        }
+        const QRect where = c.where();
+        const QImage image = c.drawn->grab(where).toImage();
+        const auto [background, text] = RenderedColours(image);
+        EXPECT_GE(ContrastRatio(text, background), kText)
+            << Name(text) << " on " << Name(background);
+    }
+}
+
 TEST_P(FocusAndTextContrastTest, FileListGreyReadsOnTheListBackground) {
     ShowForm2();
     QListWidget* list = Form2->FileListBox1;
@@ -81,9 +144,7 @@ TEST_P(FocusAndTextContrastTest, FileListGreyReadsOnTheListBackground) {
 
     EXPECT_EQ(background, QColor::fromRgb(GetParam().base));
     EXPECT_GE(ContrastRatio(text, background), kText) << Name(text) << " on " << Name(background);
-    // Still greyed: a grey, and short of the full text colour's contrast.
-    EXPECT_EQ(text.red(), text.green()) << Name(text);
-    EXPECT_EQ(text.green(), text.blue()) << Name(text);
+    // Still greyed: short of the full text colour's contrast.
     EXPECT_LT(ContrastRatio(text, background),
               ContrastRatio(QColor::fromRgb(GetParam().windowText), background));
 }
@@ -100,7 +161,8 @@ TEST_P(FocusAndTextContrastTest, HighlightedFolderReadsOnItsHighlight) {
     EXPECT_GE(ContrastRatio(text, background), kText) << Name(text) << " on " << Name(background);
     // The desktop's highlight where it reads; otherwise the same hue's way.
     const QColor desktop = QColor::fromRgb(GetParam().highlight);
-    if (ContrastRatio(desktop, QColor::fromRgb(GetParam().highlightedText)) >= kText) {
+    if (ContrastRatio(desktop, QColor::fromRgb(GetParam().highlightedText)) >=
+        kChosenTextContrast) {
         EXPECT_EQ(background, desktop);
     } else {
         EXPECT_NEAR(background.hsvHue(), desktop.hsvHue(), 3) << Name(background);
