@@ -34,6 +34,11 @@ inline constexpr const char* kProgressName = "Postęp konwersji";
 inline constexpr const char* kVersionNamePrefix = "Wersja ";
 inline constexpr const char* kVersionDescription = "Numer wersji programu";
 
+// The names of the message boxes' icons, which tell the kind of a box whose
+// caption does not (the error box's is the application title).
+inline constexpr const char* kErrorIconName = "Błąd";
+inline constexpr const char* kInformationIconName = "Informacja";
+
 // The one button of every message box.
 inline constexpr const char* kOkCaption = "OK";
 
