@@ -8,6 +8,7 @@
 #include "gui/WindowTexts.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 
 TForm2* Form2 = nullptr;
 
@@ -68,11 +69,13 @@ void NameByLabel(QLabel* label, QWidget* control) {
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString::fromLatin1(gui::kFolderCaption));
     // Single fixed border; title bar with system menu, minimise and maximise.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog's type, so that X11 takes the main window as its owner (see
+    // SetOwnerWindow); it stays modeless.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
@@ -127,6 +130,15 @@ void TForm2::ConnectHandlers() {
             [this] { TApplication::Guard([this] { m_logic->Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { m_logic->Button2Click(); }); });
+}
+
+void TForm2::SetOwnerWindow(QWidget& owner) {
+    // A widget parent would make the main window own this one; the windows'
+    // lives are the application object's. The native windows are made now,
+    // so that the window system knows the relation before the first showing.
+    owner.winId();
+    winId();
+    windowHandle()->setTransientParent(owner.windowHandle());
 }
 
 void TForm2::SetHandOverField(QLineEdit* field) {

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -243,6 +245,25 @@ TEST_F(DesktopIdentityTest, WindowsNameTheirDesktopEntryClassAndIcon) {
     EXPECT_EQ(QApplication::windowIcon().name(), QStringLiteral("razidediz"));
     EXPECT_FALSE(Form1->windowIcon().isNull());
     EXPECT_EQ(Form1->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+// The folder selection window is the main window's transient, so that task
+// bars show one entry; it stays a modeless window of its designed size, and
+// the relation holds over every showing.
+TEST_F(DesktopIdentityTest, FolderWindowBelongsToTheMainWindowAndStaysModeless) {
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        Form2->ShowWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+        ASSERT_NE(Form2->windowHandle(), nullptr);
+        EXPECT_EQ(Form2->windowHandle()->transientParent(), Form1->windowHandle());
+        EXPECT_EQ(Form2->windowType(), Qt::Dialog) << "X11 owns only a dialog's window";
+        EXPECT_EQ(Form2->windowModality(), Qt::NonModal);
+        EXPECT_EQ(Form2->size(), QSize(447, 332));
+        EXPECT_EQ(Form2->parentWidget(), nullptr);
+        Form2->Button2->click();
+        EXPECT_FALSE(Form2->isVisible());
+    }
 }
 
 } // namespace

@@ -44,8 +44,11 @@ def program_application(pid):
 
 
 def frame(application, name):
+    """The frame `name` once it shows: a window made before its first showing
+    is on the bus already, its controls not yet filled."""
     for child in application:
-        if child is not None and child.getRoleName() == "frame" and child.name == name:
+        if (child is not None and child.getRoleName() == "frame" and child.name == name
+                and child.getState().contains(pyatspi.STATE_SHOWING)):
             return child
     return None
 

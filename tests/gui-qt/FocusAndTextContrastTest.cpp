@@ -6,6 +6,7 @@
 #include "gui-qt/Unit2.h"
 #include "tests/gui-qt/DesktopPaletteFixture.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +28,14 @@ std::string Name(const QColor& colour) {
 
 class FocusAndTextContrastTest : public DesktopPaletteFixture {
 protected:
+    // Makes `window` the active one. Waiting for its window to be active is
+    // not enough for the folder selection window: as the main window's
+    // transient it counts as active while the main window is.
+    static bool Activate(QWidget* window) {
+        window->activateWindow();
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+    }
+
     // Form2 shown on a folder with subfolders and files.
     void ShowForm2() {
         const std::string folder = MakeFolder("logs", {{"sp9xyz.cbr", "QSO; 1\n"}, {"b.log", ""}});
@@ -120,8 +129,7 @@ TEST_P(FocusAndTextContrastTest, EveryTextReadsInEveryState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        c.active->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(c.active));
+        ASSERT_TRUE(Activate(c.active));
         c.focus->setFocus(Qt::TabFocusReason);
         if (c.focus == files) {
             files->setCurrentRow(-1);
@@ -186,8 +194,7 @@ TEST_P(FocusAndTextContrastTest, FocusRingFollowsTheFocusInBothWindows) {
                                Form2->FileListBox1, Form2->Edit1}) {
         SCOPED_TRACE(control->window()->objectName().toStdString() + "." +
                      control->objectName().toStdString());
-        control->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
+        ASSERT_TRUE(Activate(control->window()));
         control->setFocus(Qt::TabFocusReason);
         ExpectRingAround(control);
     }
