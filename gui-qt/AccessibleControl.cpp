@@ -183,19 +183,18 @@ private:
 };
 
 // The folder list as a tree (Qt has it a flat list): its items are
-// FolderTreeItems, one for each row, kept for the list's life and given
-// out for the row that Qt's own item has, so that Qt's events for a row
-// (focus, selection) reach the tree item. The list's table interface is
-// left out: its cells are Qt's list items.
+// FolderTreeItems, one for each row, given out for the row that Qt's own
+// item has, so that Qt's events for a row (focus, selection) reach the tree
+// item. Each rebuild of the list makes new items, as Qt makes new ones of its
+// own: the current folder's item after a folder is opened is another object
+// than the item that was opened, and a screen reader announces the focus
+// that lands on it. The list's table interface is left out: its cells are
+// Qt's list items.
 class FolderTree : public CorrectedControl {
 public:
-    FolderTree(QListWidget* list, QAccessibleInterface* qtsOwn)
-        : CorrectedControl(list, qtsOwn), m_list(list) {}
-    ~FolderTree() override {
-        for (const QAccessible::Id id : m_itemIds) {
-            QAccessible::deleteAccessibleInterface(id);
-        }
-    }
+    FolderTree(DirectoryListBox* list, QAccessibleInterface* qtsOwn)
+        : CorrectedControl(list, qtsOwn), m_list(list), m_rebuild(list->Rebuilds()) {}
+    ~FolderTree() override { DropItems(); }
 
     QAccessible::Role role() const override { return QAccessible::Tree; }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -207,6 +206,10 @@ public:
         if (index < 0 || index >= childCount()) {
             return nullptr;
         }
+        if (m_list->Rebuilds() != m_rebuild) {
+            DropItems();
+            m_rebuild = m_list->Rebuilds();
+        }
         while (static_cast<int>(m_itemIds.size()) <= index) {
             auto* item = new FolderTreeItem(*this, static_cast<int>(m_itemIds.size()));
             m_itemIds.push_back(QAccessible::registerAccessibleInterface(item));
@@ -214,6 +217,9 @@ public:
         return QAccessible::accessibleInterface(m_itemIds[static_cast<std::size_t>(index)]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
+        if (m_list && m_list->Rebuilds() != m_rebuild) {
+            return -1;
+        }
         for (std::size_t i = 0; i < m_itemIds.size() && static_cast<int>(i) < childCount(); ++i) {
             if (QAccessible::accessibleInterface(m_itemIds[i]) == child) {
                 return static_cast<int>(i);
@@ -240,7 +246,15 @@ public:
     const QListWidget* List() const { return m_list; }
 
 private:
-    QPointer<QListWidget> m_list;
+    void DropItems() const {
+        for (const QAccessible::Id id : m_itemIds) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+        m_itemIds.clear();
+    }
+
+    QPointer<DirectoryListBox> m_list;
+    mutable int m_rebuild;
     mutable std::vector<QAccessible::Id> m_itemIds;
 };
 

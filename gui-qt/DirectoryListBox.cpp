@@ -62,6 +62,7 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 
 void DirectoryListBox::ShowFolders(const std::vector<gui::FolderItem>& items, int currentRow) {
     const QSignalBlocker quiet(this);
+    ++m_rebuilds;
     clear();
     int levels = 0;
     for (const gui::FolderItem& folder : items) {

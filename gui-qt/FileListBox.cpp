@@ -3,6 +3,7 @@
 #include "gui-qt/Application.h"
 #include "gui-qt/Contrast.h"
 #include "gui-qt/PathText.h"
+#include "gui/WindowTexts.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,6 +53,12 @@ void FileListBox::ShowFiles(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         addItem(PathText(name));
     }
+    // A screen reader learns that the list changed, and what it holds now.
+    const qsizetype count = static_cast<qsizetype>(names.size());
+    setAccessibleDescription(count == 0   ? QString::fromUtf8(gui::kNoFilesDescription)
+                             : count == 1 ? QString::fromUtf8(gui::kOneFileDescription)
+                                          : QString::number(count) +
+                                                QString::fromUtf8(gui::kFilesDescriptionSuffix));
 }
 
 void FileListBox::ClearHighlight() {

@@ -187,6 +187,39 @@ TEST_F(AccessibilityTest, FolderTreeItemsTellTheirLevelAndWhetherTheyAreOpen) {
     EXPECT_EQ(focus.accessibleInterface(), face->child(rows - 3));
 }
 
+// Opening a folder makes the tree's items anew, so the focus lands on an
+// item that a screen reader has not seen and announces it; the file list's
+// description says what the list holds now.
+TEST_F(AccessibilityTest, OpeningAFolderAnnouncesItAndTheFilesItHolds) {
+    MakeFolder("home/tester/logs", {{"a.cbr", ""}, {"b.log", ""}});
+    QListWidget* list = Form2->DirectoryListBox1;
+    QAccessibleInterface* face = Accessible(list);
+    ASSERT_NE(face, nullptr);
+    const int logsRow = list->count() - 1;
+    const QAccessible::Id before = QAccessible::uniqueId(face->child(logsRow));
+    EXPECT_EQ(Accessible(Form2->FileListBox1)->text(QAccessible::Description),
+              QStringLiteral("No files"));
+
+    list->setFocus();
+    list->setCurrentRow(logsRow);
+    QTest::keyClick(list, Qt::Key_Return);
+
+    ASSERT_EQ(Form2->CurrentFolder(), (m_root / "home" / "tester" / "logs").string());
+    QAccessibleInterface* current = face->child(list->currentRow());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(before), nullptr) << "the opened item is gone";
+    EXPECT_NE(QAccessible::uniqueId(current), before);
+    EXPECT_EQ(current->text(QAccessible::Name), QStringLiteral("logs"));
+    EXPECT_TRUE(current->state().expanded);
+    EXPECT_EQ(Accessible(Form2->FileListBox1)->text(QAccessible::Description),
+              QStringLiteral("2 files"));
+    Form2->DirectoryListBox1->SetDirectory((m_root / "home").string());
+    MakeFolder("home/one", {{"x.cbr", ""}});
+    Form2->DirectoryListBox1->SetDirectory((m_root / "home" / "one").string());
+    EXPECT_EQ(Accessible(Form2->FileListBox1)->text(QAccessible::Description),
+              QStringLiteral("1 file"));
+}
+
 // The drive chooser is named by its label and reads the drive it shows as
 // its text and value.
 TEST_F(AccessibilityTest, DriveChooserReadsTheDriveItShows) {

@@ -108,7 +108,9 @@ def check_folder_window(window, path):
         check("drive text %r holds %r" % (shown, path),
               mount_point != "" and (path + "/").startswith(mount_point.rstrip("/") + "/"),
               True)
-    check_labelled(window, "list", "Files", "Files:")
+    files = check_labelled(window, "list", "Files", "Files:")
+    if files is not None:
+        check("files description", files.description, "1 file")
     for name in ("Select", "Abort"):
         control(window, "push button", name)
     folders = check_labelled(window, "tree", "Folders", "Folders:")
