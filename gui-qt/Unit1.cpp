@@ -74,8 +74,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kWindowFlags) {
     setPalette(background);
     setAutoFillBackground(true);
 
-    Button1 =
-        Place(new QPushButton(Text(gui::kConvertCaption), this), "Button1", {248, 64, 105, 25});
+    Button1 = Place(new QPushButton(Text(gui::kConvertCaption), this), "Button1", {248, 64, 105, 25});
     Button3 = Place(new QPushButton(Text(gui::kEndCaption), this), "Button3", {368, 64, 73, 25});
     Label3 = Place(new QLabel(this), "Label3", {336, 2, 114, 11});
     Label1 = Place(new QLabel(Text(gui::kSourceFilesCaption), this), "Label1", {16, 12, 66, 13});
@@ -113,8 +112,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kWindowFlags) {
     new FocusRing(*this);
 
     gui::MainWindowView& view = *this;
-    m_logic =
-        std::make_unique<gui::MainWindow>(view, ProgressBar1->Model(), TApplication::Services());
+    m_logic = std::make_unique<gui::MainWindow>(view, ProgressBar1->Model(),
+                                                TApplication::Services());
     connect(Button1, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { m_logic->Button1Click(); }); });
     connect(Button3, &QPushButton::clicked, this,

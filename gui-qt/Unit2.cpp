@@ -92,8 +92,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     CreateControls();
     gui::FolderWindowView& view = *this;
     m_logic = std::make_unique<gui::FolderWindow>(view, DriveComboBox2->Model(),
-                                                  DirectoryListBox1->Model(), FileListBox1->Model(),
-                                                  TApplication::Services());
+                                                  DirectoryListBox1->Model(),
+                                                  FileListBox1->Model(), TApplication::Services());
     ConnectHandlers();
     m_logic->Create();
 }

@@ -1,7 +1,7 @@
-#include "conversion/Interrupted.h"
-#include "conversion/IoError.h"
 #include "gui-qt/Unit1.h"
 #include "gui-qt/Unit2.h"
+#include "conversion/Interrupted.h"
+#include "conversion/IoError.h"
 #include "tests/gui-qt/ProgramFixture.h"
 
 #include <QAccessible>
