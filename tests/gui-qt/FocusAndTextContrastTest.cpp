@@ -87,7 +87,8 @@ protected:
 // Every text of both windows, in each state it can be in, measured from the
 // pixels of the control's rendered text rows: selected text in both path
 // fields, the highlighted folder and the grey files while their list has the
-// focus or not, and the window active or not.
+// focus or not, and the window active or not; the labels, buttons and the
+// drive chooser.
 TEST_P(FocusAndTextContrastTest, EveryTextReadsInEveryState) {
     ShowForm2();
     SelectFolder(Form2->CurrentFolder());
@@ -105,6 +106,14 @@ TEST_P(FocusAndTextContrastTest, EveryTextReadsInEveryState) {
             const QRect text = edit->rect().adjusted(4, 4, -4, -4);
             const int width = edit->fontMetrics().horizontalAdvance(edit->text());
             return QRect(text.left(), text.top(), std::min(text.width(), width - 2), text.height());
+        };
+    };
+    const auto whole = [](QWidget* control) { return [control] { return control->rect(); }; };
+    // Inside a button's frame, where only its text is drawn.
+    const auto middle = [](QWidget* control) {
+        return [control] {
+            const QRect all = control->rect();
+            return QRect(all.width() / 4, all.height() / 4, all.width() / 2, all.height() / 2);
         };
     };
     const struct {
@@ -126,6 +135,22 @@ TEST_P(FocusAndTextContrastTest, EveryTextReadsInEveryState) {
         {"files, list focused", files, Form2, files->viewport(), fileRow},
         {"files, list not focused", folders, Form2, files->viewport(), fileRow},
         {"files, window inactive", folders, Form1, files->viewport(), fileRow},
+        {"main path field", Form1->Button1, Form1, Form1->Edit1, whole(Form1->Edit1)},
+        {"label Pliki źródłowe", Form1->Button1, Form1, Form1->Label1, whole(Form1->Label1)},
+        {"Konwertuj", Form1->Button1, Form1, Form1->Button1, middle(Form1->Button1)},
+        {"Koniec", Form1->Button1, Form1, Form1->Button3, middle(Form1->Button3)},
+        {"Wybierz", Form1->Button1, Form1, Form1->Button4, middle(Form1->Button4)},
+        {"Select", Form2->Button1, Form2, Form2->Button1, middle(Form2->Button1)},
+        {"Abort", Form2->Button1, Form2, Form2->Button2, middle(Form2->Button2)},
+        {"drive chooser", Form2->Button1, Form2, Form2->DriveComboBox2,
+         [drive = Form2->DriveComboBox2] {
+             // Its text starts at the left, inside the frame.
+             return QRect(3, 3, drive->width() / 2, drive->height() - 6);
+         }},
+        {"label Selected Folder", Form2->Button1, Form2, Form2->Label1, whole(Form2->Label1)},
+        {"label Folders:", Form2->Button1, Form2, Form2->Label2, whole(Form2->Label2)},
+        {"label Files:", Form2->Button1, Form2, Form2->Label3, whole(Form2->Label3)},
+        {"label Drive:", Form2->Button1, Form2, Form2->Label4, whole(Form2->Label4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
