@@ -13,6 +13,8 @@ class QString;
 //   every other labelled control does (Qt's lists report no relations);
 // - a combo box that cannot be edited offers its shown item as read-only
 //   text, its value for a screen reader (Qt offers none once it is named);
+// - the folder list is a tree (AccessibleFolderTree.h), where Qt has a flat
+//   list;
 // - a read-only line edit is not editable as well (Qt reports both, and a
 //   screen reader then does not call the field read-only).
 // Installed with QAccessible::installFactory by the application object,
