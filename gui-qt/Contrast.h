@@ -21,7 +21,7 @@ inline constexpr double kMinimumFocusContrast = 3.0;
 // What the colours chosen for text are made to reach: WCAG's least with a
 // margin, as the antialiased strokes of the windows' small fonts never
 // show the full colour of their text.
-inline constexpr double kChosenTextContrast = 5.0;
+inline constexpr double kChosenTextContrast = 5.5;
 // What the focus ring is made to reach: WCAG's least with a margin, so that
 // a ring drawn with rounding or on a slightly different shade still reads.
 inline constexpr double kFocusRingContrast = 3.5;

@@ -6,7 +6,9 @@
 #include "gui-qt/Unit2.h"
 #include "tests/gui-qt/DesktopPaletteFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -165,6 +167,16 @@ TEST_P(FocusAndTextContrastTest, EveryTextReadsInEveryState) {
         EXPECT_GE(ContrastRatio(text, background), kText)
             << Name(text) << " on " << Name(background);
     }
+    // The drive chooser's open list, its shown drive highlighted.
+    QComboBox* drives = Form2->DriveComboBox2;
+    drives->showPopup();
+    QAbstractItemView* popup = drives->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+    const QRect item = popup->visualRect(popup->model()->index(drives->currentIndex(), 0));
+    const auto [background, text] = RenderedColours(popup->viewport()->grab(item).toImage());
+    EXPECT_GE(ContrastRatio(text, background), kText)
+        << "open drive list: " << Name(text) << " on " << Name(background);
+    drives->hidePopup();
 }
 
 TEST_P(FocusAndTextContrastTest, FileListGreyReadsOnTheListBackground) {
