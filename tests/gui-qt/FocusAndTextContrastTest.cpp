@@ -139,6 +139,7 @@ TEST_P(FocusAndTextContrastTest, EveryTextReadsInEveryState) {
         {"files, window inactive", folders, Form1, files->viewport(), fileRow},
         {"main path field", Form1->Button1, Form1, Form1->Edit1, whole(Form1->Edit1)},
         {"label Pliki źródłowe", Form1->Button1, Form1, Form1->Label1, whole(Form1->Label1)},
+        {"version label", Form1->Button1, Form1, Form1->Label3, whole(Form1->Label3)},
         {"Konwertuj", Form1->Button1, Form1, Form1->Button1, middle(Form1->Button1)},
         {"Koniec", Form1->Button1, Form1, Form1->Button3, middle(Form1->Button3)},
         {"Wybierz", Form1->Button1, Form1, Form1->Button4, middle(Form1->Button4)},
