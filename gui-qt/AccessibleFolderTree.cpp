@@ -4,6 +4,7 @@
 #include "gui-qt/DirectoryListBox.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QListWidget>
 #include <QPointer>
 
@@ -52,16 +53,38 @@ private:
 // The folder list as a tree (Qt has it a flat list): its items are
 // FolderTreeItems, one for each row, given out for the row that Qt's own
 // item has, so that Qt's events for a row (focus, selection) reach the tree
-// item. Each rebuild of the list makes new items, as Qt makes new ones of its
-// own: the current folder's item after a folder is opened is another object
-// than the item that was opened, and a screen reader announces the focus
-// that lands on it. The list's table interface is left out: its cells are
-// Qt's list items.
+// item. Each rebuild of the list makes new items (FolderTreeRebuilt), as Qt
+// makes new ones of its own: the current folder's item after a folder is
+// opened is another object than the item that was opened, and a screen
+// reader announces the focus that lands on it. The list's table interface is
+// left out: its cells are Qt's list items.
 class FolderTree : public CorrectedControl {
 public:
     FolderTree(DirectoryListBox* list, QAccessibleInterface* qtsOwn)
-        : CorrectedControl(list, qtsOwn), m_list(list), m_rebuild(list->Rebuilds()) {}
-    ~FolderTree() override { DropItems(); }
+        : CorrectedControl(list, qtsOwn), m_list(list) {
+        Trees().insert(list, this);
+    }
+    ~FolderTree() override {
+        if (Trees().value(m_key) == this) {
+            Trees().remove(m_key);
+        }
+        DropItems();
+    }
+
+    // The tree of `list`, if one was made.
+    static FolderTree* Of(const DirectoryListBox* list) { return Trees().value(list, nullptr); }
+
+    // The list was rebuilt: its items are made anew, and Qt's own list,
+    // which learns of its rows' changes through its table interface (which
+    // the tree does not offer), forgets the items it had.
+    void Rebuilt() {
+        DropItems();
+        if (QAccessibleTableInterface* table = QtsOwn()->tableInterface()) {
+            QAccessibleTableModelChangeEvent reset(m_list,
+                                                   QAccessibleTableModelChangeEvent::ModelReset);
+            table->modelChange(&reset);
+        }
+    }
 
     QAccessible::Role role() const override { return QAccessible::Tree; }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -73,10 +96,6 @@ public:
         if (index < 0 || index >= childCount()) {
             return nullptr;
         }
-        if (m_list->Rebuilds() != m_rebuild) {
-            DropItems();
-            m_rebuild = m_list->Rebuilds();
-        }
         while (static_cast<int>(m_itemIds.size()) <= index) {
             auto* item = new FolderTreeItem(*this, static_cast<int>(m_itemIds.size()));
             m_itemIds.push_back(QAccessible::registerAccessibleInterface(item));
@@ -84,9 +103,6 @@ public:
         return QAccessible::accessibleInterface(m_itemIds[static_cast<std::size_t>(index)]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        if (m_list && m_list->Rebuilds() != m_rebuild) {
-            return -1;
-        }
         for (std::size_t i = 0; i < m_itemIds.size() && static_cast<int>(i) < childCount(); ++i) {
             if (QAccessible::accessibleInterface(m_itemIds[i]) == child) {
                 return static_cast<int>(i);
@@ -120,8 +136,13 @@ private:
         m_itemIds.clear();
     }
 
+    static QHash<const DirectoryListBox*, FolderTree*>& Trees() {
+        static QHash<const DirectoryListBox*, FolderTree*> trees;
+        return trees;
+    }
+
     QPointer<DirectoryListBox> m_list;
-    mutable int m_rebuild;
+    const DirectoryListBox* m_key = m_list.data();
     mutable std::vector<QAccessible::Id> m_itemIds;
 };
 
@@ -153,4 +174,10 @@ QAccessible::State FolderTreeItem::state() const {
 
 QAccessibleInterface* NewFolderTree(DirectoryListBox* list, QAccessibleInterface* qtsOwn) {
     return new FolderTree(list, qtsOwn);
+}
+
+void FolderTreeRebuilt(const DirectoryListBox& list) {
+    if (FolderTree* tree = FolderTree::Of(&list)) {
+        tree->Rebuilt();
+    }
 }

@@ -1,5 +1,6 @@
 #include "gui-qt/DirectoryListBox.h"
 
+#include "gui-qt/AccessibleFolderTree.h"
 #include "gui-qt/Application.h"
 #include "gui-qt/PathText.h"
 
@@ -62,7 +63,6 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 
 void DirectoryListBox::ShowFolders(const std::vector<gui::FolderItem>& items, int currentRow) {
     const QSignalBlocker quiet(this);
-    ++m_rebuilds;
     clear();
     int levels = 0;
     for (const gui::FolderItem& folder : items) {
@@ -81,6 +81,7 @@ void DirectoryListBox::ShowFolders(const std::vector<gui::FolderItem>& items, in
         entry->setData(Qt::AccessibleDescriptionRole,
                        QString::fromLatin1(kLevelDescription).arg(folder.level + 1).arg(levels));
     }
+    FolderTreeRebuilt(*this);
     if (currentRow >= 0) {
         setCurrentRow(currentRow);
     }

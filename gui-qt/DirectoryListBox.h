@@ -38,9 +38,6 @@ public:
     // The folder that opening the item at `row` enters.
     std::string ItemPath(int row) const { return m_model.ItemPath(row); }
 
-    // How many times the items were rebuilt: each rebuild makes them anew.
-    int Rebuilds() const { return m_rebuilds; }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -49,5 +46,4 @@ private:
     void HighlightChanged(int row);
 
     gui::FolderList m_model;
-    int m_rebuilds = 0;
 };

@@ -2,7 +2,8 @@
 a session bus of the test's own, its accessible tree read through AT-SPI
 (pyatspi), the tree that Orca reads. Checks the roles, names, descriptions,
 states, texts and labelled-by relations of both windows (the folder list as a
-tree, the drive chooser's shown drive as its text); the folder selection window
+tree, the drive chooser's shown drive as its text), and the focus events
+that announce a folder opened with the keys; the folder selection window
 is opened by pressing "Wybierz" through its AT-SPI action.
 
 Usage: AtSpiTree.py PROGRAM   (run inside a display and a session bus)
@@ -15,6 +16,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 PATIENCE = 60  # seconds for the program and its windows to appear
 
@@ -134,12 +136,61 @@ def check_folder_window(window, path):
               not expanded)
 
 
+KEY_DOWN = 0xff54    # X keysyms, pressed through AT-SPI as a screen reader's
+KEY_RETURN = 0xff0d  # user presses them
+
+
+def focus_events_after(keysym):
+    """The focus events (name, expanded, object) that pressing `keysym` on
+    the focused control brings, pumped from the accessibility bus."""
+    events = []
+
+    def on_focus(event):
+        if event.detail1:
+            source = event.source
+            events.append((source.name, states(source).contains(pyatspi.STATE_EXPANDED),
+                           source.path))
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and not events:
+        context.iteration(False)
+        time.sleep(0.01)
+    # A moment more for any event that follows the first.
+    for _ in range(20):
+        context.iteration(False)
+        time.sleep(0.01)
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    return events
+
+
+def check_opening_is_announced(window):
+    """Down highlights "logs", Enter opens it: the focus lands on a new
+    object, the open "logs", which a screen reader announces; the file list
+    says what it now holds."""
+    highlighted = focus_events_after(KEY_DOWN)
+    check("focus after Down", [(name, expanded) for name, expanded, _ in highlighted],
+          [("logs", False)])
+    opened = focus_events_after(KEY_RETURN)
+    check("focus after Enter", [(name, expanded) for name, expanded, _ in opened],
+          [("logs", True)])
+    if highlighted and opened:
+        check("focus after Enter on a new object", opened[-1][2] != highlighted[-1][2], True)
+    files = control(window, "list", "Files")
+    if files is not None:
+        check("files description after opening 'logs'", files.description, "2 files")
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as root:
         start = os.path.join(os.path.realpath(root), "home", "tester")
         os.makedirs(os.path.join(start, "logs"))
         open(os.path.join(start, "sp9xyz.cbr"), "w").close()
+        for name in ("a.cbr", "b.log"):
+            open(os.path.join(start, "logs", name), "w").close()
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         environment.pop("QT_QPA_PLATFORM", None)
         child = subprocess.Popen([program], cwd=start, env=environment)
@@ -162,6 +213,7 @@ def main():
                     failures.append("no frame 'Folder or single file selection' after Wybierz")
                 else:
                     check_folder_window(folder_window, start)
+                    check_opening_is_announced(folder_window)
         finally:
             child.kill()
             child.wait()
