@@ -1,12 +1,16 @@
 #include "gui-qt/AccessibleControl.h"
 
+#include "gui-qt/AccessibleFolderTree.h"
+#include "gui-qt/CorrectedControl.h"
+#include "gui-qt/DirectoryListBox.h"
+
 #include <QAccessible>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,77 +18,60 @@ namespace {
 // the fetch reaches Qt's factory.
 bool g_fetchingQtsOwn = false;
 
-// Qt's own interface with the three corrections; everything else is passed
-// through, the text, table and action interfaces included.
-class CorrectedControl : public QAccessibleInterface {
+// A drop-down list that cannot be edited offers its shown item as read-only
+// text, which is what a screen reader reads as its value: Qt gives such a
+// combo box no text at all, and its name is the label's words.
+class DropDownList : public CorrectedControl, public QAccessibleTextInterface {
 public:
-    CorrectedControl(QWidget* widget, QAccessibleInterface* qtsOwn)
-        : m_widget(widget), m_qtsOwn(qtsOwn) {}
+    using CorrectedControl::CorrectedControl;
 
-    bool isValid() const override { return m_qtsOwn->isValid(); }
-    QObject* object() const override { return m_qtsOwn->object(); }
-    QWindow* window() const override { return m_qtsOwn->window(); }
-    QAccessibleInterface* focusChild() const override { return m_qtsOwn->focusChild(); }
-    QAccessibleInterface* childAt(int x, int y) const override { return m_qtsOwn->childAt(x, y); }
-    QAccessibleInterface* parent() const override { return m_qtsOwn->parent(); }
-    QAccessibleInterface* child(int index) const override { return m_qtsOwn->child(index); }
-    int childCount() const override { return m_qtsOwn->childCount(); }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return m_qtsOwn->indexOfChild(child);
-    }
-    void setText(QAccessible::Text t, const QString& text) override { m_qtsOwn->setText(t, text); }
-    QRect rect() const override { return m_qtsOwn->rect(); }
-    QAccessible::Role role() const override { return m_qtsOwn->role(); }
-    QColor foregroundColor() const override { return m_qtsOwn->foregroundColor(); }
-    QColor backgroundColor() const override { return m_qtsOwn->backgroundColor(); }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return m_qtsOwn->interface_cast(type);
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return CorrectedControl::interface_cast(type);
     }
 
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && m_widget && !m_widget->accessibleName().isEmpty()) {
-            return m_widget->accessibleName();
-        }
-        return m_qtsOwn->text(t);
-    }
+    QString text(QAccessible::Text t) const override { return CorrectedControl::text(t); }
 
-    QAccessible::State state() const override {
-        QAccessible::State state = m_qtsOwn->state();
-        if (state.readOnly) {
-            state.editable = false;
+    QString text(int startOffset, int endOffset) const override {
+        const QString shown = Shown();
+        if (endOffset < 0 || endOffset > shown.size()) {
+            endOffset = static_cast<int>(shown.size());
         }
-        return state;
+        startOffset = std::clamp(startOffset, 0, endOffset);
+        return shown.mid(startOffset, endOffset - startOffset);
     }
-
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override {
-        auto relations = m_qtsOwn->relations(match);
-        if (!(match & QAccessible::Label) || !m_widget || m_widget->parentWidget() == nullptr) {
-            return relations;
-        }
-        for (const auto& relation : relations) {
-            if (relation.second & QAccessible::Label) {
-                return relations;
-            }
-        }
-        for (QLabel* label : m_widget->parentWidget()->findChildren<QLabel*>(
-                 QString(), Qt::FindDirectChildrenOnly)) {
-            if (label->buddy() == m_widget) {
-                relations.append({QAccessible::queryAccessibleInterface(label), QAccessible::Label});
-            }
-        }
-        return relations;
+    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
     }
 
 private:
-    QPointer<QWidget> m_widget;
-    // Qt's cache owns it, under the same widget, and deletes it at its end.
-    QAccessibleInterface* m_qtsOwn;
+    QString Shown() const {
+        auto* combo = qobject_cast<QComboBox*>(Widget());
+        return combo != nullptr ? combo->currentText() : QString();
+    }
 };
 
 bool NeedsCorrection(const QString& className) {
-    return className == QLatin1String("QComboBox") ||
-           className == QLatin1String("QListView") ||
+    return className == QLatin1String("QComboBox") || className == QLatin1String("QListView") ||
+           className == QLatin1String("DirectoryListBox") ||
            className == QLatin1String("QLineEdit");
 }
 
@@ -101,5 +88,12 @@ QAccessibleInterface* AccessibleControlFactory(const QString& className, QObject
     if (qtsOwn == nullptr) {
         return nullptr;
     }
-    return new CorrectedControl(static_cast<QWidget*>(object), qtsOwn);
+    auto* widget = static_cast<QWidget*>(object);
+    if (auto* folders = qobject_cast<DirectoryListBox*>(widget)) {
+        return NewFolderTree(folders, qtsOwn);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && !combo->isEditable()) {
+        return new DropDownList(widget, qtsOwn);
+    }
+    return new CorrectedControl(widget, qtsOwn);
 }

@@ -12,7 +12,9 @@ QAccessibleInterface* AccessibleWindowFactory(const QString& className, QObject*
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
-    if (widget->windowType() != Qt::Window) {
+    // The folder selection window has a dialog's type only so that the
+    // window system takes it as the main window's (TForm2::SetOwnerWindow).
+    if (widget->windowType() != Qt::Window && widget->windowType() != Qt::Dialog) {
         return nullptr;
     }
     return new QAccessibleWidget(widget, QAccessible::Window);

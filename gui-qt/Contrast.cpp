@@ -47,3 +47,13 @@ QColor ReadableOn(const QColor& designed, const QColor& background, double minim
     }
     return blend;
 }
+
+QPalette ReadableHighlight(QPalette palette) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight,
+                         ReadableOn(palette.color(group, QPalette::Highlight),
+                                    palette.color(group, QPalette::HighlightedText),
+                                    kChosenTextContrast));
+    }
+    return palette;
+}

@@ -1,7 +1,7 @@
 #include "gui-qt/DirectoryListBox.h"
 
+#include "gui-qt/AccessibleFolderTree.h"
 #include "gui-qt/Application.h"
-#include "gui-qt/Contrast.h"
 #include "gui-qt/PathText.h"
 
 #include <QIcon>
@@ -16,8 +16,9 @@ namespace {
 constexpr int kItemHeight = 16;
 constexpr int kIndent = 8;
 constexpr int kLevelRole = Qt::UserRole;
-// A flat list shows depth by indentation only; a screen reader says it from
-// each item's description ("level 2 of 3"), counted from the root as 1.
+// The list shows depth by indentation; its accessible tree (see
+// AccessibleControl) has each item's level in the description ("level 2 of
+// 3"), counted from the root as 1, which a screen reader reads with it.
 constexpr const char* kLevelDescription = "level %1 of %2";
 
 // Draws each item indented by its depth below the root, at the list's fixed
@@ -51,17 +52,6 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setItemDelegate(new FolderItemDelegate(this));
     setIconSize(QSize(kItemHeight - 2, kItemHeight - 2));
-    // The current folder is always highlighted, so its name must read on the
-    // highlight: a highlight too light for its text darkens, one too dark
-    // lightens, keeping its hue.
-    QPalette highlight = palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        highlight.setColor(group, QPalette::Highlight,
-                           ReadableOn(highlight.color(group, QPalette::Highlight),
-                                      highlight.color(group, QPalette::HighlightedText),
-                                      kMinimumTextContrast));
-    }
-    setPalette(highlight);
     m_model.SetView(this);
     // Only the user moves the highlight while signals are on: a rebuild
     // highlights the current folder with them blocked.
@@ -87,9 +77,11 @@ void DirectoryListBox::ShowFolders(const std::vector<gui::FolderItem>& items, in
         // The list cuts a long name short; the tool tip shows it whole.
         entry->setToolTip(PathText(folder.name));
         entry->setData(kLevelRole, folder.level);
+        entry->setData(kOpenRole, folder.open);
         entry->setData(Qt::AccessibleDescriptionRole,
                        QString::fromLatin1(kLevelDescription).arg(folder.level + 1).arg(levels));
     }
+    FolderTreeRebuilt(*this);
     if (currentRow >= 0) {
         setCurrentRow(currentRow);
     }

@@ -17,6 +17,10 @@ class DirectoryListBox : public QListWidget, private gui::FolderListView {
     Q_OBJECT
 
 public:
+    // An item's data: true for an open folder (the root, a folder on the
+    // way down, the current folder), which a screen reader calls expanded.
+    static constexpr int kOpenRole = Qt::UserRole + 1;
+
     explicit DirectoryListBox(QWidget* parent = nullptr);
 
     gui::FolderList& Model() { return m_model; }

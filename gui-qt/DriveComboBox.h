@@ -24,6 +24,9 @@ public:
     // The chosen drive: the selected volume's mount point, empty when none.
     std::string Drive() const { return m_model.Drive(); }
 
+protected:
+    void showPopup() override;
+
 private:
     void ShowDrives(const std::vector<std::string>& texts) override;
     void ShowSelection(int index) override;

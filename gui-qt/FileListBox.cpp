@@ -3,6 +3,7 @@
 #include "gui-qt/Application.h"
 #include "gui-qt/Contrast.h"
 #include "gui-qt/PathText.h"
+#include "gui/WindowTexts.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -39,7 +40,7 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     const QColor base = greyed.color(QPalette::Active, QPalette::Base);
     const QColor halfway((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
                          (text.blue() + base.blue()) / 2);
-    const QColor grey = ReadableOn(halfway, base, kMinimumTextContrast);
+    const QColor grey = ReadableOn(halfway, base, kChosenTextContrast);
     greyed.setColor(QPalette::Active, QPalette::Text, grey);
     greyed.setColor(QPalette::Inactive, QPalette::Text, grey);
     setPalette(greyed);
@@ -52,6 +53,12 @@ void FileListBox::ShowFiles(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         addItem(PathText(name));
     }
+    // A screen reader learns that the list changed, and what it holds now.
+    const qsizetype count = static_cast<qsizetype>(names.size());
+    setAccessibleDescription(count == 0   ? QString::fromUtf8(gui::kNoFilesDescription)
+                             : count == 1 ? QString::fromUtf8(gui::kOneFileDescription)
+                                          : QString::number(count) +
+                                                QString::fromUtf8(gui::kFilesDescriptionSuffix));
 }
 
 void FileListBox::ClearHighlight() {

@@ -53,7 +53,7 @@ FocusRing::FocusRing(QWidget& window) : QFocusFrame(&window), m_window(window) {
 QColor FocusRing::Colour() const {
     const QPalette& colours = m_window.palette();
     return ReadableOn(colours.color(QPalette::Active, QPalette::Highlight),
-                      colours.color(QPalette::Active, QPalette::Window), kMinimumFocusContrast);
+                      colours.color(QPalette::Active, QPalette::Window), kFocusRingContrast);
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {

@@ -9,7 +9,7 @@ class QPaintEvent;
 // A solid ring, two pixels wide, around the control that has a window's
 // keyboard focus, one pixel of the window's background away from it. Its
 // colour is the palette's highlight, blended towards white or black until it
-// stands out 3:1 from the window's background, which is all that borders it;
+// stands out 3.5:1 (3:1 with a margin) from the window's background, which is all that borders it;
 // the style's own focus frame is drawn only after the first Tab and is too
 // faint under some palettes. It shows from the window's first showing, on
 // whichever control has the focus then (Enter presses a focused button), and

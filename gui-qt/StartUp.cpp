@@ -9,9 +9,10 @@
 
 namespace {
 // How task bars and docks match the windows to the desktop menu entry: the
-// entry's file name (Wayland's application id), and the X window class,
-// which the entry names as its StartupWMClass.
-constexpr const char* kDesktopFileName = "org.razidediz.Razidediz";
+// entry's file name (Wayland's application id; the build installs the entry
+// under this name), and the X window class, which the entry names as its
+// StartupWMClass.
+constexpr const char* kDesktopFileName = RAZIDEDIZ_APP_ID;
 constexpr const char* kWindowClass = "razidediz";
 // The icon that the package installs in the desktop's icon theme.
 constexpr const char* kIconName = "razidediz";
@@ -29,6 +30,9 @@ void StartUp(TApplication& application) {
     Form1->show();
 
     application.CreateForm(Form2);
+    // One task-bar entry for the program: the folder selection window
+    // belongs to the main window.
+    Form2->SetOwnerWindow(*Form1);
     Form1->Logic().SetFolderWindow(&Form2->Logic());
     Form2->Logic().SetHandOver(&Form1->Logic());
 }

@@ -4,6 +4,7 @@
 #include "gui-qt/CentreOnScreen.h"
 #include "gui/WindowTexts.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +21,19 @@ QMessageBox::Icon IconOf(MessageBoxRequest::Kind kind) {
     }
     return QMessageBox::NoIcon;
 }
+
+const char* IconName(MessageBoxRequest::Kind kind) {
+    return kind == MessageBoxRequest::Kind::InformationBox ? gui::kInformationIconName
+                                                           : gui::kErrorIconName;
+}
+
+// The icon is a picture without words; its name says the box's kind to a
+// screen reader. Qt names the label that holds it by this object name.
+void NameIcon(QMessageBox& box, MessageBoxRequest::Kind kind) {
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        icon->setAccessibleName(QString::fromUtf8(IconName(kind)));
+    }
+}
 } // namespace
 
 void ExecSystemMessageBox(const MessageBoxRequest& request) {
@@ -32,6 +46,7 @@ void ExecSystemMessageBox(const MessageBoxRequest& request) {
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.setWindowModality(Qt::ApplicationModal);
+    NameIcon(box, request.kind);
 
     // The box takes its final size when shown; it is placed before the loop
     // gives the window system a chance to draw it elsewhere.

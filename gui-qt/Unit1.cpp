@@ -69,6 +69,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kWindowFlags) {
     // frame shade Mid is what styles draw window borders with.
     QPalette background = palette();
     background.setColor(QPalette::Window, background.color(QPalette::Active, QPalette::Mid));
+    // Selected text in the path field reads on its highlight.
+    background = ReadableHighlight(background);
     setPalette(background);
     setAutoFillBackground(true);
 

@@ -2,11 +2,13 @@
 
 #include "gui-qt/Application.h"
 #include "gui-qt/CentreOnScreen.h"
+#include "gui-qt/Contrast.h"
 #include "gui-qt/FocusRing.h"
 #include "gui-qt/PathText.h"
 #include "gui/WindowTexts.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 
 TForm2* Form2 = nullptr;
 
@@ -67,18 +69,22 @@ void NameByLabel(QLabel* label, QWidget* control) {
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString::fromLatin1(gui::kFolderCaption));
     // Single fixed border; title bar with system menu, minimise and maximise.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog's type, so that X11 takes the main window as its owner (see
+    // SetOwnerWindow); it stays modeless.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(DesignFont(false));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
-    setPalette(buttonFace);
+    // The current folder is always highlighted, so its name must read there,
+    // as must selected text in the path field.
+    setPalette(ReadableHighlight(buttonFace));
     setAutoFillBackground(true);
     // Closing this window never ends the program; the main window's does.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -124,6 +130,15 @@ void TForm2::ConnectHandlers() {
             [this] { TApplication::Guard([this] { m_logic->Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { m_logic->Button2Click(); }); });
+}
+
+void TForm2::SetOwnerWindow(QWidget& owner) {
+    // A widget parent would make the main window own this one; the windows'
+    // lives are the application object's. The native windows are made now,
+    // so that the window system knows the relation before the first showing.
+    owner.winId();
+    winId();
+    windowHandle()->setTransientParent(owner.windowHandle());
 }
 
 void TForm2::SetHandOverField(QLineEdit* field) {

@@ -51,6 +51,11 @@ public:
     const conversion::FileNameList& FileNames() const { return m_logic->FileNames(); }
     void SetLocked(bool locked) { m_logic->SetLocked(locked); }
 
+    // Makes the window a transient of `owner` for the window system: it
+    // stays modeless and as designed, but has no task-bar entry of its own
+    // and stays in front of `owner`.
+    void SetOwnerWindow(QWidget& owner);
+
     // Makes "Select" write `field` (text and tool tip) in place of the main
     // window's path field.
     void SetHandOverField(QLineEdit* field);

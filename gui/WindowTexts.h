@@ -34,6 +34,17 @@ inline constexpr const char* kProgressName = "Postęp konwersji";
 inline constexpr const char* kVersionNamePrefix = "Wersja ";
 inline constexpr const char* kVersionDescription = "Numer wersji programu";
 
+// What assistive technology says of the folder selection window's file
+// list besides its name: how many files it holds ("3 files").
+inline constexpr const char* kNoFilesDescription = "No files";
+inline constexpr const char* kOneFileDescription = "1 file";
+inline constexpr const char* kFilesDescriptionSuffix = " files";
+
+// The names of the message boxes' icons, which tell the kind of a box whose
+// caption does not (the error box's is the application title).
+inline constexpr const char* kErrorIconName = "Błąd";
+inline constexpr const char* kInformationIconName = "Informacja";
+
 // The one button of every message box.
 inline constexpr const char* kOkCaption = "OK";
 

@@ -47,18 +47,79 @@ bool MayNotAnswer(const std::string& type) {
 }
 
 bool IsAtOrBelow(const std::string& path, const std::string& tree) {
-    return path == tree || path.compare(0, tree.size() + 1, tree + '/') == 0;
+    return path == tree || (tree == "/" ? !path.empty() && path[0] == '/'
+                                        : path.compare(0, tree.size() + 1, tree + '/') == 0);
 }
 
-// Kernel trees: whatever is mounted there is the system's, not the user's.
-// Memory file systems under /run hold runtime state; real ones there (removable
-// media under /run/media) are the user's.
-bool IsSystemMount(const std::string& mountPoint, const std::string& type) {
-    if (IsAtOrBelow(mountPoint, "/proc") || IsAtOrBelow(mountPoint, "/sys") ||
-        IsAtOrBelow(mountPoint, "/dev")) {
+// Kernel trees: whatever is mounted there is the system's, never the user's.
+bool IsKernelTree(const std::string& mountPoint) {
+    return IsAtOrBelow(mountPoint, "/proc") || IsAtOrBelow(mountPoint, "/sys") ||
+           IsAtOrBelow(mountPoint, "/dev");
+}
+
+// Where a user mounts or finds a volume of their own: removable media
+// (udisks mounts under /media/<user> or /run/media/<user>), /mnt, and the
+// home folder, with every mount that holds it or lies in it.
+bool IsUserPlace(const std::string& mountPoint, const std::string& home) {
+    if (IsAtOrBelow(mountPoint, "/media") || IsAtOrBelow(mountPoint, "/mnt") ||
+        IsAtOrBelow(mountPoint, "/run/media")) {
         return true;
     }
-    return (type == "tmpfs" || type == "ramfs") && IsAtOrBelow(mountPoint, "/run");
+    return home.size() > 1 && home[0] == '/' &&
+           (IsAtOrBelow(home, mountPoint) || IsAtOrBelow(mountPoint, home));
+}
+
+// The system's own trees: runtime state (/run: session folders, document
+// portals, gvfs), start-up files, snap packages, installed software and its
+// state. Their files are reached through the root where a user wants them.
+bool IsSystemTree(const std::string& mountPoint) {
+    static const char* const trees[] = {"/run", "/boot", "/efi", "/snap",
+                                        "/var", "/usr",  "/opt", "/etc"};
+    for (const char* tree : trees) {
+        if (IsAtOrBelow(mountPoint, tree)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A hidden folder on the way (/.snapshots, an AppImage's /tmp/.mount_x, a
+// container's layers under ~/.local) is nobody's volume to open.
+bool HasHiddenComponent(const std::string& mountPoint) {
+    return mountPoint.find("/.") != std::string::npos;
+}
+
+// The layers and images of containers and of snap or live systems, and FUSE
+// views of the system's own state: never a volume of their own.
+bool IsLayerOrImage(const std::string& type) {
+    static const std::set<std::string> types = {
+        "overlay",       "fuse.fuse-overlayfs", "aufs",        "squashfs",       "erofs",
+        "fuse.snapfuse", "fuse.lxcfs",          "fuse.portal", "fuse.gvfsd-fuse"};
+    return types.count(type) != 0;
+}
+
+// Memory file systems: the system's scratch space (a tmpfs /tmp) unless a
+// user mounted one in a place of their own.
+bool IsMemory(const std::string& type) {
+    return type == "tmpfs" || type == "ramfs";
+}
+
+// A volume that a user opens: the root, a volume in a user's place or a
+// network share anywhere, or a real file system outside the system's trees
+// (a data partition at /data).
+bool IsUsersVolume(const std::string& mountPoint, const std::string& type,
+                   const std::string& home) {
+    if (mountPoint == "/") {
+        return true;
+    }
+    if (PseudoFileSystems().count(type) != 0 || IsKernelTree(mountPoint) ||
+        HasHiddenComponent(mountPoint) || IsLayerOrImage(type)) {
+        return false;
+    }
+    if (IsUserPlace(mountPoint, home) || IsNetworkFileSystem(type)) {
+        return true;
+    }
+    return !IsSystemTree(mountPoint) && !IsMemory(type);
 }
 
 // Undoes the octal escapes (\040 for a space) of the mount table.
@@ -115,8 +176,8 @@ std::map<std::string, std::string> ReadLabels() {
 
 } // namespace
 
-std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo, const LabelLookup& labelOf,
-                                         const FolderCheck& isFolder) {
+std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo, const std::string& home,
+                                         const LabelLookup& labelOf, const FolderCheck& isFolder) {
     // A later mount over the same point hides the earlier one.
     std::map<std::string, Volume> byMountPoint;
     std::istringstream lines(mountInfo);
@@ -136,8 +197,7 @@ std::vector<Volume> VolumesFromMountInfo(const std::string& mountInfo, const Lab
         }
         fields >> source;
         const std::string mountPoint = UnescapeMountField(before[4]);
-        if (mountPoint.empty() || mountPoint[0] != '/' || PseudoFileSystems().count(type) != 0 ||
-            IsSystemMount(mountPoint, type)) {
+        if (mountPoint.empty() || mountPoint[0] != '/' || !IsUsersVolume(mountPoint, type, home)) {
             byMountPoint.erase(mountPoint);
             continue;
         }
@@ -166,8 +226,9 @@ std::vector<Volume> ListVolumes() {
     std::ostringstream text;
     text << table.rdbuf();
     const std::map<std::string, std::string> labels = ReadLabels();
+    const char* home = std::getenv("HOME");
     std::vector<Volume> volumes = VolumesFromMountInfo(
-        text.str(),
+        text.str(), home != nullptr ? home : "",
         [&labels](const std::string& source) {
             // Labels are those of block devices, all under /dev. Any other
             // source (an archive or image file mounted through FUSE) may lie
@@ -199,9 +260,8 @@ int FindVolume(const std::vector<Volume>& volumes, const std::string& folder) {
     int best = -1;
     for (std::size_t i = 0; i < volumes.size(); ++i) {
         const std::string& mountPoint = volumes[i].mountPoint;
-        const bool holds = mountPoint == "/" ? (!folder.empty() && folder[0] == '/')
-                                             : IsAtOrBelow(folder, mountPoint);
-        if (holds && (best < 0 || mountPoint.size() > volumes[best].mountPoint.size())) {
+        if (IsAtOrBelow(folder, mountPoint) &&
+            (best < 0 || mountPoint.size() > volumes[best].mountPoint.size())) {
             best = static_cast<int>(i);
         }
     }

@@ -9,11 +9,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,14 +71,14 @@ TEST_F(AccessibilityTest, ControlsHaveTheirRolesNamesAndLabels) {
         QWidget* control;
         QAccessible::Role role;
         const char* name;
-        QLabel* label;    // the label whose words name it, if any, its buddy
+        QLabel* label; // the label whose words name it, if any, its buddy
     } cases[] = {
         {Form1->Button1, QAccessible::Button, "Konwertuj", nullptr},
         {Form1->Button3, QAccessible::Button, "Koniec", nullptr},
         {Form1->Button4, QAccessible::Button, "Wybierz", nullptr},
         {Form1->Edit1, QAccessible::EditableText, "Pliki źródłowe", Form1->Label1},
         {Form1->ProgressBar1, QAccessible::ProgressBar, "Postęp konwersji", nullptr},
-        {Form2->DirectoryListBox1, QAccessible::List, "Folders", Form2->Label2},
+        {Form2->DirectoryListBox1, QAccessible::Tree, "Folders", Form2->Label2},
         {Form2->DriveComboBox2, QAccessible::ComboBox, "Drive", Form2->Label4},
         {Form2->Button1, QAccessible::Button, "Select", nullptr},
         {Form2->Button2, QAccessible::Button, "Abort", nullptr},
@@ -138,33 +141,101 @@ TEST_F(AccessibilityTest, VersionLabelSaysWhatItsNumberIs) {
     EXPECT_EQ(face->text(QAccessible::Description), QStringLiteral("Numer wersji programu"));
 }
 
-// The folder list is flat; each item's description tells its depth, the
-// root counting as level 1: the items on the way down to "tester" are one
-// level each, its only subfolder "logs" the deepest.
-TEST_F(AccessibilityTest, FolderItemsTellTheirLevel) {
+// The folder list is a tree of the folders on the way down to the current
+// one, expanded, and its subfolders, collapsed; each item's description tells
+// its depth, the root counting as level 1. Qt's events for a row reach the
+// tree's item of that row.
+TEST_F(AccessibilityTest, FolderTreeItemsTellTheirLevelAndWhetherTheyAreOpen) {
+    MakeFolder("home/tester/notes");
     QListWidget* list = Form2->DirectoryListBox1;
+    Form2->DirectoryListBox1->Model().Update();
     QAccessibleInterface* face = Accessible(list);
     ASSERT_NE(face, nullptr);
-    const int deepest = list->count();
+    EXPECT_EQ(face->tableInterface(), nullptr) << "the cells would be list items";
+    const int rows = list->count();
+    ASSERT_EQ(face->childCount(), rows);
+    const int deepest = rows - 1;
     const struct {
         int row;
         const char* name;
         int level;
+        bool expanded;
     } cases[] = {
-        {0, "/", 1},
-        {deepest - 3, "home", deepest - 2},
-        {deepest - 2, "tester", deepest - 1},
-        {deepest - 1, "logs", deepest},
+        {0, "/", 1, true},
+        {rows - 4, "home", deepest - 2, true},
+        {rows - 3, "tester", deepest - 1, true},
+        {rows - 2, "logs", deepest, false},
+        {rows - 1, "notes", deepest, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QAccessibleInterface* item = face->child(c.row);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->role(), QAccessible::TreeItem);
+        EXPECT_EQ(item->parent(), face);
+        EXPECT_EQ(face->indexOfChild(item), c.row);
         EXPECT_EQ(item->text(QAccessible::Name), QString::fromLatin1(c.name));
         EXPECT_EQ(item->text(QAccessible::Description),
                   QStringLiteral("level %1 of %2").arg(c.level).arg(deepest));
+        EXPECT_TRUE(item->state().expandable);
+        EXPECT_EQ(item->state().expanded, c.expanded);
+        EXPECT_EQ(item->state().collapsed, !c.expanded);
     }
+    EXPECT_TRUE(face->child(rows - 3)->state().selected) << "the current folder";
+    QAccessibleEvent focus(list, QAccessible::Focus);
+    focus.setChild(rows - 3);
+    EXPECT_EQ(focus.accessibleInterface(), face->child(rows - 3));
+}
+
+// Opening a folder makes the tree's items anew, so the focus lands on an
+// item that a screen reader has not seen and announces it; the file list's
+// description says what the list holds now.
+TEST_F(AccessibilityTest, OpeningAFolderAnnouncesItAndTheFilesItHolds) {
+    MakeFolder("home/tester/logs", {{"a.cbr", ""}, {"b.log", ""}});
+    QListWidget* list = Form2->DirectoryListBox1;
+    QAccessibleInterface* face = Accessible(list);
+    ASSERT_NE(face, nullptr);
+    const int logsRow = list->count() - 1;
+    const QAccessible::Id before = QAccessible::uniqueId(face->child(logsRow));
+    EXPECT_EQ(Accessible(Form2->FileListBox1)->text(QAccessible::Description),
+              QStringLiteral("No files"));
+
+    list->setFocus();
+    list->setCurrentRow(logsRow);
+    QTest::keyClick(list, Qt::Key_Return);
+
+    ASSERT_EQ(Form2->CurrentFolder(), (m_root / "home" / "tester" / "logs").string());
+    QAccessibleInterface* current = face->child(list->currentRow());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(before), nullptr) << "the opened item is gone";
+    EXPECT_NE(QAccessible::uniqueId(current), before);
+    EXPECT_EQ(current->text(QAccessible::Name), QStringLiteral("logs"));
+    EXPECT_TRUE(current->state().expanded);
+    EXPECT_EQ(Accessible(Form2->FileListBox1)->text(QAccessible::Description),
+              QStringLiteral("2 files"));
+    Form2->DirectoryListBox1->SetDirectory((m_root / "home").string());
+    MakeFolder("home/one", {{"x.cbr", ""}});
+    Form2->DirectoryListBox1->SetDirectory((m_root / "home" / "one").string());
+    EXPECT_EQ(Accessible(Form2->FileListBox1)->text(QAccessible::Description),
+              QStringLiteral("1 file"));
+}
+
+// The drive chooser is named by its label and reads the drive it shows as
+// its text and value.
+TEST_F(AccessibilityTest, DriveChooserReadsTheDriveItShows) {
+    QComboBox* drives = Form2->DriveComboBox2;
+    ASSERT_GE(drives->currentIndex(), 0);
+    ASSERT_FALSE(drives->currentText().isEmpty());
+    QAccessibleInterface* face = Accessible(drives);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Drive"));
+    EXPECT_EQ(face->text(QAccessible::Value), drives->currentText());
+    QAccessibleTextInterface* text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), drives->currentText().size());
+    EXPECT_EQ(text->text(0, -1), drives->currentText());
+    EXPECT_EQ(text->text(0, 1), drives->currentText().left(1));
+    EXPECT_EQ(face->editableTextInterface(), nullptr);
 }
 
 // What task bars match the windows by: the desktop entry's name, the X
@@ -182,7 +253,8 @@ protected:
                                                 "[48x48/apps]\nSize=48\nType=Fixed\n";
         QImage picture(48, 48, QImage::Format_ARGB32);
         picture.fill(Qt::darkBlue);
-        ASSERT_TRUE(picture.save(QString::fromStdString((theme / "48x48" / "apps" / "razidediz.png").string())));
+        ASSERT_TRUE(picture.save(
+            QString::fromStdString((theme / "48x48" / "apps" / "razidediz.png").string())));
         QIcon::setThemeSearchPaths({QString::fromStdString(m_icons.Path())});
         QIcon::setThemeName(QStringLiteral("hicolor"));
         ProgramFixture::SetUp();
@@ -206,6 +278,25 @@ TEST_F(DesktopIdentityTest, WindowsNameTheirDesktopEntryClassAndIcon) {
     EXPECT_EQ(QApplication::windowIcon().name(), QStringLiteral("razidediz"));
     EXPECT_FALSE(Form1->windowIcon().isNull());
     EXPECT_EQ(Form1->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+// The folder selection window is the main window's transient, so that task
+// bars show one entry; it stays a modeless window of its designed size, and
+// the relation holds over every showing.
+TEST_F(DesktopIdentityTest, FolderWindowBelongsToTheMainWindowAndStaysModeless) {
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        Form2->ShowWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+        ASSERT_NE(Form2->windowHandle(), nullptr);
+        EXPECT_EQ(Form2->windowHandle()->transientParent(), Form1->windowHandle());
+        EXPECT_EQ(Form2->windowType(), Qt::Dialog) << "X11 owns only a dialog's window";
+        EXPECT_EQ(Form2->windowModality(), Qt::NonModal);
+        EXPECT_EQ(Form2->size(), QSize(447, 332));
+        EXPECT_EQ(Form2->parentWidget(), nullptr);
+        Form2->Button2->click();
+        EXPECT_FALSE(Form2->isVisible());
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "conversion/IoError.h"
 #include "tests/gui-qt/ProgramFixture.h"
 
+#include <QAccessible>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -139,6 +141,7 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
         QString caption;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString iconName; // what a screen reader reads for the icon
         QStringList buttons;
         bool okIsDefaultAndEscape = false;
         Qt::WindowModality modality = Qt::NonModal;
@@ -163,6 +166,12 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
         seen.caption = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
+                seen.iconName = face != nullptr ? face->text(QAccessible::Name) : QString();
+            }
+        }
         for (QAbstractButton* button : box->buttons()) {
             seen.buttons.append(button->text());
         }
@@ -191,6 +200,9 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
     EXPECT_EQ(seen.icon, GetParam() == MessageBoxRequest::Kind::InformationBox
                              ? QMessageBox::Information
                              : QMessageBox::Critical);
+    EXPECT_EQ(seen.iconName, GetParam() == MessageBoxRequest::Kind::InformationBox
+                                 ? QStringLiteral("Informacja")
+                                 : QString::fromUtf8("Błąd"));
     EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
     EXPECT_TRUE(seen.okIsDefaultAndEscape);
     EXPECT_EQ(seen.modality, Qt::ApplicationModal);

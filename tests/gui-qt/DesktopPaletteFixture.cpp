@@ -17,7 +17,8 @@ void PrintTo(const DesktopPalette& palette, std::ostream* out) {
         DesktopPalette{"GTK Adwaita:dark", 0x323232, 0xf0f0f0, 0x262626, 0x242424, 0x15539e,
                        0xffffff},
         DesktopPalette{"qt6ct darker", 0x222020, 0xffffff, 0x4a4947, 0x3d3d3d, 0x12608a, 0xf9f9f9},
-        DesktopPalette{"black", 0x000000, 0xffffff, 0x000000, 0x000000, 0x1a5fb4, 0xffffff});
+        DesktopPalette{"black", 0x000000, 0xffffff, 0x000000, 0x000000, 0x1a5fb4, 0xffffff},
+        DesktopPalette{"Breeze Dark", 0x2a2e32, 0xfcfcfc, 0x404548, 0x1b1e20, 0x3daee9, 0xfcfcfc});
 }
 
 std::string DesktopPaletteName(const ::testing::TestParamInfo<DesktopPalette>& info) {

@@ -25,8 +25,8 @@ struct DesktopPalette {
 void PrintTo(const DesktopPalette& palette, std::ostream* out);
 
 // The palettes that the windows are measured under: Qt's own light one,
-// GTK's Adwaita:dark through Qt's GTK platform theme, qt6ct's "darker" and
-// plain black.
+// GTK's Adwaita:dark through Qt's GTK platform theme, qt6ct's "darker",
+// plain black and KDE's Breeze Dark, whose highlight is light.
 ::testing::internal::ParamGenerator<DesktopPalette> DesktopPalettes();
 std::string DesktopPaletteName(const ::testing::TestParamInfo<DesktopPalette>& info);
 

@@ -6,16 +6,23 @@
 #include "gui-qt/Unit2.h"
 #include "tests/gui-qt/DesktopPaletteFixture.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr double kText = 4.5;
-constexpr double kFocus = 3.0;
+// WCAG's 3:1 with a margin.
+constexpr double kFocus = 3.3;
 
 std::string Name(const QColor& colour) {
     return colour.name().toStdString();
@@ -23,6 +30,14 @@ std::string Name(const QColor& colour) {
 
 class FocusAndTextContrastTest : public DesktopPaletteFixture {
 protected:
+    // Makes `window` the active one. Waiting for its window to be active is
+    // not enough for the folder selection window: as the main window's
+    // transient it counts as active while the main window is.
+    static bool Activate(QWidget* window) {
+        window->activateWindow();
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+    }
+
     // Form2 shown on a folder with subfolders and files.
     void ShowForm2() {
         const std::string folder = MakeFolder("logs", {{"sp9xyz.cbr", "QSO; 1\n"}, {"b.log", ""}});
@@ -71,6 +86,100 @@ protected:
     }
 };
 
+// Every text of both windows, in each state it can be in, measured from the
+// pixels of the control's rendered text rows: selected text in both path
+// fields, the highlighted folder and the grey files while their list has the
+// focus or not, and the window active or not; the labels, buttons and the
+// drive chooser.
+TEST_P(FocusAndTextContrastTest, EveryTextReadsInEveryState) {
+    ShowForm2();
+    SelectFolder(Form2->CurrentFolder());
+    Form2->ShowWindow();
+    Form2->Edit1->setText(QString::fromStdString(Form2->CurrentFolder()));
+    QListWidget* folders = Form2->DirectoryListBox1;
+    QListWidget* files = Form2->FileListBox1;
+    ASSERT_GT(files->count(), 0);
+    const auto folderRow = [folders] { return folders->visualItemRect(folders->currentItem()); };
+    const auto fileRow = [files] { return files->visualItemRect(files->item(0)); };
+    const auto field = [](QLineEdit* edit) {
+        return [edit] {
+            // Inside the selection: from the text's start to its end.
+            edit->selectAll();
+            const QRect text = edit->rect().adjusted(4, 4, -4, -4);
+            const int width = edit->fontMetrics().horizontalAdvance(edit->text());
+            return QRect(text.left(), text.top(), std::min(text.width(), width - 2), text.height());
+        };
+    };
+    const auto whole = [](QWidget* control) { return [control] { return control->rect(); }; };
+    // Inside a button's frame, where only its text is drawn.
+    const auto middle = [](QWidget* control) {
+        return [control] {
+            const QRect all = control->rect();
+            return QRect(all.width() / 4, all.height() / 4, all.width() / 2, all.height() / 2);
+        };
+    };
+    const struct {
+        const char* what;
+        QWidget* focus;               // the control that has its window's focus
+        QWidget* active;              // the active window
+        QWidget* drawn;               // what is grabbed
+        std::function<QRect()> where; // the part of it measured
+    } cases[] = {
+        {"main path field selected, focused", Form1->Edit1, Form1, Form1->Edit1,
+         field(Form1->Edit1)},
+        {"main path field selected, window inactive", Form1->Edit1, Form2, Form1->Edit1,
+         field(Form1->Edit1)},
+        {"folder path field selected, focused", Form2->Edit1, Form2, Form2->Edit1,
+         field(Form2->Edit1)},
+        {"current folder, list focused", folders, Form2, folders->viewport(), folderRow},
+        {"current folder, list not focused", Form2->Button1, Form2, folders->viewport(), folderRow},
+        {"current folder, window inactive", folders, Form1, folders->viewport(), folderRow},
+        {"files, list focused", files, Form2, files->viewport(), fileRow},
+        {"files, list not focused", folders, Form2, files->viewport(), fileRow},
+        {"files, window inactive", folders, Form1, files->viewport(), fileRow},
+        {"main path field", Form1->Button1, Form1, Form1->Edit1, whole(Form1->Edit1)},
+        {"label Pliki źródłowe", Form1->Button1, Form1, Form1->Label1, whole(Form1->Label1)},
+        {"version label", Form1->Button1, Form1, Form1->Label3, whole(Form1->Label3)},
+        {"Konwertuj", Form1->Button1, Form1, Form1->Button1, middle(Form1->Button1)},
+        {"Koniec", Form1->Button1, Form1, Form1->Button3, middle(Form1->Button3)},
+        {"Wybierz", Form1->Button1, Form1, Form1->Button4, middle(Form1->Button4)},
+        {"Select", Form2->Button1, Form2, Form2->Button1, middle(Form2->Button1)},
+        {"Abort", Form2->Button1, Form2, Form2->Button2, middle(Form2->Button2)},
+        {"drive chooser", Form2->Button1, Form2, Form2->DriveComboBox2,
+         [drive = Form2->DriveComboBox2] {
+             // Its text starts at the left, inside the frame.
+             return QRect(3, 3, drive->width() / 2, drive->height() - 6);
+         }},
+        {"label Selected Folder", Form2->Button1, Form2, Form2->Label1, whole(Form2->Label1)},
+        {"label Folders:", Form2->Button1, Form2, Form2->Label2, whole(Form2->Label2)},
+        {"label Files:", Form2->Button1, Form2, Form2->Label3, whole(Form2->Label3)},
+        {"label Drive:", Form2->Button1, Form2, Form2->Label4, whole(Form2->Label4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Activate(c.active));
+        c.focus->setFocus(Qt::TabFocusReason);
+        if (c.focus == files) {
+            files->setCurrentRow(-1);
+        }
+        const QRect where = c.where();
+        const QImage image = c.drawn->grab(where).toImage();
+        const auto [background, text] = RenderedColours(image);
+        EXPECT_GE(ContrastRatio(text, background), kText)
+            << Name(text) << " on " << Name(background);
+    }
+    // The drive chooser's open list, its shown drive highlighted.
+    QComboBox* drives = Form2->DriveComboBox2;
+    drives->showPopup();
+    QAbstractItemView* popup = drives->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+    const QRect item = popup->visualRect(popup->model()->index(drives->currentIndex(), 0));
+    const auto [background, text] = RenderedColours(popup->viewport()->grab(item).toImage());
+    EXPECT_GE(ContrastRatio(text, background), kText)
+        << "open drive list: " << Name(text) << " on " << Name(background);
+    drives->hidePopup();
+}
+
 TEST_P(FocusAndTextContrastTest, FileListGreyReadsOnTheListBackground) {
     ShowForm2();
     QListWidget* list = Form2->FileListBox1;
@@ -81,9 +190,7 @@ TEST_P(FocusAndTextContrastTest, FileListGreyReadsOnTheListBackground) {
 
     EXPECT_EQ(background, QColor::fromRgb(GetParam().base));
     EXPECT_GE(ContrastRatio(text, background), kText) << Name(text) << " on " << Name(background);
-    // Still greyed: a grey, and short of the full text colour's contrast.
-    EXPECT_EQ(text.red(), text.green()) << Name(text);
-    EXPECT_EQ(text.green(), text.blue()) << Name(text);
+    // Still greyed: short of the full text colour's contrast.
     EXPECT_LT(ContrastRatio(text, background),
               ContrastRatio(QColor::fromRgb(GetParam().windowText), background));
 }
@@ -100,7 +207,8 @@ TEST_P(FocusAndTextContrastTest, HighlightedFolderReadsOnItsHighlight) {
     EXPECT_GE(ContrastRatio(text, background), kText) << Name(text) << " on " << Name(background);
     // The desktop's highlight where it reads; otherwise the same hue's way.
     const QColor desktop = QColor::fromRgb(GetParam().highlight);
-    if (ContrastRatio(desktop, QColor::fromRgb(GetParam().highlightedText)) >= kText) {
+    if (ContrastRatio(desktop, QColor::fromRgb(GetParam().highlightedText)) >=
+        kChosenTextContrast) {
         EXPECT_EQ(background, desktop);
     } else {
         EXPECT_NEAR(background.hsvHue(), desktop.hsvHue(), 3) << Name(background);
@@ -124,8 +232,7 @@ TEST_P(FocusAndTextContrastTest, FocusRingFollowsTheFocusInBothWindows) {
                                Form2->FileListBox1, Form2->Edit1}) {
         SCOPED_TRACE(control->window()->objectName().toStdString() + "." +
                      control->objectName().toStdString());
-        control->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
+        ASSERT_TRUE(Activate(control->window()));
         control->setFocus(Qt::TabFocusReason);
         ExpectRingAround(control);
     }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -292,6 +293,29 @@ TEST_F(WindowsTest, EachFieldComesRightAfterTheLabelThatNamesIt) {
         EXPECT_EQ(ClassOf(label), L"Static");
         EXPECT_EQ(TextOf(label), field.name);
     }
+}
+
+// A screen reader reads a drop-down list's value from its window text,
+// which the system control keeps as the text of the item it shows: the
+// drive of the start-up folder.
+TEST_F(WindowsTest, DriveChooserValueIsTheDriveItShows) {
+    const std::wstring start = NewFolder(L"drive");
+    HWND main = Start(start);
+    ASSERT_NE(main, nullptr);
+    HWND folder = ShowFolderWindow(main);
+    ASSERT_NE(folder, nullptr);
+    HWND combo = GetDlgItem(folder, kDriveComboBox2);
+    const auto selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    ASSERT_GE(selected, 0);
+    const std::wstring value = TextOf(combo);
+    ASSERT_GE(value.size(), 2u);
+    EXPECT_EQ(value[0], static_cast<wchar_t>(std::towlower(start[0])));
+    EXPECT_EQ(value[1], L':');
+    wchar_t item[MAX_PATH] = {};
+    ASSERT_LT(SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0), MAX_PATH);
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected),
+                 reinterpret_cast<LPARAM>(item));
+    EXPECT_EQ(value, item);
 }
 
 TEST_F(WindowsTest, TabOrderEnterAndSpaceAsDesigned) {

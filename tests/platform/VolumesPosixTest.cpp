@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -23,7 +24,8 @@
 namespace {
 
 // A mount table as a desktop system shows it, with the cases that decide
-// what is a volume.
+// what is a volume: a user opens the root, removable media, network shares
+// and their own partitions, not the system's mounts.
 const char* const kMountInfo =
     "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
     "23 28 0:22 / /sys rw,relatime - sysfs sysfs rw\n"
@@ -43,6 +45,21 @@ const char* const kMountInfo =
     "38 28 0:33 / /mnt/old rw - tmpfs tmpfs rw\n"
     "39 28 0:34 / /mnt/hidden rw - ext4 /dev/sdb3 rw\n"
     "40 28 0:35 / /mnt/hidden rw - autofs systemd-1 rw\n"
+    "41 28 8:2 / /boot rw - ext4 /dev/sda2 rw\n"
+    "42 41 8:3 / /boot/efi rw - vfat /dev/sda3 rw\n"
+    "43 28 7:1 / /snap/core22/1380 ro - squashfs /dev/loop1 ro\n"
+    "44 28 0:45 / /var/snap/lxd/common/ns rw - tmpfs tmpfs rw\n"
+    "45 28 0:46 / /var/lib/docker/overlay2/ab12/merged rw - overlay overlay rw\n"
+    "46 30 0:47 / /run/user/1000/doc rw - fuse.portal portal rw\n"
+    "47 30 0:48 / /run/user/1000/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n"
+    "48 28 0:49 / /tmp/.mount_LogbookAb rw - fuse.Logbook.AppImage Logbook.AppImage ro\n"
+    "49 28 254:0 /@/var /var rw - btrfs /dev/sda1 rw\n"
+    "50 28 8:4 / /home rw - ext4 /dev/sda4 rw\n"
+    "51 28 8:5 / /data rw - xfs /dev/sda5 rw\n"
+    "52 28 0:50 / /srv/club rw - cifs //club/logs rw\n"
+    "53 50 0:51 / /home/ann/.local/share/containers/storage/overlay/cd34/merged rw"
+    " - fuse.fuse-overlayfs fuse-overlayfs rw\n"
+    "54 50 0:52 / /home/ann/ramdisk rw - tmpfs tmpfs rw\n"
     "malformed line\n";
 
 std::string LabelOf(const std::string& source) {
@@ -52,28 +69,51 @@ std::string LabelOf(const std::string& source) {
     return source == "/dev/sdb1" ? "MY STICK" : "";
 }
 
-TEST(VolumesTest, MountTableGivesTheVolumesThatHoldFiles) {
-    const std::vector<platform::Volume> volumes =
-        platform::VolumesFromMountInfo(kMountInfo, &LabelOf);
+std::vector<std::string> Shown(const std::vector<platform::Volume>& volumes) {
     std::vector<std::string> shown;
     for (const platform::Volume& volume : volumes) {
-        shown.push_back(volume.mountPoint + " [" + volume.label + "]");
+        shown.push_back(volume.mountPoint +
+                        (volume.label.empty() ? "" : " [" + volume.label + "]"));
     }
-    // Kernel trees, pseudo and runtime file systems are left out; a network
-    // share shows its network name; the last mount over a point wins.
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         "/ [system]",
-                         "/media/ann/MY STICK [MY STICK]",
-                         "/mnt/old []",
-                         "/mnt/share [server:/export]",
-                         "/run/media/ann/usb []",
-                         "/tmp []",
-                     }));
+    return shown;
+}
+
+// Kernel trees, pseudo, runtime, snap, container and memory file systems and
+// the system's trees are left out; a network share shows its network name;
+// the last mount over a point wins. What lies in or holds the home folder is
+// the user's, whatever it is.
+TEST(VolumesTest, MountTableGivesTheVolumesThatAUserOpens) {
+    const std::vector<std::string> common = {"/ [system]",
+                                             "/data",
+                                             "/home",
+                                             "/media/ann/MY STICK [MY STICK]",
+                                             "/mnt/old",
+                                             "/mnt/share [server:/export]",
+                                             "/run/media/ann/usb",
+                                             "/srv/club [//club/logs]"};
+    const struct {
+        const char* home;
+        std::vector<std::string> extra; // sorted into the common ones
+    } cases[] = {
+        {"/home/ann", {"/home/ann/ramdisk"}},
+        {"", {}},
+        {"/", {}},
+        // A home folder kept under /var (as image-based systems do) makes
+        // the /var volume the user's.
+        {"/var/home/ann", {"/var [system]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("home ") + c.home);
+        std::vector<std::string> expected = common;
+        expected.insert(expected.end(), c.extra.begin(), c.extra.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Shown(platform::VolumesFromMountInfo(kMountInfo, c.home, &LabelOf)), expected);
+    }
 }
 
 TEST(VolumesTest, OnlyMountsTheKernelAnswersForAreExamined) {
     const char* const table = "28 1 254:0 / / rw - ext4 /dev/sda1 rw\n"
-                              "40 28 254:0 /etc/hostname /etc/hostname rw - ext4 /dev/sda1 rw\n"
+                              "40 28 254:0 /data/hosts /data/hosts rw - ext4 /dev/sda1 rw\n"
                               "41 28 0:40 / /mnt/club rw - fuse.sshfs ann@club:/logs rw\n"
                               "42 28 8:17 / /media/ann/NTFS rw - fuseblk /dev/sdb1 rw\n"
                               "43 28 0:41 / /mnt/fat rw - fuse fusefat rw\n"
@@ -81,12 +121,12 @@ TEST(VolumesTest, OnlyMountsTheKernelAnswersForAreExamined) {
                               "45 28 0:43 / /mnt/nfs3 rw - nfs server:/old rw\n"
                               "46 28 0:44 / /mnt/smb rw - cifs //box/share rw\n"
                               "47 28 0:45 / /mnt/host rw - 9p hostshare rw\n"
-                              "48 28 0:46 / /tmp rw - tmpfs tmpfs rw\n";
+                              "48 28 0:46 / /mnt/ram rw - tmpfs tmpfs rw\n";
     std::vector<std::string> examined;
-    const std::vector<platform::Volume> volumes =
-        platform::VolumesFromMountInfo(table, nullptr, [&examined](const std::string& mountPoint) {
+    const std::vector<platform::Volume> volumes = platform::VolumesFromMountInfo(
+        table, "", nullptr, [&examined](const std::string& mountPoint) {
             examined.push_back(mountPoint);
-            return mountPoint != "/etc/hostname";
+            return mountPoint != "/data/hosts";
         });
     std::vector<std::string> shown;
     for (const platform::Volume& volume : volumes) {
@@ -95,10 +135,10 @@ TEST(VolumesTest, OnlyMountsTheKernelAnswersForAreExamined) {
     // A FUSE daemon or server that stopped answering would block the look
     // for good; those mounts are listed unexamined. A bind-mounted file on a
     // local file system is no volume.
-    EXPECT_EQ(examined, (std::vector<std::string>{"/", "/etc/hostname", "/tmp"}));
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"/", "/media/ann/NTFS", "/mnt/club", "/mnt/fat",
-                                        "/mnt/host", "/mnt/nfs", "/mnt/nfs3", "/mnt/smb", "/tmp"}));
+    EXPECT_EQ(examined, (std::vector<std::string>{"/", "/data/hosts", "/mnt/ram"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"/", "/media/ann/NTFS", "/mnt/club", "/mnt/fat",
+                                               "/mnt/host", "/mnt/nfs", "/mnt/nfs3", "/mnt/ram",
+                                               "/mnt/smb"}));
 }
 
 // What the child of the unanswered-mount case reports by its exit status.
