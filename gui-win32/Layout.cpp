@@ -22,6 +22,11 @@ int Scaled(int designPixels) {
     return MulDiv(designPixels, SystemDpi(), kDesignDpi);
 }
 
+RECT ScaledPlace(const DesignRect& place) {
+    return {Scaled(place.left), Scaled(place.top), Scaled(place.left + place.width),
+            Scaled(place.top + place.height)};
+}
+
 HFONT CreateDesignFont(const FontStyle& style) {
     return CreateFontW(-Scaled(style.height), 0, 0, 0, style.bold ? FW_BOLD : FW_NORMAL,
                        style.italic ? TRUE : FALSE, FALSE, FALSE, style.charSet, OUT_DEFAULT_PRECIS,
@@ -30,9 +35,10 @@ HFONT CreateDesignFont(const FontStyle& style) {
 
 HWND CreateControl(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
                    DWORD exStyle, int id, const DesignRect& place, HFONT font) {
+    const RECT scaled = ScaledPlace(place);
     HWND control = CreateWindowExW(
-        exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, Scaled(place.left),
-        Scaled(place.top), Scaled(place.width), Scaled(place.height), parent,
+        exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, scaled.left, scaled.top,
+        scaled.right - scaled.left, scaled.bottom - scaled.top, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
     if (control != nullptr && font != nullptr) {
@@ -79,8 +85,9 @@ void FitLabelToText(HWND label, const DesignRect& place, bool exact) {
     DrawTextW(dc, text.c_str(), length, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(label, dc);
-    const int floorWidth = exact ? 0 : Scaled(place.width);
-    const int floorHeight = exact ? 0 : Scaled(place.height);
+    const RECT scaled = ScaledPlace(place);
+    const int floorWidth = exact ? 0 : static_cast<int>(scaled.right - scaled.left);
+    const int floorHeight = exact ? 0 : static_cast<int>(scaled.bottom - scaled.top);
     const int width = std::max(floorWidth, static_cast<int>(needed.right));
     const int height = std::max(floorHeight, static_cast<int>(needed.bottom));
     SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -19,6 +19,11 @@ struct DesignRect {
 // A designed length in pixels at the system's DPI.
 int Scaled(int designPixels);
 
+// A control's place at the system's DPI. Its edges are scaled, not its
+// sizes, so that controls that meet or end at the window's edge still do
+// (rounding a place and a size apart can put the last row of pixels outside).
+RECT ScaledPlace(const DesignRect& place);
+
 // A font of the given face and character height (designed pixels), as the
 // windows' designs name them; the system substitutes a face it lacks.
 struct FontStyle {

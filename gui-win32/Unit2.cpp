@@ -53,8 +53,9 @@ int ClosedHeight(HWND combo) {
 // The closed drop-down list is exactly as high as designed. Systems differ
 // in what they add around the field's height (Wine adds room for the focus
 // rectangle), so the height is measured and corrected once.
-void FitClosedHeight(HWND combo, int designHeight) {
-    const int wanted = Scaled(designHeight);
+void FitClosedHeight(HWND combo, const DesignRect& place) {
+    const RECT scaled = ScaledPlace(place);
+    const int wanted = static_cast<int>(scaled.bottom - scaled.top);
     auto field =
         static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     for (int attempt = 0; attempt < 3 && ClosedHeight(combo) != wanted; ++attempt) {
@@ -90,7 +91,7 @@ void TForm2::CreateControls() {
     HWND combo = CreateControl(m_handle, WC_COMBOBOXW, L"",
                                WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0,
                                kDriveComboBox2, comboPlace, m_font);
-    FitClosedHeight(combo, kDriveComboBox2Place.height);
+    FitClosedHeight(combo, kDriveComboBox2Place);
     DriveComboBox2.Attach(combo);
     Button1 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kSelectCaption),
                             WS_TABSTOP | BS_PUSHBUTTON, 0, kButton1, kButton1Place, m_buttonFont);

@@ -243,7 +243,8 @@ TEST_F(WindowsTest, BothWindowsHaveTheirDesignedClientAreasAndControls) {
 }
 
 // At 144 dots per inch the whole layout is half as large again: client
-// areas, places and sizes alike, so that nothing is cut.
+// areas, places and sizes alike, so that nothing is cut. Edges are scaled:
+// the progress bar, aligned to the bottom, keeps its last row inside.
 TEST_F(WindowsTest, LayoutScalesWithTheSystemDpi) {
     DpiSetting dpi(144);
     if (!dpi.Set()) {
@@ -258,12 +259,16 @@ TEST_F(WindowsTest, LayoutScalesWithTheSystemDpi) {
     EXPECT_EQ(button.left, scaled(248));
     EXPECT_EQ(button.top, scaled(64));
     EXPECT_EQ(button.right - button.left, scaled(105));
+    const RECT bar = PlaceIn(main, GetDlgItem(main, kMainProgressBar1));
+    EXPECT_EQ(bar.top, scaled(91));
+    EXPECT_EQ(bar.bottom, scaled(102));
     HWND folder = ShowFolderWindow(main);
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(ClientSize(folder).cx, scaled(447));
     EXPECT_EQ(ClientSize(folder).cy, scaled(332));
     const RECT combo = PlaceIn(folder, GetDlgItem(folder, kDriveComboBox2));
-    EXPECT_EQ(combo.bottom - combo.top, scaled(19));
+    EXPECT_EQ(combo.top, scaled(304));
+    EXPECT_EQ(combo.bottom, scaled(323));
 }
 
 // A screen reader (MSAA) names a field by the label just before it among
