@@ -44,25 +44,6 @@ constexpr DesignRect kLabel4Place{8, 288, 28, 13};
 // Room for the drive chooser's open list below its closed field.
 constexpr int kDriveListHeight = 200;
 
-int ClosedHeight(HWND combo) {
-    RECT closed{};
-    GetWindowRect(combo, &closed);
-    return closed.bottom - closed.top;
-}
-
-// The closed drop-down list is exactly as high as designed. Systems differ
-// in what they add around the field's height (Wine adds room for the focus
-// rectangle), so the height is measured and corrected once.
-void FitClosedHeight(HWND combo, const DesignRect& place) {
-    const RECT scaled = ScaledPlace(place);
-    const int wanted = static_cast<int>(scaled.bottom - scaled.top);
-    auto field =
-        static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    for (int attempt = 0; attempt < 3 && ClosedHeight(combo) != wanted; ++attempt) {
-        field += wanted - ClosedHeight(combo);
-        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
-    }
-}
 } // namespace
 
 TForm2::TForm2()
@@ -72,6 +53,7 @@ TForm2::TForm2()
     CreateHandle({kWindowClass, Utf16(gui::kFolderCaption), kStyle, kClientWidth, kClientHeight,
                   COLOR_BTNFACE});
     CreateControls();
+    FitToMonitorDpi();
 }
 
 // Each label comes just before the control that it names: a screen reader
