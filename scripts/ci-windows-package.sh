@@ -31,7 +31,9 @@ WINEPREFIX=$(mktemp -d /tmp/razidediz-msi.XXXXXX)
 export WINEPREFIX
 trap 'wineserver -k >/dev/null 2>&1 || true; [ -n "${RAZIDEDIZ_KEEP_PREFIX:-}" ] || rm -rf "$WINEPREFIX" "$work"' EXIT
 
-# A throw-away code-signing certificate, valid for two days.
+# A throw-away code-signing certificate, valid for two days; no time-stamp
+# server (CI reaches no network).
+unset RAZIDEDIZ_SIGN_TIMESTAMP
 signer=$work/signer
 mkdir -p "$signer"
 head -c 24 /dev/urandom | base64 >"$signer/password"
