@@ -14,8 +14,11 @@
 #     installer detection by the program's name.
 # COMMON_CONTROLS adds the dependency on version 6 of the common controls,
 # which a program with windows needs for the system's current look.
-# DPI_AWARE declares the program aware of the system's DPI: it scales its own
-# layout by that DPI at start, so the system neither blurs it by stretching
+# DPI_AWARE declares the program aware of each monitor's DPI (per monitor,
+# version 2, where Windows 10 1703 and later have it; per monitor on Windows
+# 8.1 and 10 before; the system's DPI on Windows 7): it scales its own layout
+# by the DPI of the monitor each window is on, also when the window moves to
+# a monitor of another scale, so the system neither blurs it by stretching
 # nor cuts it.
 # On other systems it does nothing. Calling it twice for one target embeds one
 # manifest; failures stop the configuration with a message naming the target.
@@ -57,8 +60,8 @@ function(razidediz_attach_manifest target)
   if(arg_DPI_AWARE)
     set(RAZIDEDIZ_M_SETTINGS [=[
 
-      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>
-      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">system</dpiAwareness>]=])
+      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
+      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>]=])
   endif()
 
   set(out_dir "${CMAKE_BINARY_DIR}/razidediz_manifest/${target}")

@@ -25,6 +25,7 @@ void Fill(HWND control, UINT reset, UINT add, const std::vector<std::string>& te
 
 void DirectoryListBox::Attach(HWND control) {
     m_handle = control;
+    SetDesignItemHeight(m_handle, kFolderItemHeight);
     m_model.SetView(this);
 }
 
@@ -57,7 +58,7 @@ void DirectoryListBox::EnterPressed() {
 }
 
 void DirectoryListBox::MeasureItem(MEASUREITEMSTRUCT& measure) const {
-    measure.itemHeight = static_cast<UINT>(Scaled(kFolderItemHeight));
+    measure.itemHeight = static_cast<UINT>(ScaledFor(m_handle, kFolderItemHeight));
 }
 
 void DirectoryListBox::DrawItem(const DRAWITEMSTRUCT& draw) const {
@@ -73,7 +74,7 @@ void DirectoryListBox::DrawItem(const DRAWITEMSTRUCT& draw) const {
     text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
     const int level = draw.itemID < m_levels.size() ? m_levels[draw.itemID] : 0;
     RECT textRect = draw.rcItem;
-    textRect.left += Scaled(kTextGap + level * kIndent);
+    textRect.left += ScaledFor(m_handle, kTextGap + level * kIndent);
     SetBkMode(draw.hDC, TRANSPARENT);
     SetTextColor(draw.hDC, GetSysColor(!enabled   ? COLOR_GRAYTEXT
                                        : selected ? COLOR_HIGHLIGHTTEXT
@@ -110,7 +111,7 @@ void DriveComboBox::Notified(WORD code) {
 
 void FileListBox::Attach(HWND control) {
     m_handle = control;
-    SendMessageW(m_handle, LB_SETITEMHEIGHT, 0, Scaled(kFileItemHeight));
+    SetDesignItemHeight(m_handle, kFileItemHeight);
     m_model.SetView(this);
 }
 

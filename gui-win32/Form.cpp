@@ -16,6 +16,7 @@ void Form::CreateHandle(const Design& design) {
     TApplication& application = TApplication::Instance();
     HINSTANCE instance = application.InstanceHandle();
     m_backgroundColour = design.backgroundColour;
+    m_designClient = {design.clientWidth, design.clientHeight};
 
     WNDCLASSEXW windowClass =
         ProgramWindowClass(instance, &Form::WindowProc, design.windowClass);
@@ -28,6 +29,13 @@ void Form::CreateHandle(const Design& design) {
         WindowSizeForClient(design.clientWidth, design.clientHeight, design.style, exStyle);
     CreateWindowExW(exStyle, design.windowClass, design.caption.c_str(), design.style, 0, 0,
                     size.cx, size.cy, application.Handle(), nullptr, instance, this);
+}
+
+void Form::FitToMonitorDpi() {
+    const int dpi = MonitorDpiOf(m_handle);
+    if (dpi > 0 && dpi != Scaled(96)) {
+        LayOutAtDpi(m_handle, dpi, m_designClient, nullptr);
+    }
 }
 
 HBRUSH Form::BackgroundBrush() const {
@@ -54,6 +62,12 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
         }
         break;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another scale: the layout anew at its DPI,
+        // where the system suggests.
+        LayOutAtDpi(m_handle, LOWORD(wParam), m_designClient,
+                    reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CTLCOLORSTATIC: {
         auto* dc = reinterpret_cast<HDC>(wParam);
         SetBkColor(dc, GetSysColor(m_backgroundColour));

@@ -29,6 +29,10 @@ protected:
     // Creates the window, hidden, at the screen's top left corner.
     void CreateHandle(const Design& design);
 
+    // Lays the window and its controls out at its monitor's DPI where that is
+    // not the system's (a monitor of another scale): once its controls exist.
+    void FitToMonitorDpi();
+
     // The window's own messages; the default handling for the rest.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -42,5 +46,6 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     int m_backgroundColour = COLOR_BTNFACE;
+    SIZE m_designClient{};
     HWND m_focus = nullptr;
 };

@@ -52,6 +52,7 @@ TForm1::TForm1()
     CreateHandle({kWindowClass, Utf16(gui::kMainCaption), kStyle, kClientWidth, kClientHeight,
                   COLOR_ACTIVEBORDER});
     CreateControls();
+    FitToMonitorDpi();
     m_bar.SetView(this);
 }
 

@@ -44,24 +44,6 @@ constexpr DesignRect kLabel4Place{8, 288, 28, 13};
 // Room for the drive chooser's open list below its closed field.
 constexpr int kDriveListHeight = 200;
 
-int ClosedHeight(HWND combo) {
-    RECT closed{};
-    GetWindowRect(combo, &closed);
-    return closed.bottom - closed.top;
-}
-
-// The closed drop-down list is exactly as high as designed. Systems differ
-// in what they add around the field's height (Wine adds room for the focus
-// rectangle), so the height is measured and corrected once.
-void FitClosedHeight(HWND combo, int designHeight) {
-    const int wanted = Scaled(designHeight);
-    auto field =
-        static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    for (int attempt = 0; attempt < 3 && ClosedHeight(combo) != wanted; ++attempt) {
-        field += wanted - ClosedHeight(combo);
-        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
-    }
-}
 } // namespace
 
 TForm2::TForm2()
@@ -71,6 +53,7 @@ TForm2::TForm2()
     CreateHandle({kWindowClass, Utf16(gui::kFolderCaption), kStyle, kClientWidth, kClientHeight,
                   COLOR_BTNFACE});
     CreateControls();
+    FitToMonitorDpi();
 }
 
 // Each label comes just before the control that it names: a screen reader
@@ -90,7 +73,7 @@ void TForm2::CreateControls() {
     HWND combo = CreateControl(m_handle, WC_COMBOBOXW, L"",
                                WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0,
                                kDriveComboBox2, comboPlace, m_font);
-    FitClosedHeight(combo, kDriveComboBox2Place.height);
+    FitClosedHeight(combo, kDriveComboBox2Place);
     DriveComboBox2.Attach(combo);
     Button1 = CreateControl(m_handle, WC_BUTTONW, Utf16(gui::kSelectCaption),
                             WS_TABSTOP | BS_PUSHBUTTON, 0, kButton1, kButton1Place, m_buttonFont);

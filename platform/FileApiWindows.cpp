@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
+#include <vector>
 
 // The file calls through the wide API, every path in its \\?\ long form, so
 // no path is cut at MAX_PATH. The channel's opens use one share mode:
@@ -409,7 +412,11 @@ public:
             return LastStatus();
         }
         ReleaseLeaseOf(ToHandle(handle));
-        m_leases[ToHandle(handle)] = lease;
+        const std::optional<FileKey> key = KeyOf(lease);
+        m_leases[ToHandle(handle)] = {lease, key};
+        if (key) {
+            m_leasedFiles.emplace(*key, ToHandle(handle));
+        }
         taken = true;
         return 0;
     }
@@ -672,29 +679,36 @@ private:
 
     void ReleaseLeaseOf(HANDLE reading) {
         const auto found = m_leases.find(reading);
-        if (found != m_leases.end()) {
-            CloseHandle(found->second);
-            m_leases.erase(found);
-        }
-    }
-
-    // The leases on the file open as `file`, by its identity.
-    void ReleaseLeasesOf(HANDLE file) {
-        BY_HANDLE_FILE_INFORMATION wanted{};
-        if (GetFileInformationByHandle(file, &wanted) == 0) {
+        if (found == m_leases.end()) {
             return;
         }
-        for (auto it = m_leases.begin(); it != m_leases.end();) {
-            BY_HANDLE_FILE_INFORMATION info{};
-            if (GetFileInformationByHandle(it->second, &info) != 0 &&
-                info.dwVolumeSerialNumber == wanted.dwVolumeSerialNumber &&
-                info.nFileIndexHigh == wanted.nFileIndexHigh &&
-                info.nFileIndexLow == wanted.nFileIndexLow) {
-                CloseHandle(it->second);
-                it = m_leases.erase(it);
-            } else {
-                ++it;
+        if (found->second.key) {
+            auto [first, last] = m_leasedFiles.equal_range(*found->second.key);
+            for (; first != last; ++first) {
+                if (first->second == reading) {
+                    m_leasedFiles.erase(first);
+                    break;
+                }
             }
+        }
+        CloseHandle(found->second.handle);
+        m_leases.erase(found);
+    }
+
+    // The leases on the file open as `file`, by its identity. Each lease's
+    // identity was asked once, when it was taken: asking every lease again
+    // here made a run over many files quadratic in their number.
+    void ReleaseLeasesOf(HANDLE file) {
+        const std::optional<FileKey> key = KeyOf(file);
+        if (!key) {
+            return;
+        }
+        std::vector<HANDLE> readers;
+        for (auto [first, last] = m_leasedFiles.equal_range(*key); first != last; ++first) {
+            readers.push_back(first->second);
+        }
+        for (HANDLE reading : readers) {
+            ReleaseLeaseOf(reading);
         }
     }
 
@@ -707,7 +721,29 @@ private:
 
     std::set<HANDLE> m_flushAtClose;
     std::map<HANDLE, std::wstring> m_folders; // folder handles and their long paths
-    std::map<HANDLE, HANDLE> m_leases;        // read handles and their leases
+    // A file's identity: its volume and its index on that volume.
+    struct FileKey {
+        DWORD volume;
+        DWORD indexHigh;
+        DWORD indexLow;
+        bool operator<(const FileKey& other) const {
+            return std::tie(volume, indexHigh, indexLow) <
+                   std::tie(other.volume, other.indexHigh, other.indexLow);
+        }
+    };
+    static std::optional<FileKey> KeyOf(HANDLE file) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (GetFileInformationByHandle(file, &info) == 0) {
+            return std::nullopt;
+        }
+        return FileKey{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    }
+    struct Lease {
+        HANDLE handle;
+        std::optional<FileKey> key;
+    };
+    std::map<HANDLE, Lease> m_leases;                // read handles and their leases
+    std::multimap<FileKey, HANDLE> m_leasedFiles;    // leased files and their read handles
 };
 
 } // namespace

@@ -79,6 +79,8 @@ for setting in supportedOS longPathAware activeCodePage; do
   grep -q "<$setting" "$release_tool" ||
     { echo "ci-windows: $release_tool has no $setting in its manifest" >&2; exit 1; }
 done
+grep -q 'PerMonitorV2' build/windows-release/gui-win32/razidediz.exe ||
+  { echo "ci-windows: razidediz.exe is not aware of each monitor's DPI in its manifest" >&2; exit 1; }
 if x86_64-w64-mingw32-objdump -h "$release_tool" | grep -q '\.debug'; then
   echo "ci-windows: $release_tool is not stripped" >&2
   exit 1

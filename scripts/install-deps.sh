@@ -22,11 +22,12 @@ case "$purpose" in
   # The cross-build for Windows and its tests under Wine.
   # The Polish locale is one of the cross-check's two. The Win32 front end:
   # its icon (rsvg-convert, icotool), its tests on a virtual display (Xvfb,
-  # xdotool) with Wine's fonts and a metric twin of Arial, the MSI (wixl)
-  # and the portable zip.
+  # xdotool) with Wine's fonts and a metric twin of Arial, the MSI (wixl),
+  # the portable zip, and signing both (osslsigncode; openssl makes CI's
+  # throw-away certificate).
   windows) packages=(cmake ninja-build mingw-w64 googletest wine wine64 libcli11-dev locales
                      librsvg2-bin icoutils xvfb xauth xdotool imagemagick msitools wixl zip unzip
-                     fonts-wine fonts-liberation2) ;;
+                     osslsigncode openssl fonts-wine fonts-liberation2) ;;
   *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, screenshots, package or windows)" >&2; exit 2 ;;
 esac
 

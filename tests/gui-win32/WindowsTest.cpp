@@ -244,7 +244,8 @@ TEST_F(WindowsTest, BothWindowsHaveTheirDesignedClientAreasAndControls) {
 }
 
 // At 144 dots per inch the whole layout is half as large again: client
-// areas, places and sizes alike, so that nothing is cut.
+// areas, places and sizes alike, so that nothing is cut. Edges are scaled:
+// the progress bar, aligned to the bottom, keeps its last row inside.
 TEST_F(WindowsTest, LayoutScalesWithTheSystemDpi) {
     DpiSetting dpi(144);
     if (!dpi.Set()) {
@@ -259,12 +260,94 @@ TEST_F(WindowsTest, LayoutScalesWithTheSystemDpi) {
     EXPECT_EQ(button.left, scaled(248));
     EXPECT_EQ(button.top, scaled(64));
     EXPECT_EQ(button.right - button.left, scaled(105));
+    const RECT bar = PlaceIn(main, GetDlgItem(main, kMainProgressBar1));
+    EXPECT_EQ(bar.top, scaled(91));
+    EXPECT_EQ(bar.bottom, scaled(102));
     HWND folder = ShowFolderWindow(main);
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(ClientSize(folder).cx, scaled(447));
     EXPECT_EQ(ClientSize(folder).cy, scaled(332));
     const RECT combo = PlaceIn(folder, GetDlgItem(folder, kDriveComboBox2));
-    EXPECT_EQ(combo.bottom - combo.top, scaled(19));
+    EXPECT_EQ(combo.top, scaled(304));
+    EXPECT_EQ(combo.bottom, scaled(323));
+}
+
+// Moved to a monitor of another scale, a window gets WM_DPICHANGED with the
+// rectangle that the system suggests. Wine runs one monitor and sends none:
+// the message is sent here, its rectangle written into the program's memory.
+LRESULT SendDpiChanged(HWND window, UINT dpi, const RECT& suggested) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) {
+        ADD_FAILURE() << "cannot open the program's process: " << GetLastError();
+        return 0;
+    }
+    void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    LRESULT result = 0;
+    if (remote != nullptr &&
+        WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr)) {
+        result = SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                              reinterpret_cast<LPARAM>(remote));
+    } else {
+        ADD_FAILURE() << "cannot write into the program's memory: " << GetLastError();
+    }
+    if (remote != nullptr) {
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return result;
+}
+
+// On a monitor at 144 dots per inch a window started at 96 is laid out
+// anew as a whole, where the system suggests, and back again at 96.
+TEST_F(WindowsTest, LayoutFollowsTheMonitorsDpi) {
+    HWND main = Start(NewFolder(L"monitor"));
+    ASSERT_NE(main, nullptr);
+    HWND folder = ShowFolderWindow(main);
+    ASSERT_NE(folder, nullptr);
+    const auto scaled = [](int pixels) { return MulDiv(pixels, 144, 96); };
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    const RECT suggested{frame.left + 10, frame.top + 20, frame.left + 700, frame.top + 240};
+    const auto height = [](HWND form, int id) {
+        const RECT place = PlaceIn(form, GetDlgItem(form, id));
+        return place.bottom - place.top;
+    };
+    const LONG versionHeight = height(main, kMainLabel3);
+    EXPECT_EQ(SendDpiChanged(main, 144, suggested), 0);
+    RECT moved{};
+    GetWindowRect(main, &moved);
+    EXPECT_EQ(moved.left, suggested.left);
+    EXPECT_EQ(moved.top, suggested.top);
+    EXPECT_EQ(ClientSize(main).cx, scaled(459));
+    EXPECT_EQ(ClientSize(main).cy, scaled(102));
+    const RECT button = PlaceIn(main, GetDlgItem(main, kMainButton1));
+    EXPECT_EQ(button.left, scaled(248));
+    EXPECT_EQ(button.bottom, scaled(89));
+    const RECT bar = PlaceIn(main, GetDlgItem(main, kMainProgressBar1));
+    EXPECT_EQ(bar.bottom, scaled(102));
+    // The version label is as high as its text: its font grew too.
+    EXPECT_GE(height(main, kMainLabel3), versionHeight * 4 / 3);
+
+    GetWindowRect(folder, &frame);
+    EXPECT_EQ(SendDpiChanged(folder, 144, frame), 0);
+    EXPECT_EQ(ClientSize(folder).cx, scaled(447));
+    EXPECT_EQ(ClientSize(folder).cy, scaled(332));
+    const RECT combo = PlaceIn(folder, GetDlgItem(folder, kDriveComboBox2));
+    EXPECT_EQ(combo.top, scaled(304));
+    EXPECT_EQ(combo.bottom, scaled(323));
+    HWND files = GetDlgItem(folder, kFileListBox1);
+    EXPECT_EQ(SendMessageW(files, LB_GETITEMHEIGHT, 0, 0), scaled(13));
+
+    GetWindowRect(folder, &frame);
+    EXPECT_EQ(SendDpiChanged(folder, 96, frame), 0);
+    EXPECT_EQ(ClientSize(folder).cx, 447);
+    EXPECT_EQ(ClientSize(folder).cy, 332);
+    EXPECT_EQ(SendMessageW(files, LB_GETITEMHEIGHT, 0, 0), 13);
+    const RECT comboBack = PlaceIn(folder, GetDlgItem(folder, kDriveComboBox2));
+    EXPECT_EQ(comboBack.bottom - comboBack.top, 19);
 }
 
 // A screen reader (MSAA) names a field by the label just before it among

@@ -235,9 +235,21 @@ TEST_F(FileApiWindowsTest, ReadLeaseKeepsOtherWritersOutUntilThisProcessWrites) 
     bool held = false;
     ASSERT_EQ(m_files.ReadLeaseHeld(reading.Handle(), held), 0);
     EXPECT_TRUE(held);
-    // This process's own rewrite in place gives the stand-in up.
+    // This process's own rewrite in place gives the stand-in up, and only
+    // that file's: another file's lease still keeps its writers out.
+    m_folder.Write("y.log", "b");
+    platform::FileHandle otherRaw = 0;
+    ASSERT_EQ(m_files.OpenReadAt(Folder(), "y.log", otherRaw), 0);
+    platform::OwnedFile other(m_files, otherRaw);
+    ASSERT_EQ(m_files.TakeReadLease(other.Handle(), taken), 0);
     ASSERT_EQ(OpenWriteExisting("x.log", raw), 0);
     EXPECT_EQ(m_files.Close(raw), 0);
+    ASSERT_EQ(m_files.ReadLeaseHeld(other.Handle(), held), 0);
+    EXPECT_TRUE(held);
+    const std::wstring otherPath = PathFromText(m_folder.PathOf("y.log")).wstring();
+    EXPECT_EQ(CreateFileW(otherPath.c_str(), GENERIC_WRITE, kShareAllForTest, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE);
 }
 
 TEST_F(FileApiWindowsTest, SymbolicLinkIsALinkUnlessFollowed) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -62,6 +63,33 @@ TEST(VersionRecordWindowsTest, ThisProgramCarriesTheProjectVersion) {
     const std::string self = platform::ProgramFilePath();
     ASSERT_FALSE(self.empty());
     EXPECT_TRUE(ReadsProjectVersion(self));
+}
+
+// The texts' block is the one that the translation names, in the language
+// and code page of its texts (English, UTF-16), and holds the version.
+TEST(VersionRecordWindowsTest, TranslationNamesTheBlockOfTheTexts) {
+    const std::string self = platform::ProgramFilePath();
+    const std::uint32_t size = platform::VersionRecordSize(self);
+    ASSERT_NE(size, 0u);
+    std::vector<unsigned char> record(size);
+    ASSERT_TRUE(platform::ReadVersionRecord(self, size, record.data()));
+    WORD* translation = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(record.data(), L"\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &length));
+    ASSERT_EQ(length, 2 * sizeof(WORD));
+    EXPECT_EQ(translation[0], 0x0409);
+    EXPECT_EQ(translation[1], 1200);
+    wchar_t query[64];
+    swprintf(query, std::size(query), L"\\StringFileInfo\\%04x%04x\\FileVersion", translation[0],
+             translation[1]);
+    wchar_t* text = nullptr;
+    ASSERT_TRUE(VerQueryValueW(record.data(), query, reinterpret_cast<void**>(&text), &length))
+        << "no texts under the translation's block";
+    EXPECT_EQ(std::wstring(text), std::to_wstring(RAZIDEDIZ_VERSION_MAJOR) + L"." +
+                                      std::to_wstring(RAZIDEDIZ_VERSION_MINOR) + L"." +
+                                      std::to_wstring(RAZIDEDIZ_VERSION_PATCH) + L"." +
+                                      std::to_wstring(RAZIDEDIZ_VERSION_TWEAK));
 }
 
 TEST(VersionRecordWindowsTest, FilesWithoutARecordHaveSizeZero) {
