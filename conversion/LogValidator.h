@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace conversion {
 
@@ -84,6 +85,7 @@ public:
         Category2,
         Category2Word,
         ClaimedScore,
+        ClaimedScoreExtra,
         Unprintable,
         ControlInText,
         FewFields,
@@ -94,6 +96,7 @@ public:
         Time,
         TimeOrder,
         Exchange,
+        SponsorExchange,
         BandOfEntry,
         ModeOfEntry,
         CallOfEntry,
@@ -102,6 +105,17 @@ public:
 
 private:
     enum class State { Idle, Reading, Ended };
+    // What the robot of the log's contest does with a category value that
+    // the header page does not list (CabrilloRules.h,
+    // RobotTakesListedValuesOnly): known once CONTEST: is read, or taken to
+    // refuse it when no CONTEST: comes before the QSOs.
+    enum class Robot : std::uint8_t { Unknown, ListedOnly, OwnValues };
+    // Such a value, told once the robot is known.
+    struct UnlistedValue {
+        std::uint64_t m_line;
+        std::string_view m_tag; // empty for the first word of 2.0's CATEGORY:
+        std::string m_value;
+    };
 
     void FinishLine(std::string_view line);
     void Report(Rule rule, std::uint64_t line, const std::string& message);
@@ -114,6 +128,9 @@ private:
     void CheckOnce(std::string_view tag, std::uint64_t& first);
     void CheckValue(std::string_view tag, std::string_view value);
     void CheckCategory2(std::string_view value);
+    void TellUnlisted(std::string_view tag, std::string_view value);
+    void KnowRobot(Robot robot);
+    void ReportUnlisted(const UnlistedValue& value);
     void CheckQso(std::string_view line, std::size_t tagSize);
     void CheckExchanges(std::string_view data, std::size_t count);
     void CheckAgainstHeader(std::string_view data, int band, int mode, std::string_view time);
@@ -139,6 +156,8 @@ private:
     bool m_caseReported = false;
     std::uint64_t m_callsignLine = 0;
     std::uint64_t m_contestLine = 0;
+    Robot m_robot = Robot::Unknown;
+    std::vector<UnlistedValue> m_unlisted; // until m_robot is known
     std::uint64_t m_endLine = 0; // END-OF-LOG:
     bool m_afterEndReported = false;
     // The header's call, band and modes, for the QSOs after it.

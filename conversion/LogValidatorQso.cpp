@@ -75,6 +75,11 @@ unsigned LogValidator::DateOfQso(std::string_view field) {
 // transmitter id, 0 or 1, of entries of two transmitters. Robots require the
 // QSOs in time order.
 void LogValidator::CheckQso(std::string_view line, std::size_t tagSize) {
+    // The header is over: a log whose CONTEST: has not come is told as the
+    // big contests' robots tell it.
+    if (m_robot == Robot::Unknown) {
+        KnowRobot(Robot::ListedOnly);
+    }
     const std::string_view data = line.substr(tagSize);
     bool printable = false;
     const QsoFields fields = FieldsAndPrintable(data, printable); // the tag is printable
@@ -175,8 +180,11 @@ void LogValidator::CheckExchanges(std::string_view data, std::size_t count) {
             bestGap = gap;
         }
     }
+    // Where the sponsor defines values of its own, it reads the line its own
+    // way too.
+    const Rule rule = m_robot == Robot::OwnValues ? Rule::SponsorExchange : Rule::Exchange;
     if (best == 0) {
-        Report(Rule::Exchange, m_lineNumber,
+        Report(rule, m_lineNumber,
                std::to_string(count - kFieldsBeforeCalls) + std::string(kExchanges));
         return;
     }
@@ -191,7 +199,7 @@ void LogValidator::CheckExchanges(std::string_view data, std::size_t count) {
     }
     const bool receivedShort = received < sent;
     Report(
-        Rule::Exchange, m_lineNumber,
+        rule, m_lineNumber,
         std::string(receivedShort ? "the received exchange (after " : "the sent exchange (after ") +
             std::string(receivedShort ? field[best] : field[kFieldsBeforeCalls]) + ") has " +
             Plural(receivedShort ? received : sent, "field") + ", the " +
