@@ -521,8 +521,9 @@ void LogValidator::CheckLine(std::string_view line) {
         break;
     case TagKind::Contest:
         CheckOnce(tag->m_name, m_contestLine);
-        KnowRobot(cabrillo::RobotTakesListedValuesOnly(value) ? Robot::ListedOnly
-                                                              : Robot::OwnValues);
+        // A contest without a name is told as the big contests' robots tell it.
+        KnowRobot(value.empty() || cabrillo::RobotTakesListedValuesOnly(value) ? Robot::ListedOnly
+                                                                               : Robot::OwnValues);
         break;
     case TagKind::ClaimedScore:
         // Header page: "CLAIMED-SCORE:score", the score as an integer such
