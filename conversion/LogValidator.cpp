@@ -649,17 +649,21 @@ void LogValidator::ReportUnlisted(const UnlistedValue& unlisted) {
         (category2 ? std::string(" is not an operator category of Cabrillo 2.0's CATEGORY:")
                    : " is not a " + std::string(unlisted.m_tag) + ": value");
     // A slip of the hand from a listed value no robot knows; a value near
-    // none is a sponsor's own, which its robot takes.
+    // none is a sponsor's own, which its robot takes, and so is a listed
+    // value in other letters by robots that read them in any case (the
+    // California QSO Party's).
     const std::string_view nearest = cabrillo::NearestValue(allowed, unlisted.m_value);
-    if (nearest.empty() &&
+    const bool slip = !nearest.empty() && !EqualFolded(nearest, unlisted.m_value);
+    const std::string hint =
+        nearest.empty() ? std::string() : std::string(kHint) + std::string(nearest) + "?";
+    if (!slip &&
         (m_robot == Robot::OwnValues || (!category2 && cabrillo::SponsorsAddValues(unlisted.m_tag)))) {
         Report(Rule::SponsorValue, unlisted.m_line,
                what + (category2 ? " (" : " of Cabrillo's (") + Listed(allowed) +
-                   "); only a sponsor that defines it takes it");
+                   "); only a sponsor that defines it takes it" + hint);
     } else {
         Report(category2 ? Rule::Category2 : Rule::BadValue, unlisted.m_line,
-               what + " (" + Listed(allowed) + ")" +
-                   (nearest.empty() ? std::string() : std::string(kHint) + std::string(nearest) + "?"));
+               what + " (" + Listed(allowed) + ")" + hint);
     }
 }
 

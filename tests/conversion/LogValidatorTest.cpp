@@ -355,6 +355,14 @@ TEST(LogValidatorTest, StructureOrderAndTheHeaderAgainstTheQsos) {
       "(SINGLE-OP, SINGLE-OP-ASSISTED, MULTI-ONE, MULTI-TWO, MULTI-MULTI, SCHOOL-CLUB, SWL, "
       "CHECKLOG, SINGLE-OP-PORTABLE, ROVER, MULTI-LIMITED, MULTI-UNLIMITED, MULTI-OP); did you "
       "mean SINGLE-OP?"}},
+    {"a listed value in other letters, which a sponsor's robot reads",
+     "START-OF-LOG: 3.0\nCALLSIGN: K6XX\nCONTEST: CA-QSO-PARTY\nCATEGORY-POWER: Low\n" + end +
+         "\n",
+     {"4: warning: \"Low\" is not a CATEGORY-POWER: value of Cabrillo's (HIGH, LOW, QRP); only a "
+      "sponsor that defines it takes it; did you mean LOW?"}},
+    {"an empty CONTEST: names no sponsor",
+     "START-OF-LOG: 3.0\nCALLSIGN: K6XX\nCONTEST:\nCATEGORY-POWER: MEDIUM\n" + end,
+     {"4: error: \"MEDIUM\" is not a CATEGORY-POWER: value (HIGH, LOW, QRP)"}},
     {"a value before the QSOs of a log without CONTEST:",
      "START-OF-LOG: 3.0\nCALLSIGN: SP9X\nCATEGORY-POWER: MEDIUM\n" + qso + end,
      {"3: error: \"MEDIUM\" is not a CATEGORY-POWER: value (HIGH, LOW, QRP)",
