@@ -133,9 +133,12 @@ constexpr std::array kValueRules{
 // CONTEST: names (the names of the header page's list of contests): CQ's
 // (CQ-WW-*, CQ-WPX-*, CQ-160-*, CQ-VHF, CQ-WW-DIGI), the ARRL's (ARRL-*, and
 // IARU-HF, whose logs the ARRL's robot takes), NCJ's (NAQP-*, NA-SPRINT-*)
-// and WWROF's WW-DIGI. Their robots answer a value outside the list with a
-// refusal that names the tag; every other sponsor is taken to define values
-// of its own.
+// and WWROF's WW-DIGI, whose robots check the header against the page's
+// lists and answer a value outside them with a refusal. Every other sponsor
+// is taken to define values of its own, as state QSO parties, SEQP, WFD,
+// RSGB (whose own exchanges differ in length too: UK stations add their
+// district in the 1.8 MHz contest, others send a serial alone) and the EA
+// contests do.
 constexpr std::array kListedValuesOnly{
     "CQ-"sv, "ARRL-"sv, "IARU-HF"sv, "NAQP-"sv, "NA-SPRINT-"sv, "WW-DIGI"sv,
 };

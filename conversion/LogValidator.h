@@ -37,7 +37,10 @@ public:
 // structure, the tags, the header values, the QSO lines' fields, bands and
 // time order, the QSOs against the header's category and call, and bytes
 // outside printable ASCII. A log of 2.0 is read by the same rules, its
-// CATEGORY: line checked against 2.0's values.
+// CATEGORY: line checked against 2.0's values. A category value outside the
+// lists, and exchanges of other lengths, are errors in the big contests
+// (by CONTEST:) and warnings where the sponsor defines its own, unless the
+// value is a slip from a listed one.
 class LogValidator : public LineSink {
 public:
     explicit LogValidator(FindingObserver& findings) : m_findings(findings) {}
