@@ -237,6 +237,7 @@ void LogValidator::StartFile() {
     m_categoryBand = cabrillo::kNoBand;
     m_categoryModes = ~0u;
     m_categoryMode.clear();
+    m_twoTransmitters = false;
     m_bandReported = false;
     m_modeReported = false;
     m_callReported = false;
@@ -604,6 +605,8 @@ void LogValidator::CheckValue(std::string_view tag, std::string_view value) {
         } else if (tag == "CATEGORY-MODE") {
             m_categoryModes = cabrillo::ModesOfCategory(value);
             m_categoryMode.assign(value);
+        } else if (tag == "CATEGORY-TRANSMITTER") {
+            m_twoTransmitters = value == "TWO";
         }
         return;
     }
@@ -684,6 +687,8 @@ void LogValidator::CheckCategory2(std::string_view value) {
         const cabrillo::CategoryPart part = cabrillo::PartOfCategory2(word);
         if (first && part != cabrillo::CategoryPart::Operator) {
             TellUnlisted({}, word);
+        } else if (first) {
+            m_twoTransmitters = word == "MULTI-TWO";
         } else if (part == cabrillo::CategoryPart::None) {
             Report(Rule::Category2Word, m_lineNumber,
                    Shown(word) + " is no band, power or mode of Cabrillo 2.0's CATEGORY:; "

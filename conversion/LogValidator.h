@@ -135,7 +135,7 @@ private:
     void KnowRobot(Robot robot);
     void ReportUnlisted(const UnlistedValue& value);
     void CheckQso(std::string_view line, std::size_t tagSize);
-    void CheckExchanges(std::string_view data, std::size_t count);
+    void CheckExchanges(std::string_view data, std::size_t count, std::size_t used);
     void CheckAgainstHeader(std::string_view data, int band, int mode, std::string_view time);
     unsigned DateOfQso(std::string_view field);
 
@@ -169,6 +169,7 @@ private:
     int m_categoryBand = cabrillo::kNoBand;
     unsigned m_categoryModes = ~0u;
     std::string m_categoryMode;
+    bool m_twoTransmitters = false; // CATEGORY-TRANSMITTER: TWO, 2.0's MULTI-TWO
     bool m_bandReported = false;
     bool m_modeReported = false;
     bool m_callReported = false;

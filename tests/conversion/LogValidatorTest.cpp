@@ -371,6 +371,12 @@ TEST(LogValidatorTest, StructureOrderAndTheHeaderAgainstTheQsos) {
      head + "QSO: 14038 CW 2017-08-21 1555 SP9X 599 K3JT 569 EM99XO\n" + end,
      {"4: error: the sent exchange (after SP9X) has 1 field, the received one 2: a field is "
       "missing on the sent side"}},
+    {"an entry of two transmitters: a field missing before the transmitter's id",
+     head + "CATEGORY-TRANSMITTER: TWO\n" +
+         "QSO: 14031 CW 2024-11-23 0000 SP9X 599 15 YL2AG 599 29 1\n" +
+         "QSO: 14031 CW 2024-11-23 0001 SP9X 599 15 YL3AG 599 0\n" + end,
+     {"6: error: the received exchange (after YL3AG) has 1 field, the sent one 2: a field is "
+      "missing on the received side"}},
     {"a QSO earlier than the one before it",
          head +
              "QSO: 14025 CW 2024-11-24 0000 SP9X DL1ABC\n"
