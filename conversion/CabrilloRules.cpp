@@ -128,6 +128,21 @@ constexpr std::array kValueRules{
     ValueRule{"CERTIFICATE", kCertificate},
 };
 
+// The contests whose robots check the category values against the header
+// page and refuse the log for one they do not list, by the start of their
+// CONTEST: names (the names of the header page's list of contests): CQ's
+// (CQ-WW-*, CQ-WPX-*, CQ-160-*, CQ-VHF, CQ-WW-DIGI), the ARRL's (ARRL-*, and
+// IARU-HF, whose logs the ARRL's robot takes), NCJ's (NAQP-*, NA-SPRINT-*)
+// and WWROF's WW-DIGI, whose robots check the header against the page's
+// lists and answer a value outside them with a refusal. Every other sponsor
+// is taken to define values of its own, as state QSO parties, SEQP, WFD,
+// RSGB (whose own exchanges differ in length too: UK stations add their
+// district in the 1.8 MHz contest, others send a serial alone) and the EA
+// contests do.
+constexpr std::array kListedValuesOnly{
+    "CQ-"sv, "ARRL-"sv, "IARU-HF"sv, "NAQP-"sv, "NA-SPRINT-"sv, "WW-DIGI"sv,
+};
+
 // Cabrillo 2.0's "CATEGORY: operator-category band-category power-category
 // [mode-category]" (http://www.kkn.net/~trey/cabrillo/spec.html, quoted in
 // full at http://lists.contesting.com/pipermail/cq-contest/2005-February/060329.html):
@@ -292,6 +307,36 @@ std::string_view NearestTag(std::string_view text) {
     return nearest;
 }
 
+std::string_view NearestValue(std::span<const std::string_view> values, std::string_view value) {
+    // Short values are near by letter case alone: sponsors' own are short
+    // (HIQP's 80, EA contests' AB), and a slip in two letters is no telling.
+    const std::size_t allowed = value.size() >= 5 ? 2 : value.size() == 4 ? 1 : 0;
+    constexpr std::size_t kShortestPrefix = 5;
+    std::string_view nearest;
+    std::size_t best = allowed + 1;
+    for (const std::string_view listed : values) {
+        if (listed.size() >= kShortestPrefix && value.size() > listed.size() &&
+            EqualFolded(value.substr(0, listed.size()), listed) && best > allowed) {
+            nearest = listed;
+        }
+        // UNASSISTED holds ASSISTED but means the other value: no slip.
+        const bool holds = value.size() > listed.size() &&
+                           std::search(value.begin() + 1, value.end(), listed.begin(),
+                                       listed.end(), [](char a, char b) {
+                                           return Folded(a) == Folded(b);
+                                       }) != value.end();
+        if (!holds && value.size() <= kLongestCompared + allowed &&
+            listed.size() <= kLongestCompared) {
+            const std::size_t distance = EditDistance(value, listed);
+            if (distance < best) {
+                best = distance;
+                nearest = listed;
+            }
+        }
+    }
+    return nearest;
+}
+
 std::span<const std::string_view> AllowedValues(std::string_view tag) {
     for (const ValueRule& rule : kValueRules) {
         if (rule.m_tag == tag) {
@@ -314,6 +359,14 @@ bool IsDroppedValue(std::string_view tag, std::string_view value) {
         }
     }
     return false;
+}
+
+bool RobotTakesListedValuesOnly(std::string_view contest) {
+    return std::any_of(kListedValuesOnly.begin(), kListedValuesOnly.end(),
+                       [contest](std::string_view start) {
+                           return contest.size() >= start.size() &&
+                                  EqualFolded(contest.substr(0, start.size()), start);
+                       });
 }
 
 CategoryPart PartOfCategory2(std::string_view word) {

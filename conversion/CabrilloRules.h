@@ -54,9 +54,21 @@ std::span<const std::string_view> AllowedValues(std::string_view tag);
 // A value that the header page listed once and has dropped, which robots
 // that follow it no longer know (CATEGORY-OVERLAY: OVER-50).
 bool IsDroppedValue(std::string_view tag, std::string_view value);
+// The listed value (of `values`) that `value` is a slip of the hand from:
+// the same in other letter case, an edit or two away (by its length), or
+// the listed value with more after it (SINGLE-OPERATOR), but not one that
+// holds it after other letters (UNASSISTED); empty for none.
+std::string_view NearestValue(std::span<const std::string_view> values, std::string_view value);
 // Whether sponsors define values of their own for the tag, beyond the header
 // page's (CATEGORY-OVERLAY:).
 bool SponsorsAddValues(std::string_view tag);
+
+// Whether the robot of the contest that CONTEST: names (`contest`, its value)
+// refuses a category value that the header page does not list. The big
+// contests' robots do; other sponsors define values of their own (Solar
+// Eclipse QSO Party's CATEGORY-POWER: 5W QRP, Hawaii QSO Party's
+// CATEGORY-TRANSMITTER: THREE, EA contests' 2.0 CATEGORY: AB) and take them.
+bool RobotTakesListedValuesOnly(std::string_view contest);
 
 // The parts of Cabrillo 2.0's "CATEGORY: operator band power [mode]".
 enum class CategoryPart : std::uint8_t { Operator, Band, Power, Mode, None };

@@ -55,11 +55,14 @@ constexpr std::array kRules{
     RuleRow{Rule::Missing, Severity::Error},
     // ... once each
     RuleRow{Rule::Twice, Severity::Error},
-    // header page: "must be one of the following"
+    // header page: "must be one of the following"; the big contests' robots refuse the log
+    // for another (CabrilloRules.cpp, kListedValuesOnly)
     RuleRow{Rule::BadValue, Severity::Error},
     // a value the page listed once: robots may not know it
     RuleRow{Rule::DroppedValue, Severity::Warning},
-    // a value of a tag that sponsors extend (RSGB's, SAC's overlays): their robots take it
+    // a value of a tag that sponsors extend (RSGB's, SAC's overlays), or any value outside the
+    // list in a log of a contest whose sponsor defines values of its own (SEQP's 5W QRP, HIQP's
+    // THREE): their robots take it
     RuleRow{Rule::SponsorValue, Severity::Warning},
     // 2.0's operator category, by which robots classify; a robot refused a log whose
     // CATEGORY: it did not know
@@ -69,6 +72,9 @@ constexpr std::array kRules{
     RuleRow{Rule::Category2Word, Severity::Warning},
     // header page: the claimed score as an integer
     RuleRow{Rule::ClaimedScore, Severity::Error},
+    // an integer and words after it, as Not1MM writes "1200 (40-120-10)" for EA contests:
+    // robots that read the leading integer take it
+    RuleRow{Rule::ClaimedScoreExtra, Severity::Warning},
     // in a line of codes, whose bytes robots parse
     RuleRow{Rule::Unprintable, Severity::Error},
     // free text: robots take letters beyond ASCII (NAME:, ADDRESS:); a control byte may be
@@ -86,10 +92,15 @@ constexpr std::array kRules{
     RuleRow{Rule::Date, Severity::Error},
     // hhmm, UTC
     RuleRow{Rule::Time, Severity::Error},
-    // robots require the QSOs in time order
-    RuleRow{Rule::TimeOrder, Severity::Error},
-    // sent and received exchanges are as long
+    // the pages write QSOs in time order; robots match QSOs by their own times and take the
+    // log, as multi-transmitter logs merged by hand are (WriteLog's multi-two IARU log)
+    RuleRow{Rule::TimeOrder, Severity::Warning},
+    // sent and received exchanges are as long: the big contests' robots read the line by the
+    // contest's template and refuse the QSO
     RuleRow{Rule::Exchange, Severity::Error},
+    // ... where the sponsor reads its own way (SEQP's N1MM logs without the sent grid), a line
+    // it may misread
+    RuleRow{Rule::SponsorExchange, Severity::Warning},
     // robots move a single-band entry to all bands, or score its band alone
     RuleRow{Rule::BandOfEntry, Severity::Warning},
     // robots move a single-mode entry to mixed, or drop the other modes' QSOs
@@ -142,6 +153,27 @@ std::string_view LeadOf(std::string_view line) {
 
 bool HasTag(std::string_view line, std::string_view lead) {
     return !lead.empty() && lead.size() < line.size() && line[lead.size()] == ':';
+}
+
+// The known tag that a line's words before its colon name with spaces for
+// the hyphens (YO Log PRO's "CREATED BY:", "CLAIMED SCORE:" of RDXC's
+// sample); empty for none.
+std::string_view SpacedTag(std::string_view line) {
+    constexpr std::size_t kLongest = 32;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > kLongest) {
+        return {};
+    }
+    char joined[kLongest];
+    for (std::size_t at = 0; at < colon; ++at) {
+        const char c = line[at];
+        if (!IsTagCharacter(c) && c != ' ') {
+            return {};
+        }
+        joined[at] = c == ' ' ? '-' : c;
+    }
+    const cabrillo::Tag* const tag = cabrillo::FindTag(std::string_view(joined, colon));
+    return tag == nullptr || tag->m_name.starts_with("X-") ? std::string_view() : tag->m_name;
 }
 
 // The rule of a log's first line, for StartsLog and the validator alike:
@@ -197,12 +229,15 @@ void LogValidator::StartFile() {
     m_caseReported = false;
     m_callsignLine = 0;
     m_contestLine = 0;
+    m_robot = Robot::Unknown;
+    m_unlisted.clear();
     m_endLine = 0;
     m_afterEndReported = false;
     m_callsignSize = 0;
     m_categoryBand = cabrillo::kNoBand;
     m_categoryModes = ~0u;
     m_categoryMode.clear();
+    m_twoTransmitters = false;
     m_bandReported = false;
     m_modeReported = false;
     m_callReported = false;
@@ -286,6 +321,7 @@ void LogValidator::EndFile() {
     if (!m_cabrillo) {
         return;
     }
+    KnowRobot(Robot::ListedOnly);
     // At the last line that the user sees filled: the file's line ends, and
     // the empty line after a last LF, move it not.
     if (m_endLine == 0) {
@@ -434,8 +470,10 @@ void LogValidator::CheckLine(std::string_view line) {
         if (!printable) {
             CheckBytes(line, TagKind::Listed);
         }
-        const std::string_view hint =
-            lead.empty() ? std::string_view() : cabrillo::NearestTag(lead);
+        std::string_view hint = lead.empty() ? std::string_view() : cabrillo::NearestTag(lead);
+        if (hint.empty()) {
+            hint = SpacedTag(line);
+        }
         Report(Rule::NoTag, m_lineNumber,
                std::string(kNoTag) +
                    (hint.empty() ? "" : std::string(kHint) + std::string(hint) + ":?"));
@@ -484,14 +522,26 @@ void LogValidator::CheckLine(std::string_view line) {
         break;
     case TagKind::Contest:
         CheckOnce(tag->m_name, m_contestLine);
+        // A contest without a name is told as the big contests' robots tell it.
+        KnowRobot(value.empty() || cabrillo::RobotTakesListedValuesOnly(value) ? Robot::ListedOnly
+                                                                               : Robot::OwnValues);
         break;
     case TagKind::ClaimedScore:
         // Header page: "CLAIMED-SCORE:score", the score as an integer such
         // as 1217315 (no separators, no words); none at all is taken.
         if (!value.empty() && !AllDigits(value)) {
-            Report(Rule::ClaimedScore, m_lineNumber,
-                   "CLAIMED-SCORE: " + Shown(value) +
-                       " is not an integer (digits only, without separators)");
+            const std::size_t digits = static_cast<std::size_t>(
+                std::find_if_not(value.begin(), value.end(), IsDigit) - value.begin());
+            if (digits > 0 && IsBlank(value[digits])) {
+                Report(Rule::ClaimedScoreExtra, m_lineNumber,
+                       "CLAIMED-SCORE: " + Shown(value) +
+                           " has words after its integer; robots that read the integer take "
+                           "it, others refuse it");
+            } else {
+                Report(Rule::ClaimedScore, m_lineNumber,
+                       "CLAIMED-SCORE: " + Shown(value) +
+                           " is not an integer (digits only, without separators)");
+            }
         }
         break;
     case TagKind::Category:
@@ -555,6 +605,8 @@ void LogValidator::CheckValue(std::string_view tag, std::string_view value) {
         } else if (tag == "CATEGORY-MODE") {
             m_categoryModes = cabrillo::ModesOfCategory(value);
             m_categoryMode.assign(value);
+        } else if (tag == "CATEGORY-TRANSMITTER") {
+            m_twoTransmitters = value == "TWO";
         }
         return;
     }
@@ -565,14 +617,57 @@ void LogValidator::CheckValue(std::string_view tag, std::string_view value) {
                    Listed(allowed) + ")");
         return;
     }
-    if (cabrillo::SponsorsAddValues(tag)) {
-        Report(Rule::SponsorValue, m_lineNumber,
-               Shown(value) + " is not a " + std::string(tag) + ": value of Cabrillo's (" +
-                   Listed(allowed) + "); only a sponsor that defines it takes it");
+    TellUnlisted(tag, value);
+}
+
+// A value that the header page does not list for `tag` (empty: the first
+// word of 2.0's CATEGORY:), told as its contest's robot takes it; held until
+// the robot is known.
+void LogValidator::TellUnlisted(std::string_view tag, std::string_view value) {
+    UnlistedValue unlisted{m_lineNumber, tag, std::string(value)};
+    if (m_robot == Robot::Unknown) {
+        m_unlisted.push_back(std::move(unlisted));
+    } else {
+        ReportUnlisted(unlisted);
+    }
+}
+
+void LogValidator::KnowRobot(Robot robot) {
+    if (m_robot != Robot::Unknown) {
         return;
     }
-    Report(Rule::BadValue, m_lineNumber,
-           Shown(value) + " is not a " + std::string(tag) + ": value (" + Listed(allowed) + ")");
+    m_robot = robot;
+    for (const UnlistedValue& unlisted : m_unlisted) {
+        ReportUnlisted(unlisted);
+    }
+    m_unlisted.clear();
+}
+
+void LogValidator::ReportUnlisted(const UnlistedValue& unlisted) {
+    const bool category2 = unlisted.m_tag.empty();
+    const std::span<const std::string_view> allowed =
+        category2 ? cabrillo::Category2Operators() : cabrillo::AllowedValues(unlisted.m_tag);
+    const std::string what =
+        Shown(unlisted.m_value) +
+        (category2 ? std::string(" is not an operator category of Cabrillo 2.0's CATEGORY:")
+                   : " is not a " + std::string(unlisted.m_tag) + ": value");
+    // A slip of the hand from a listed value no robot knows; a value near
+    // none is a sponsor's own, which its robot takes, and so is a listed
+    // value in other letters by robots that read them in any case (the
+    // California QSO Party's).
+    const std::string_view nearest = cabrillo::NearestValue(allowed, unlisted.m_value);
+    const bool slip = !nearest.empty() && !EqualFolded(nearest, unlisted.m_value);
+    const std::string hint =
+        nearest.empty() ? std::string() : std::string(kHint) + std::string(nearest) + "?";
+    if (!slip &&
+        (m_robot == Robot::OwnValues || (!category2 && cabrillo::SponsorsAddValues(unlisted.m_tag)))) {
+        Report(Rule::SponsorValue, unlisted.m_line,
+               what + (category2 ? " (" : " of Cabrillo's (") + Listed(allowed) +
+                   "); only a sponsor that defines it takes it" + hint);
+    } else {
+        Report(category2 ? Rule::Category2 : Rule::BadValue, unlisted.m_line,
+               what + " (" + Listed(allowed) + ")" + hint);
+    }
 }
 
 // Cabrillo 2.0: "CATEGORY: operator-category band-category power-category
@@ -591,9 +686,9 @@ void LogValidator::CheckCategory2(std::string_view value) {
         at = end;
         const cabrillo::CategoryPart part = cabrillo::PartOfCategory2(word);
         if (first && part != cabrillo::CategoryPart::Operator) {
-            Report(Rule::Category2, m_lineNumber,
-                   Shown(word) + " is not an operator category of Cabrillo 2.0's CATEGORY: (" +
-                       Listed(cabrillo::Category2Operators()) + ")");
+            TellUnlisted({}, word);
+        } else if (first) {
+            m_twoTransmitters = word == "MULTI-TWO";
         } else if (part == cabrillo::CategoryPart::None) {
             Report(Rule::Category2Word, m_lineNumber,
                    Shown(word) + " is no band, power or mode of Cabrillo 2.0's CATEGORY:; "

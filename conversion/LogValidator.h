@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace conversion {
 
@@ -36,7 +37,10 @@ public:
 // structure, the tags, the header values, the QSO lines' fields, bands and
 // time order, the QSOs against the header's category and call, and bytes
 // outside printable ASCII. A log of 2.0 is read by the same rules, its
-// CATEGORY: line checked against 2.0's values.
+// CATEGORY: line checked against 2.0's values. A category value outside the
+// lists, and exchanges of other lengths, are errors in the big contests
+// (by CONTEST:) and warnings where the sponsor defines its own, unless the
+// value is a slip from a listed one.
 class LogValidator : public LineSink {
 public:
     explicit LogValidator(FindingObserver& findings) : m_findings(findings) {}
@@ -84,6 +88,7 @@ public:
         Category2,
         Category2Word,
         ClaimedScore,
+        ClaimedScoreExtra,
         Unprintable,
         ControlInText,
         FewFields,
@@ -94,6 +99,7 @@ public:
         Time,
         TimeOrder,
         Exchange,
+        SponsorExchange,
         BandOfEntry,
         ModeOfEntry,
         CallOfEntry,
@@ -102,6 +108,17 @@ public:
 
 private:
     enum class State { Idle, Reading, Ended };
+    // What the robot of the log's contest does with a category value that
+    // the header page does not list (CabrilloRules.h,
+    // RobotTakesListedValuesOnly): known once CONTEST: is read, or taken to
+    // refuse it when no CONTEST: comes before the QSOs.
+    enum class Robot : std::uint8_t { Unknown, ListedOnly, OwnValues };
+    // Such a value, told once the robot is known.
+    struct UnlistedValue {
+        std::uint64_t m_line;
+        std::string_view m_tag; // empty for the first word of 2.0's CATEGORY:
+        std::string m_value;
+    };
 
     void FinishLine(std::string_view line);
     void Report(Rule rule, std::uint64_t line, const std::string& message);
@@ -114,8 +131,11 @@ private:
     void CheckOnce(std::string_view tag, std::uint64_t& first);
     void CheckValue(std::string_view tag, std::string_view value);
     void CheckCategory2(std::string_view value);
+    void TellUnlisted(std::string_view tag, std::string_view value);
+    void KnowRobot(Robot robot);
+    void ReportUnlisted(const UnlistedValue& value);
     void CheckQso(std::string_view line, std::size_t tagSize);
-    void CheckExchanges(std::string_view data, std::size_t count);
+    void CheckExchanges(std::string_view data, std::size_t count, std::size_t used);
     void CheckAgainstHeader(std::string_view data, int band, int mode, std::string_view time);
     unsigned DateOfQso(std::string_view field);
 
@@ -139,6 +159,8 @@ private:
     bool m_caseReported = false;
     std::uint64_t m_callsignLine = 0;
     std::uint64_t m_contestLine = 0;
+    Robot m_robot = Robot::Unknown;
+    std::vector<UnlistedValue> m_unlisted; // until m_robot is known
     std::uint64_t m_endLine = 0; // END-OF-LOG:
     bool m_afterEndReported = false;
     // The header's call, band and modes, for the QSOs after it.
@@ -147,6 +169,7 @@ private:
     int m_categoryBand = cabrillo::kNoBand;
     unsigned m_categoryModes = ~0u;
     std::string m_categoryMode;
+    bool m_twoTransmitters = false; // CATEGORY-TRANSMITTER: TWO, 2.0's MULTI-TWO
     bool m_bandReported = false;
     bool m_modeReported = false;
     bool m_callReported = false;

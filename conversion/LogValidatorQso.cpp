@@ -75,6 +75,11 @@ unsigned LogValidator::DateOfQso(std::string_view field) {
 // transmitter id, 0 or 1, of entries of two transmitters. Robots require the
 // QSOs in time order.
 void LogValidator::CheckQso(std::string_view line, std::size_t tagSize) {
+    // The header is over: a log whose CONTEST: has not come is told as the
+    // big contests' robots tell it.
+    if (m_robot == Robot::Unknown) {
+        KnowRobot(Robot::ListedOnly);
+    }
     const std::string_view data = line.substr(tagSize);
     bool printable = false;
     const QsoFields fields = FieldsAndPrintable(data, printable); // the tag is printable
@@ -138,7 +143,12 @@ void LogValidator::CheckQso(std::string_view line, std::size_t tagSize) {
         const bool transmitter = std::find(std::begin(kTransmitterIds), std::end(kTransmitterIds),
                                            fields.m_last) != std::end(kTransmitterIds);
         if (exchanges % 2 == 1 && !transmitter) {
-            CheckExchanges(data, count);
+            CheckExchanges(data, count, count);
+        } else if (exchanges % 2 == 0 && transmitter && m_twoTransmitters &&
+                   count - 1 >= kLeastQsoFields) {
+            // An entry of two transmitters: its last 0 or 1 is the
+            // transmitter, not the received exchange's.
+            CheckExchanges(data, count, count - 1);
         }
     }
     if (count >= kFieldsBeforeCalls + 1) {
@@ -148,8 +158,9 @@ void LogValidator::CheckQso(std::string_view line, std::size_t tagSize) {
 
 // The exchanges differ in length (an odd number of fields after the time):
 // which side is short, told by where the other station's call stands. Rare,
-// so the fields are found again here.
-void LogValidator::CheckExchanges(std::string_view data, std::size_t count) {
+// so the fields are found again here. `used` of the `count` fields are the
+// calls and exchanges, the rest a transmitter's id.
+void LogValidator::CheckExchanges(std::string_view data, std::size_t count, std::size_t used) {
     std::array<std::string_view, kMostExchangeFields> field{};
     std::size_t found = 0;
     for (std::size_t at = 0; found < field.size();) {
@@ -166,32 +177,35 @@ void LogValidator::CheckExchanges(std::string_view data, std::size_t count) {
     // field written as a call that parts them most evenly.
     std::size_t best = 0;
     std::size_t bestGap = count;
-    for (std::size_t at = kFieldsBeforeCalls + 2; at < found && found == count; ++at) {
+    for (std::size_t at = kFieldsBeforeCalls + 2; at < used && found == count; ++at) {
         const std::size_t sent = at - kFieldsBeforeCalls - 1;
-        const std::size_t received = count - at - 1;
+        const std::size_t received = used - at - 1;
         const std::size_t gap = sent > received ? sent - received : received - sent;
         if (LooksLikeCall(field[at]) && gap < bestGap) {
             best = at;
             bestGap = gap;
         }
     }
+    // Where the sponsor defines values of its own, it reads the line its own
+    // way too.
+    const Rule rule = m_robot == Robot::OwnValues ? Rule::SponsorExchange : Rule::Exchange;
     if (best == 0) {
-        Report(Rule::Exchange, m_lineNumber,
-               std::to_string(count - kFieldsBeforeCalls) + std::string(kExchanges));
+        Report(rule, m_lineNumber,
+               std::to_string(used - kFieldsBeforeCalls) + std::string(kExchanges));
         return;
     }
     const std::size_t sent = best - kFieldsBeforeCalls - 1;
-    const std::size_t received = count - best - 1;
+    const std::size_t received = used - best - 1;
     // A last digit after the received exchange is a transmitter's number
     // beyond 0 and 1, as the California QSO Party's robot takes it
     // (http://robot.cqp.org/cqp/qso_syntax.html).
     const std::string_view last = field[found - 1];
-    if (received == sent + 1 && last.size() == 1 && AllDigits(last)) {
+    if (used == count && received == sent + 1 && last.size() == 1 && AllDigits(last)) {
         return;
     }
     const bool receivedShort = received < sent;
     Report(
-        Rule::Exchange, m_lineNumber,
+        rule, m_lineNumber,
         std::string(receivedShort ? "the received exchange (after " : "the sent exchange (after ") +
             std::string(receivedShort ? field[best] : field[kFieldsBeforeCalls]) + ") has " +
             Plural(receivedShort ? received : sent, "field") + ", the " +

@@ -104,6 +104,9 @@ const LineCase kLineCases[] = {
     {"14025 CW 2024-11-23 0000 SP9X", "error: the line does not start with a tag and a colon"},
     {" QSO: 14025", "error: the line does not start with a tag and a colon"},
     {"CALL SIGN: SP9X", "error: the line does not start with a tag and a colon"},
+    // YO Log PRO's.
+    {"CREATED BY: YO Log PRO v16.5",
+     "error: the line does not start with a tag and a colon; did you mean CREATED-BY:?"},
     {"", ""},
     {"   ", ""},
     {"START-OF-LOG: 3.0", "error: a second START-OF-LOG:; only the first line has it"},
@@ -111,7 +114,8 @@ const LineCase kLineCases[] = {
     {"CATEGORY-POWER: LOW", ""},
     {"CATEGORY-POWER:      QRP  ", ""},
     {"CATEGORY-POWER:", ""},
-    {"CATEGORY-POWER: low", "error: \"low\" is not a CATEGORY-POWER: value (HIGH, LOW, QRP)"},
+    {"CATEGORY-POWER: low",
+     "error: \"low\" is not a CATEGORY-POWER: value (HIGH, LOW, QRP); did you mean LOW?"},
     {"CATEGORY-ASSISTED: NON-ASSISTED", ""},
     {"CATEGORY-ASSISTED: UNASSISTED",
      "error: \"UNASSISTED\" is not a CATEGORY-ASSISTED: value (ASSISTED, NON-ASSISTED)"},
@@ -127,16 +131,17 @@ const LineCase kLineCases[] = {
     {"CATEGORY-OPERATOR: SINGLE-OP", ""},
     {"CATEGORY-OPERATOR: SINGLE-OP-ASSISTED",
      "error: \"SINGLE-OP-ASSISTED\" is not a CATEGORY-OPERATOR: value (SINGLE-OP, MULTI-OP, "
-     "CHECKLOG)"},
+     "CHECKLOG); did you mean SINGLE-OP?"},
     {"CATEGORY-STATION: EXPLORER", ""},
     {"CATEGORY-STATION: DISTRIBUTED", ""},
     {"CATEGORY-TIME: 8-HOURS", ""},
     {"CATEGORY-TRANSMITTER: SWL", ""},
     {"CATEGORY-OVERLAY: TB-WIRES", ""}, // CQ's sample log
     {"CATEGORY-OVERLAY: YL", ""},
+    // A slip from a listed overlay, unlike a sponsor's own.
     {"CATEGORY-OVERLAY: TB-WIRED",
-     "warning: \"TB-WIRED\" is not a CATEGORY-OVERLAY: value of Cabrillo's (CLASSIC, ROOKIE, "
-     "TB-WIRES, YOUTH, NOVICE-TECH, YL); only a sponsor that defines it takes it"},
+     "error: \"TB-WIRED\" is not a CATEGORY-OVERLAY: value (CLASSIC, ROOKIE, TB-WIRES, YOUTH, "
+     "NOVICE-TECH, YL); did you mean TB-WIRES?"},
     {"CATEGORY-OVERLAY: RESTRICTED", // RSGB's
      "warning: \"RESTRICTED\" is not a CATEGORY-OVERLAY: value of Cabrillo's (CLASSIC, ROOKIE, "
      "TB-WIRES, YOUTH, NOVICE-TECH, YL); only a sponsor that defines it takes it"},
@@ -149,6 +154,10 @@ const LineCase kLineCases[] = {
     {"CLAIMED-SCORE:", ""},
     {"CLAIMED-SCORE: 1,234,567",
      "error: CLAIMED-SCORE: \"1,234,567\" is not an integer (digits only, without separators)"},
+    // Not1MM's form for EA contests: the integer first.
+    {"CLAIMED-SCORE: 1200 (40-120-10)",
+     "warning: CLAIMED-SCORE: \"1200 (40-120-10)\" has words after its integer; robots that read "
+     "the integer take it, others refuse it"},
     {"CLAIMED-SCORE: about 5000",
      "error: CLAIMED-SCORE: \"about 5000\" is not an integer (digits only, without separators)"},
     {"CONTEST: CQ-WPX-CW", "error: a second CONTEST: (the first is line 2)"},
@@ -315,13 +324,66 @@ TEST(LogValidatorTest, StructureOrderAndTheHeaderAgainstTheQsos) {
         {"an empty CALLSIGN:",
          "START-OF-LOG: 3.0\nCALLSIGN:\nCONTEST: CQ-WW-CW\n" + end,
          {"2: error: CALLSIGN: has no call"}},
-        {"a QSO earlier than the one before it",
+        // A value outside the list: the big contests' robots refuse it, other
+    // sponsors define their own; a slip from a listed one no robot knows.
+    // CONTEST: may come after it (WriteLog writes it late).
+    {"a sponsor's own value before CONTEST: of a QSO party",
+     "START-OF-LOG: 3.0\nCALLSIGN: KH6XX\nCATEGORY-TRANSMITTER: THREE\n"
+     "CATEGORY-POWER: LOWW\nCONTEST: HI-QSO-PARTY\nCATEGORY-BAND: 80\n" +
+         end,
+     {"3: warning: \"THREE\" is not a CATEGORY-TRANSMITTER: value of Cabrillo's (ONE, TWO, "
+      "LIMITED, UNLIMITED, SWL); only a sponsor that defines it takes it",
+      "4: error: \"LOWW\" is not a CATEGORY-POWER: value (HIGH, LOW, QRP); did you mean LOW?",
+      "6: warning: \"80\" is not a CATEGORY-BAND: value of Cabrillo's (ALL, 160M, 80M, 40M, "
+      "20M, 15M, 10M, 6M, 4M, 2M, 222, 432, 902, 1.2G, 2.3G, 3.4G, 5.7G, 10G, 24G, 47G, 75G, "
+      "122G, 134G, 241G, Light, LIGHT, VHF-3-BAND, VHF-FM-ONLY); only a sponsor that defines it "
+      "takes it"}},
+    {"the same value in a log of a big contest",
+     "START-OF-LOG: 3.0\nCALLSIGN: KH6XX\nCATEGORY-TRANSMITTER: THREE\nCONTEST: ARRL-DX-CW\n" +
+         end,
+     {"3: error: \"THREE\" is not a CATEGORY-TRANSMITTER: value (ONE, TWO, LIMITED, UNLIMITED, "
+      "SWL)"}},
+    {"a 2.0 operator category of a sponsor's own, and a slip",
+     "START-OF-LOG: 2.0\nCALLSIGN: EA3XYZ\nCONTEST: EA-RTTY\nCATEGORY: AB\n"
+     "CATEGORY: SINGEL-OP ALL LOW\n" +
+         end,
+     {"4: warning: \"AB\" is not an operator category of Cabrillo 2.0's CATEGORY: (SINGLE-OP, "
+      "SINGLE-OP-ASSISTED, MULTI-ONE, MULTI-TWO, MULTI-MULTI, SCHOOL-CLUB, SWL, CHECKLOG, "
+      "SINGLE-OP-PORTABLE, ROVER, MULTI-LIMITED, MULTI-UNLIMITED, MULTI-OP); only a sponsor that "
+      "defines it takes it",
+      "5: error: \"SINGEL-OP\" is not an operator category of Cabrillo 2.0's CATEGORY: "
+      "(SINGLE-OP, SINGLE-OP-ASSISTED, MULTI-ONE, MULTI-TWO, MULTI-MULTI, SCHOOL-CLUB, SWL, "
+      "CHECKLOG, SINGLE-OP-PORTABLE, ROVER, MULTI-LIMITED, MULTI-UNLIMITED, MULTI-OP); did you "
+      "mean SINGLE-OP?"}},
+    {"a listed value in other letters, which a sponsor's robot reads",
+     "START-OF-LOG: 3.0\nCALLSIGN: K6XX\nCONTEST: CA-QSO-PARTY\nCATEGORY-POWER: Low\n" + end +
+         "\n",
+     {"4: warning: \"Low\" is not a CATEGORY-POWER: value of Cabrillo's (HIGH, LOW, QRP); only a "
+      "sponsor that defines it takes it; did you mean LOW?"}},
+    {"an empty CONTEST: names no sponsor",
+     "START-OF-LOG: 3.0\nCALLSIGN: K6XX\nCONTEST:\nCATEGORY-POWER: MEDIUM\n" + end,
+     {"4: error: \"MEDIUM\" is not a CATEGORY-POWER: value (HIGH, LOW, QRP)"}},
+    {"a value before the QSOs of a log without CONTEST:",
+     "START-OF-LOG: 3.0\nCALLSIGN: SP9X\nCATEGORY-POWER: MEDIUM\n" + qso + end,
+     {"3: error: \"MEDIUM\" is not a CATEGORY-POWER: value (HIGH, LOW, QRP)",
+      "1: error: no CONTEST: line"}},
+    {"exchanges of other lengths in a big contest (a sponsor's own reading: the SEQP log)",
+     head + "QSO: 14038 CW 2017-08-21 1555 SP9X 599 K3JT 569 EM99XO\n" + end,
+     {"4: error: the sent exchange (after SP9X) has 1 field, the received one 2: a field is "
+      "missing on the sent side"}},
+    {"an entry of two transmitters: a field missing before the transmitter's id",
+     head + "CATEGORY-TRANSMITTER: TWO\n" +
+         "QSO: 14031 CW 2024-11-23 0000 SP9X 599 15 YL2AG 599 29 1\n" +
+         "QSO: 14031 CW 2024-11-23 0001 SP9X 599 15 YL3AG 599 0\n" + end,
+     {"6: error: the received exchange (after YL3AG) has 1 field, the sent one 2: a field is "
+      "missing on the received side"}},
+    {"a QSO earlier than the one before it",
          head +
              "QSO: 14025 CW 2024-11-24 0000 SP9X DL1ABC\n"
              "QSO: 14025 CW 2024-11-23 2359 SP9X DL2ABC\n"
              "QSO: 14025 CW 2024-11-24 0001 SP9X DL3ABC\n" +
              end,
-         {"5: error: the QSO is earlier than the one on line 4; QSOs go in time order"}},
+         {"5: warning: the QSO is earlier than the one on line 4; QSOs go in time order"}},
         {"X-QSO: and QTC: lines are not in the order",
          head +
              "QSO: 14025 CW 2024-11-24 0100 SP9X DL1ABC\n"

@@ -116,6 +116,70 @@ inline const RealLog kRealLogs[] = {
      "QSO: 3550 CW 2025-01-25 1901 SP9X 1H DX K6GTE 1O LAX\n"
      "END-OF-LOG:\n",
      {}},
+    {"a Solar Eclipse QSO Party log of N1MM Logger+ (2.0, as quoted in the HamSCI "
+     "analysis code's seqp_logs_to_df; three of its QSOs): the sponsor's own 5W QRP, and "
+     "the sent grid missing, which the sponsor's own reading takes",
+     "START-OF-LOG: 2.0\n"
+     "ARRL-SECTION: KS\n"
+     "CALLSIGN: NJ0P\n"
+     "CLUB: Pilot Knob Amateur Radio Club\n"
+     "CONTEST: ECLIPSE-QSO\n"
+     "CATEGORY-OPERATOR: SINGLE-OP\n"
+     "CATEGORY-MODE:    CW\n"
+     "CATEGORY-POWER: 5W QRP\n"
+     "CATEGORY-STATION: PORTABLE\n"
+     "CATEGORY-TRANSMITTER: ONE\n"
+     "CLAIMED-SCORE: 0\n"
+     "OPERATORS: NJ0P\n"
+     "CREATED-BY: N1MM Logger+\n"
+     "QSO: 14038 CW 2017-08-21 1555 NJ0P          599  K3JT          569  EM99XO\n"
+     "QSO: 14035 CW 2017-08-21 1558 NJ0P          599  W6RW          599  DM22QR\n"
+     "END-OF-LOG:\n",
+     {"8: warning: \"5W QRP\" is not a CATEGORY-POWER: value of Cabrillo's (HIGH, LOW, QRP); "
+      "only a sponsor that defines it takes it",
+      "14: warning: the sent exchange (after NJ0P) has 1 field, the received one 2: a field is "
+      "missing on the sent side",
+      "15: warning: the sent exchange (after NJ0P) has 1 field, the received one 2: a field is "
+      "missing on the sent side"}},
+    {"WSJT-X's Cabrillo export (ExportCabrillo::save_log): START-OF-LOG:3.0 without a "
+     "space, band designators for 50 MHz up, empty ADDRESS: (three QSOs of an ARRL VHF log)",
+     "START-OF-LOG:3.0\n"
+     "LOCATION: EMA\n"
+     "CONTEST: ARRL-VHF-JUN\n"
+     "CALLSIGN: K1JT\n"
+     "CATEGORY-OPERATOR: SINGLE-OP\n"
+     "CATEGORY-BAND: ALL\n"
+     "CLAIMED-SCORE: 24\n"
+     "CLUB: \n"
+     "ADDRESS: \n"
+     "QSO:    50 DG 2024-06-08 1805 K1JT         FN20          W9XYZ        EN37         \n"
+     "QSO:  1.2G DG 2024-06-08 1900 K1JT         FN20          N2XYZ        FN21         \n"
+     "END-OF-LOG:\n",
+     {}},
+    {"the WriteLog IARU log of thxo/cabrillo's test data (I44Z.log, a few lines): a "
+     "multi-two log whose transmitter 1 QSO is a minute behind transmitter 0's",
+     "START-OF-LOG: 3.0\n"
+     "CALLSIGN: I44Z\n"
+     "CATEGORY-TRANSMITTER: TWO\n"
+     "CONTEST: IARU-HF\n"
+     "CREATED-BY: WriteLog V12.72D\n"
+     "QSO: 3714 PH 2023-07-08 2130 I44Z 59 28 I2/K3LR 59 28 1\n"
+     "QSO: 7038 CW 2023-07-08 2131 I44Z 599 28 UT2UB 599 29 0\n"
+     "QSO: 3714 PH 2023-07-08 2130 I44Z 59 28 I4AUM 59 28 1\n"
+     "END-OF-LOG:\n",
+     {"8: warning: the QSO is earlier than the one on line 7; QSOs go in time order"}},
+    {"a K2UA NY QSO Party log (rusk2ua/nyqp-cabrillo-fixer): a blank line before the "
+     "QSOs, empty values, no line end after END-OF-LOG:",
+     "START-OF-LOG: 3.0\n"
+     "CALLSIGN: K4GSX\n"
+     "CONTEST: NY-QSO-PARTY\n"
+     "CLAIMED-SCORE: \n"
+     "ADDRESS-POSTALCODE: \n"
+     "\n"
+     "QSO: 21027 CW 2025-10-18 1451 K4GSX         599 GA     WB2SIH        599 WAR   \n"
+     "QSO:  7038 CW 2025-10-18 2358 K4GSX         599 GA     K2XA          599 ALB   \n"
+     "END-OF-LOG:",
+     {}},
 };
 
 } // namespace conversion

@@ -122,7 +122,7 @@ const std::vector<std::string> kFaultyFindings{
     "c.log:10: error: date \"2024-02-30\" is not a real date as yyyy-mm-dd",
     "c.log:11: error: the received exchange (after DL5ABC) has 1 field, the sent one 2: a field "
     "is missing on the received side",
-    "c.log:12: error: the QSO is earlier than the one on line 11; QSOs go in time order",
+    "c.log:12: warning: the QSO is earlier than the one on line 11; QSOs go in time order",
     "c.log:13: error: QSO: has 5 fields; it needs at least frequency, mode, date, time, own call "
     "and the other station's call",
     "c.log:15: error: a second CONTEST: (the first is line 3)",
