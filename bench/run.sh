@@ -3,8 +3,8 @@
 # identical copies of the same files. Tools:
 #   engine    razidediz-bench-convert: the engine's run, no windows
 #   cli       razidediz-convert --quiet: the command-line tool
-#   floor     razidediz-bench-floor: the plain two-pass copy alone, in place,
-#             no check and no flush to disk
+#   floor     razidediz-bench-floor: the plain conversion alone, in the
+#             engine's one stream, no check and no flush to disk
 #   unix2dos  the peer
 #   check, validate, checkval
 #             razidediz-convert --check, --validate and both at once, on the
@@ -193,12 +193,12 @@ for set in small100k lf200 nocr; do
 done
 
 # The read and write calls that the passes' 64 KiB blocks give: per file,
-# the readability check reads 64 KiB blocks up to an empty read; pass 1
-# reads the original again in 64 KiB fills (one empty read at the end) unless
-# the check read it in one block, and writes the converted text to the
-# scratch file in 64 KiB drains; pass 2 reads the
-# scratch file and writes the file the same way, for the files whose bytes change (a file whose bytes
-# are already right is not rewritten).
+# the readability check reads 64 KiB blocks up to an empty read; the counting
+# pass reads the original again in 64 KiB fills (one empty read at the end)
+# unless the check read it in one block; for the files whose bytes change (a
+# file whose bytes are already right is not rewritten), the one stream of
+# both passes reads it once more in the same way and writes the converted
+# text into the new file in 64 KiB drains.
 expected_calls() {
   python3 - "$data/source/$1" "$work/cli/$1" <<'EOF'
 import math, os, sys
@@ -208,12 +208,12 @@ for name in os.listdir(src):
     s = os.path.getsize(os.path.join(src, name))
     o = os.path.getsize(os.path.join(out, name))
     blocks = math.ceil(s / 65536)
-    reads += (blocks + 1) * (1 if blocks <= 1 else 2)
-    writes += math.ceil(o / 65536)
+    again = 0 if blocks <= 1 else blocks + 1
+    reads += blocks + 1 + again
     with open(os.path.join(src, name), "rb") as a, open(os.path.join(out, name), "rb") as b:
         changed = a.read() != b.read()
     if changed:
-        reads += math.ceil(o / 65536) + 1
+        reads += again
         writes += math.ceil(o / 65536)
 print(reads, writes)
 EOF

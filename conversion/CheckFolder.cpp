@@ -84,12 +84,11 @@ private:
     bool ClearReadOnly(FileInHand&, std::uint16_t) override { return m_clearsReadOnly; }
 
     // The run creates its scratch file here, for the first file.
-    LineFile* StartPassOne() override {
+    void StartPassOne() override {
         if (!m_scratchStatus) {
             m_scratchStatus = m_files.ProbeWrite(m_conversion.Prefix());
         }
         ThrowIfFailed(*m_scratchStatus);
-        return nullptr;
     }
     LineSink* PassOneReader() override { return m_validator; }
     void EndPassOne(FileReport& report) override {

@@ -52,14 +52,28 @@ void RepairRecordTag(std::string& lineStart) {
 }
 
 void ConvertedLines::CountText(std::string_view bytes) {
+    m_bytes += bytes.size();
     if (m_startLength < sizeof(m_start)) {
         const std::size_t count = std::min(sizeof(m_start) - m_startLength, bytes.size());
         std::copy_n(bytes.data(), count, m_start + m_startLength);
         m_startLength += count;
+        if (m_startLength < sizeof(m_start)) {
+            return; // the tag may still come in the next piece
+        }
+        WriteStart();
+        bytes.remove_prefix(count);
     }
-    m_bytes += bytes.size();
-    if (m_scratch != nullptr) {
-        m_scratch->WriteText(bytes);
+    if (m_converted != nullptr) {
+        m_converted->WriteText(bytes);
+    }
+}
+
+void ConvertedLines::WriteStart() {
+    m_startWritten = true;
+    if (m_converted != nullptr) {
+        std::string start(m_start, m_startLength);
+        RepairRecordTag(start);
+        m_converted->WriteText(start);
     }
 }
 
@@ -67,10 +81,14 @@ void ConvertedLines::CountEnd() {
     if (StartsWithRecordTag(std::string_view(m_start, m_startLength))) {
         ++m_report.m_repairedTags;
     }
+    if (!m_startWritten) {
+        WriteStart(); // a line shorter than the tag
+    }
     m_startLength = 0;
+    m_startWritten = false;
     m_bytes += kLineEndBytes;
-    if (m_scratch != nullptr) {
-        m_scratch->WriteLineEnd();
+    if (m_converted != nullptr) {
+        m_converted->WriteLineEnd();
     }
 }
 
@@ -135,25 +153,6 @@ void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::
     } while (!file.AtEnd());
     // The last record ended at the end of the text: its CR LF is new.
     report.m_lineEndAdded = end == LineFile::LineEnd::None;
-}
-
-void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part, WorkPump* pump) {
-    InterruptionCheck interruption(pump);
-    do {
-        interruption.Line();
-        part.clear();
-        bool ended = scratch.ReadRecordPart(part, kPartSize);
-        RepairRecordTag(part);
-        file.WriteText(part);
-        while (!ended) {
-            interruption.Now();
-            part.clear();
-            ended = scratch.ReadRecordPart(part, kPartSize);
-            file.WriteText(part);
-        }
-        scratch.SkipLineEnd();
-        file.WriteLineEnd();
-    } while (!scratch.AtEnd());
 }
 
 } // namespace conversion

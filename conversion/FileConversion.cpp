@@ -15,9 +15,10 @@ FileConversion::FileConversion(platform::FileApi& files, const std::string& fold
     m_part.reserve(kPartSize);
 }
 
-// Pass 1 copies the file into the scratch file, pass 2 writes the result
-// into a new file beside it (beside a symbolic link's target), which then
-// replaces the file (ReplacementGroup). A failure anywhere before that leaves
+// A first pass counts what converting the file does; where its bytes change,
+// the conversion's one stream then writes the result into a new file beside
+// it (beside a symbolic link's target), which replaces the file
+// (ReplacementGroup). A failure anywhere before that leaves
 // the original as it was. A file whose bytes are already right is left alone:
 // no byte, owner or time of it changes.
 void FileConversion::ConvertFile(std::size_t index, const std::string& name, WritingSteps& steps) {
@@ -105,10 +106,7 @@ void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
     }
 }
 
-void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
-    // Pass 1 writes into the scratch file beside the listed files.
-    RefuseFolderThatKeepsFiles(m_folders.Open(m_prefix), file);
-    LineFile* const converted = steps.StartPassOne();
+void FileConversion::ReadLines(FileInHand& file, ConvertedLines& lines, FileReport& report) {
     // A file that fit in the check's one block is converted from the bytes
     // the check read through the same handle; a larger one is read again.
     LineFile& original = m_originalLines;
@@ -118,11 +116,31 @@ void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
         ThrowIfFailed(m_files.Seek(file.m_reading.Handle(), 0));
         original.AttachForReading(file.m_reading.Handle(), file.m_file.m_path);
     }
-    ConvertedLines lines(converted, file.m_report, steps.PassOneReader());
-    SplitLines(original, lines, file.m_report, m_part, &m_pump);
+    SplitLines(original, lines, report, m_part, &m_pump);
     original.Close();
+}
+
+void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
+    // The run's scratch file goes beside the listed files.
+    RefuseFolderThatKeepsFiles(m_folders.Open(m_prefix), file);
+    steps.StartPassOne();
+    ConvertedLines lines(nullptr, file.m_report, steps.PassOneReader());
+    ReadLines(file, lines, file.m_report);
     file.m_bytes = lines.Bytes();
     steps.EndPassOne(file.m_report);
+}
+
+void FileConversion::WriteConverted(FileInHand& file, LineFile& converted) {
+    FileReport again;
+    ConvertedLines lines(&converted, again, nullptr);
+    ReadLines(file, lines, again);
+    // Only a file that changed between the two readings reads otherwise. The
+    // figures that the passes do not find are not theirs to compare.
+    again.m_endMarkerDropped = file.m_report.m_endMarkerDropped;
+    again.m_readOnlyCleared = file.m_report.m_readOnlyCleared;
+    if (lines.Bytes() != file.m_bytes || again != file.m_report) {
+        throw FileFailure(kChangedDuringConversion, file.m_file.m_path);
+    }
 }
 
 void FileConversion::CreateCopy(FileInHand& file, WritingSteps& steps) {

@@ -44,7 +44,7 @@ struct FileInHand {
     // and the status that the replacement must keep.
     int m_writeRefusal = 0;
     platform::FileStatus m_kept{};
-    std::uint64_t m_bytes = 0; // of the converted text, as pass 1 wrote it
+    std::uint64_t m_bytes = 0; // of the converted text, as the first pass counted it
     // The converted copy, once created: deleted when the conversion fails
     // before it is handed on.
     std::size_t m_copyFolder = 0; // the file's folder unless that may not be written
@@ -76,9 +76,9 @@ public:
     // Clears the read-only attribute of a text file (its `attributes` hold
     // it); whether the owner may write the file again.
     virtual bool ClearReadOnly(FileInHand& file, std::uint16_t attributes) = 0;
-    // The channel that pass 1 writes the converted lines into (none: they are
-    // only counted), and what reads them as well (none: nothing).
-    virtual LineFile* StartPassOne() = 0;
+    // Before the first pass over the file, which only counts what converting
+    // it does; and what reads its lines as well (none: nothing).
+    virtual void StartPassOne() = 0;
     virtual LineSink* PassOneReader() = 0;
     // After pass 1, whose `report` this is.
     virtual void EndPassOne(FileReport& report) = 0;
@@ -88,7 +88,7 @@ public:
 
     // How the file's conversion ends: it is not text and is left alone; its
     // bytes are already right; or its converted copy is created and is
-    // written and replaces the file.
+    // written (FileConversion::WriteConverted) and replaces the file.
     virtual void Skip(FileInHand& file, const NotText& reason) = 0;
     virtual void KeepBytes(FileInHand& file) = 0;
     virtual void Replace(FileInHand& file) = 0;
@@ -110,13 +110,21 @@ public:
     // the readability check, so it reads the very file that the check read.
     void ConvertFile(std::size_t index, const std::string& name, WritingSteps& steps);
 
+    // The conversion's one stream over the file in hand, from WritingSteps::
+    // Replace: reads it again as the first pass did (from the bytes the
+    // readability check held, where they were the whole file), and writes
+    // the converted text into `converted` (open for writing). Fails with
+    // kChangedDuringConversion when that text is not what the first pass
+    // counted.
+    void WriteConverted(FileInHand& file, LineFile& converted);
+
     RunFolders& Folders() { return m_folders; }
     // The folder of the run, with its separator.
     const std::string& Prefix() const { return m_prefix; }
-    // Room for a part of a line, for the passes.
-    std::string& Part() { return m_part; }
 
 private:
+    // Reads the file in hand from its start into `lines`, counting into `report`.
+    void ReadLines(FileInHand& file, ConvertedLines& lines, FileReport& report);
     void Open(FileInHand& file, WritingSteps& steps);
     void TestWrite(FileInHand& file, WritingSteps& steps);
     void ClearReadOnly(FileInHand& file, WritingSteps& steps);

@@ -30,9 +30,6 @@ struct FileSystemCase {
     const char* mount; // run in the test folder: mounts on "mnt"
     const char* unmount;
     const char* failure; // the run's and the check's refusal; "" converts
-    // fusefat at times reads back zeros for what was just written through the
-    // same handle: the run must then refuse rather than take in such a copy.
-    bool mayReadBackWrong = false;
 };
 
 // Named as root's cases are, also where the test's name shows its parameter.
@@ -43,7 +40,7 @@ void PrintTo(const FileSystemCase& system, std::ostream* out) {
 const FileSystemCase kFileSystems[] = {
     {"FatThroughFuse", "fusefat",
      "truncate -s 40M img && mkfs.fat img >/dev/null && fusefat -o rw+ img mnt",
-     "fusermount -u mnt", "", true},
+     "fusermount -u mnt", ""},
     {"ExfatThroughFuse", "mount.exfat-fuse",
      "truncate -s 40M img && mkfs.exfat img >/dev/null && losetup -f --show img > loop && "
      "mount.exfat-fuse $(cat loop) mnt 2>/dev/null",
@@ -131,11 +128,6 @@ TEST_P(FileSystemTest, LogConvertsAsTheCheckSays) {
         return;
     }
     EXPECT_TRUE(check.m_failures.empty());
-    if (system.mayReadBackWrong && failure.ends_with("gave back other bytes than the run had "
-                                                     "written to its own scratch file")) {
-        EXPECT_EQ(ReadFile(log), "QSO; 1\n");
-        return;
-    }
     ASSERT_EQ(failure, "");
     EXPECT_EQ(ReadFile(log), "QSO: 1\r\n\r\n");
     ASSERT_EQ(run.m_done.size(), 1u);

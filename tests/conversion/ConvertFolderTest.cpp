@@ -1,3 +1,4 @@
+#include "conversion/ConversionPasses.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/PackedNameList.h"
@@ -54,6 +55,18 @@ TEST_F(ConvertFolderTest, OnlyTheFirstFourBytesOfALineAreRepaired) {
     m_folder.Write("x.cbr", before);
     Run({"x.cbr"});
     EXPECT_EQ(m_folder.Read("x.cbr"), after);
+}
+
+// A line cut from a long record may start in one part of the record and go
+// on in the next: its tag is repaired all the same, and so is nothing else.
+TEST_F(ConvertFolderTest, TagSplitBetweenTwoPartsOfARecordIsRepaired) {
+    for (const std::size_t before : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        SCOPED_TRACE(before);
+        const std::string head(kPartSize - before - 1, 'x');
+        m_folder.Write("x.log", head + "\nQSO; 1\nQSO 2\nQS");
+        Run({"x.log"});
+        EXPECT_EQ(m_folder.Read("x.log"), head + "\r\nQSO: 1\r\nQSO 2\r\nQS\r\n");
+    }
 }
 
 TEST_F(ConvertFolderTest, NamesContainingAFilterInAnyCaseAreConverted) {
@@ -338,11 +351,13 @@ TEST_F(ConvertFolderTest, FileOfOneBlockIsReadOnceAndALargerOneFromItsStartAgain
         const auto fills = [](std::size_t length) {
             return static_cast<int>((length + kBlock - 1) / kBlock + 1);
         };
-        // The check's reads (again by pass 1 unless whole), pass 2's of the
-        // scratch file.
-        EXPECT_EQ(files.CountOf("Read"), fills(size) * (whole ? 1 : 2) + fills(expected.size()));
-        // The scratch file's rewind, and the file's own where it is read again.
-        EXPECT_EQ(files.CountOf("Seek"), whole ? 1 : 2);
+        // The check's reads, again by the counting pass and by the stream
+        // that writes the copy unless whole; nothing written is read back.
+        EXPECT_EQ(files.CountOf("Read"), fills(size) * (whole ? 1 : 3));
+        // The file's rewinds where it is read again.
+        EXPECT_EQ(files.CountOf("Seek"), whole ? 0 : 2);
+        // Each converted byte written once, one call per full buffer.
+        EXPECT_EQ(files.CountOf("Write"), static_cast<int>((expected.size() + kBlock - 1) / kBlock));
     }
 }
 
