@@ -9,6 +9,7 @@
 #                 file beyond its reads and writes
 #   window        the windows' run (offscreen) against the command-line tool,
 #                 and the longest that an event waited during it
+#   xwindow       the same on a real X server (Xvfb); skipped without Xvfb
 #   loaded        20 small logs while another process writes BENCH_LOAD_MIB
 #                 (default 4096) MiB without syncing to the same file system:
 #                 the run loaded against quiet, the writer with the run
@@ -30,7 +31,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/release}")
 data=$root/bench/data
 repeats=${BENCH_SIDE_REPEAT:-5}
-cases=${BENCH_SIDE_CASES:-ext4 tmpfs exfat calls window loaded memory quiet validate}
+cases=${BENCH_SIDE_CASES:-ext4 tmpfs exfat calls window xwindow loaded memory quiet validate}
 load_mib=${BENCH_LOAD_MIB:-4096}
 baseline=${BENCH_BASELINE:-}
 tool=$build/cli/razidediz-convert
@@ -73,9 +74,10 @@ run_tool() {
     unix2dos)
       mapfile -t names < <(cd "$dir" && find . -maxdepth 1 -type f \( -iname '*.cbr' -o -iname '*.log' \) -printf '%f\n')
       (cd "$dir" && { time unix2dos -q -- "${names[@]}"; } 2>"$out") || status=$? ;;
-    window)
-      local seconds wait
-      QT_QPA_PLATFORM=offscreen "$window" "$dir" >"$out.window" 2>/dev/null || status=$?
+    window | xwindow)
+      local seconds wait platform=offscreen
+      [ "$which" = xwindow ] && platform=xcb
+      QT_QPA_PLATFORM=$platform "$window" "$dir" >"$out.window" 2>/dev/null || status=$?
       if [ "$status" -eq 0 ]; then
         read -r seconds wait <"$out.window"
         echo "$seconds $wait" >>"$work/window-waits"
@@ -234,6 +236,31 @@ case_window() {
   side "1000 logs" "$data/source/logs" "$work" 1.1 window cli
   awk '{ if ($2 > m) m = $2 } END {
     printf "longest event wait in the windows'"'"' runs: %.1f ms (target <= 100)%s\n", m, (m <= 100 ? "" : "  OVER") }' \
+    "$work/window-waits"
+}
+
+# The same on a real X server (Xvfb), where every paint and every pump is X
+# traffic.
+case_xwindow() {
+  echo "== The windows' run on Xvfb against the command-line tool"
+  if [ ! -x "$window" ] || ! command -v Xvfb >/dev/null; then
+    echo "skipped: no Qt front end in this build, or no Xvfb"
+    return
+  fi
+  local number=$((90 + $$ % 100)) xvfb i
+  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for ((i = 0; i < 50; i++)); do
+    [ -S "/tmp/.X11-unix/X$number" ] && break
+    sleep 0.1
+  done
+  local display=:$number
+  : >"$work/window-waits"
+  DISPLAY=$display side "1000 logs" "$data/source/logs" "$work" 1.1 xwindow cli
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
+  awk '{ if ($2 > m) m = $2 } END {
+    printf "longest event wait in the windows'"'"' runs on Xvfb: %.1f ms (target <= 100)%s\n", m, (m <= 100 ? "" : "  OVER") }' \
     "$work/window-waits"
 }
 

@@ -1,5 +1,6 @@
 #include "gui/MainWindow.h"
 
+#include "gui/PacedProgress.h"
 #include "gui/WindowTexts.h"
 #include "conversion/ConvertFolder.h"
 #include "conversion/SkippedNames.h"
@@ -63,8 +64,15 @@ void MainWindow::Button1Click() {
         m_bar.SetMin(0);
         m_bar.SetMax(static_cast<int>(names.Count()) - 1);
         m_bar.Show();
-        conversion::ConvertFolder(
-            folder, names, m_bar, [this] { m_shell.PumpEvents(); }, &skipped);
+        PacedProgress paced(m_bar, m_shell);
+        try {
+            conversion::ConvertFolder(
+                folder, names, paced, [&paced] { paced.Pump(); }, &skipped);
+        } catch (...) {
+            paced.Finish();
+            throw;
+        }
+        paced.Finish();
     }
     m_bar.Hide();
     // Files that are not text are named under the message.
