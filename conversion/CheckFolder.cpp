@@ -75,7 +75,10 @@ private:
     int TestWrite(FileInHand& file) override {
         const std::string target = file.m_file.TargetPath(m_folders);
         m_clearsReadOnly =
-            ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read).has_value() &&
+            ReadOnlyAttributes(
+                m_files, file.m_reading.Handle(), file.m_read,
+                m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, file.m_read))
+                .has_value() &&
             m_files.ProbeSetAttributes(target) == 0;
         file.m_kept = file.m_read;
         return m_clearsReadOnly ? 0 : m_files.ProbeWrite(target);
@@ -121,7 +124,7 @@ private:
 
     platform::FileApi& m_files;
     FileConversion m_conversion;
-    const RunFolders& m_folders;
+    RunFolders& m_folders;
     LogValidator* m_validator;
     std::optional<int> m_scratchStatus;
     std::vector<platform::FileStatus> m_changed; // the files that the run would change

@@ -193,7 +193,9 @@ private:
         const platform::FileHandle created = file.m_copy.Handle();
         ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created, kept, copy));
         bool same = false;
-        ThrowIfFailed(m_files.CopyExtendedAttributesOf(file.m_reading.Handle(), created, same));
+        ThrowIfFailed(m_files.CopyExtendedAttributesOf(
+            file.m_reading.Handle(), created, same,
+            m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, kept)));
         // The owner and group given, where the copy did not have them yet.
         platform::FileStatus given = copy;
         if (copy.owner != kept.owner || copy.group != kept.group) {

@@ -88,7 +88,9 @@ void FileConversion::TestWrite(FileInHand& file, WritingSteps& steps) {
 }
 
 void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
-    const auto attributes = ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read);
+    const auto attributes =
+        ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read,
+                           m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, file.m_read));
     if (!attributes) {
         return;
     }

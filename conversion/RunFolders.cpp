@@ -24,6 +24,7 @@ std::size_t RunFolders::Open(const std::string& prefix) {
     m_prefixes.push_back(prefix);
     m_handles.push_back(std::move(opened));
     m_removal.push_back(Removal::Unknown);
+    m_fileSystems.emplace_back();
     return m_handles.size() - 1;
 }
 
@@ -34,6 +35,16 @@ bool RunFolders::AllowsRemoval(std::size_t folder) {
         m_removal[folder] = allowed ? Removal::Allowed : Removal::Refused;
     }
     return m_removal[folder] == Removal::Allowed;
+}
+
+bool RunFolders::MayHoldWindowsAttributes(std::size_t folder, const platform::FileStatus& file) {
+    std::optional<platform::FolderFileSystem>& known = m_fileSystems[folder];
+    if (!known) {
+        platform::FolderFileSystem asked;
+        ThrowIfFailed(m_files.FileSystemOf(Handle(folder), asked));
+        known = asked;
+    }
+    return known->windowsAttributes || known->device != file.device;
 }
 
 } // namespace conversion

@@ -4,6 +4,7 @@
 #include "platform/OwnedFile.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     // Whether files made in the folder may be renamed and deleted again
     // (FileApi::RemovalAllowedIn), asked once.
     bool AllowsRemoval(std::size_t folder);
+    // Whether `file`, open in the folder, may carry Windows attributes
+    // (platform::FolderFileSystem): the folder's file system is asked once,
+    // on its handle; a file on another device than its folder (a file
+    // mounted over its name) is taken to be able to.
+    bool MayHoldWindowsAttributes(std::size_t folder, const platform::FileStatus& file);
 
 private:
     enum class Removal { Unknown, Allowed, Refused };
@@ -37,6 +43,7 @@ private:
     std::vector<std::string> m_prefixes;
     std::vector<platform::OwnedFile> m_handles;
     std::vector<Removal> m_removal;
+    std::vector<std::optional<platform::FolderFileSystem>> m_fileSystems;
 };
 
 } // namespace conversion

@@ -20,6 +20,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <system_error>
 #include <thread>
@@ -336,6 +337,16 @@ constexpr const char* kUnlistedAttributes[] = {"system.ntfs_attrib", "system.ntf
 constexpr const char* kNtfsAttributes = kUnlistedAttributes[0];
 constexpr std::uint32_t kNtfsReadOnly = 0x1;
 
+// Whether a file system of the type `type` (statfs) may be NTFS: FUSE (as
+// ntfs-3g, or fuseblk) or the kernel's own NTFS drivers. Elsewhere no file
+// carries Windows attributes.
+bool MayHoldWindowsAttributes(decltype(statfs::f_type) type) {
+    constexpr decltype(type) kFuse = 0x65735546;
+    constexpr decltype(type) kNtfs3 = 0x7366746e;
+    constexpr decltype(type) kNtfs = 0x5346544e;
+    return type == kFuse || type == kNtfs3 || type == kNtfs;
+}
+
 // The Windows attributes of a file on ntfs-3g; false elsewhere.
 bool NtfsAttributesOf(int fd, std::uint32_t& attributes) {
     return ::fgetxattr(fd, kNtfsAttributes, &attributes, sizeof attributes) ==
@@ -360,14 +371,14 @@ int ReadAll(const AttributeSource& source, std::map<std::string, std::vector<cha
 
 // The source's attributes are read once, for the copy and for the comparison
 // with what the copy then holds.
-int CopyAttributes(const AttributeSource& from, int to, bool& same) {
+int CopyAttributes(const AttributeSource& from, int to, bool& same, bool windowsAttributes) {
     std::map<std::string, std::vector<char>> copied;
     if (const int status = ReadAll(from, copied)) {
         return status;
     }
     std::vector<char> value;
     for (const char* name : kUnlistedAttributes) {
-        if (ReadValue(from, name, value) == 0 &&
+        if (windowsAttributes && ReadValue(from, name, value) == 0 &&
             ::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
             return LastStatus();
         }
@@ -604,6 +615,17 @@ public:
         return 0;
     }
 
+    int FileSystemOf(FileHandle folder, FolderFileSystem& fileSystem) override {
+        struct statfs system {};
+        struct stat info {};
+        if (::fstatfs(ToFd(folder), &system) != 0 || ::fstat(ToFd(folder), &info) != 0) {
+            return LastStatus();
+        }
+        fileSystem.device = static_cast<std::uint64_t>(info.st_dev);
+        fileSystem.windowsAttributes = MayHoldWindowsAttributes(system.f_type);
+        return 0;
+    }
+
     int SyncFolder(FileHandle folder) override {
         return Retried([fd = ToFd(folder)] { return ::fsync(fd); });
     }
@@ -757,11 +779,12 @@ public:
     }
 
     // On ntfs-3g the file's Windows read-only attribute counts as well.
-    int GetAttributesOf(FileHandle handle, const FileStatus& status,
-                        std::uint16_t& attributes) override {
+    int GetAttributesOf(FileHandle handle, const FileStatus& status, std::uint16_t& attributes,
+                        bool windowsAttributes) override {
         attributes = AttributesOf(static_cast<mode_t>(status.permissions));
         std::uint32_t ntfs = 0;
-        if (NtfsAttributesOf(ToFd(handle), ntfs) && (ntfs & kNtfsReadOnly) != 0) {
+        if (windowsAttributes && NtfsAttributesOf(ToFd(handle), ntfs) &&
+            (ntfs & kNtfsReadOnly) != 0) {
             attributes |= kAttributeReadOnly;
         }
         return 0;
@@ -787,8 +810,10 @@ public:
         return 0;
     }
 
-    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same) override {
-        if (const int status = CopyAttributes(AttributeSource{ToFd(from)}, ToFd(to), same)) {
+    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same,
+                                 bool windowsAttributes) override {
+        if (const int status =
+                CopyAttributes(AttributeSource{ToFd(from)}, ToFd(to), same, windowsAttributes)) {
             return status;
         }
         same = CopyFileFlags(ToFd(from), ToFd(to)) && same;

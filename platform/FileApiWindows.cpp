@@ -355,6 +355,18 @@ public:
         return 0;
     }
 
+    // Every file system of Windows keeps the attributes, which are read with
+    // the file's other information at no extra cost.
+    int FileSystemOf(FileHandle folder, FolderFileSystem& fileSystem) override {
+        FileStatus status;
+        if (const int refusal = StatusOf(folder, status)) {
+            return refusal;
+        }
+        fileSystem.device = status.device;
+        fileSystem.windowsAttributes = true;
+        return 0;
+    }
+
     // Each rename went to disk before it returned (MOVEFILE_WRITE_THROUGH).
     int SyncFolder(FileHandle) override { return 0; }
 
@@ -551,7 +563,8 @@ public:
     }
 
     // The handle's own answer: Windows keeps more attributes than a status.
-    int GetAttributesOf(FileHandle handle, const FileStatus&, std::uint16_t& attributes) override {
+    int GetAttributesOf(FileHandle handle, const FileStatus&, std::uint16_t& attributes,
+                        bool) override {
         BY_HANDLE_FILE_INFORMATION info{};
         if (GetFileInformationByHandle(ToHandle(handle), &info) == 0) {
             return LastStatus();
@@ -587,7 +600,7 @@ public:
         return status;
     }
 
-    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same) override {
+    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same, bool) override {
         if (const int status = CopySecurity(ToHandle(from), ToHandle(to))) {
             return status;
         }
