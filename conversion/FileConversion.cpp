@@ -62,7 +62,7 @@ void FileConversion::RefuseFolderThatKeepsFiles(std::size_t folder, const FileIn
 
 void FileConversion::Open(FileInHand& file, WritingSteps& steps) {
     file.m_file = Resolve(m_files, m_folders, m_prefix, file.m_name);
-    RefuseUnfinishedRewrite(m_files, m_folders, file.m_file.m_folder, file.m_file);
+    RefuseListedUnfinishedRewrite(m_files, m_folders, file.m_file.m_folder, file.m_file);
     if (steps.PutInPlaceFirst(file.m_file.m_identity)) {
         // Another name of a file that waited for its replacement: the write
         // test would break that file's lease, and converting it twice would
@@ -163,7 +163,7 @@ void FileConversion::CreateCopy(FileInHand& file, WritingSteps& steps) {
     } else {
         file.m_copyFolder = m_folders.Open(m_prefix);
     }
-    RefuseUnfinishedRewrite(m_files, m_folders, file.m_copyFolder, file.m_file);
+    RefuseListedUnfinishedRewrite(m_files, m_folders, file.m_copyFolder, file.m_file);
     ThrowIfFailed(steps.CreateCopy(file, file.m_copyFolder));
 }
 

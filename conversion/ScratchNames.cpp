@@ -12,6 +12,7 @@ namespace conversion {
 namespace {
 
 constexpr std::string_view kExtension = ".txt";
+constexpr std::string_view kRewriteCopyStart = "temp-rewrite-";
 
 } // namespace
 
@@ -20,7 +21,16 @@ std::string ScratchFileName() {
 }
 
 std::string RewriteCopyName(const platform::FileStatus& identity) {
-    return "temp-rewrite-" + std::to_string(identity.inode) + std::string(kExtension);
+    return std::string(kRewriteCopyStart) + std::to_string(identity.inode) +
+           std::string(kExtension);
+}
+
+void RefuseListedUnfinishedRewrite(platform::FileApi& files, RunFolders& folders,
+                                   std::size_t folder, const ResolvedFile& file) {
+    if (folders.MayHoldName(folder, std::string(kRewriteCopyStart),
+                            RewriteCopyName(file.m_identity))) {
+        RefuseUnfinishedRewrite(files, folders, folder, file);
+    }
 }
 
 void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders,

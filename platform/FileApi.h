@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -210,6 +211,11 @@ public:
     //
     // The status of `name` itself, a link not followed.
     virtual int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) = 0;
+    // Every name in the folder that starts with `start`, in no set order, in
+    // one listing; IsUnsupportedStatus where the system lists no folder by
+    // its handle (Windows), and the caller then looks name by name.
+    virtual int ListAt(FileHandle folder, const std::string& start,
+                                  std::vector<std::string>& names) = 0;
     // As OpenRead, on the name in the folder.
     virtual int OpenReadAt(FileHandle folder, const std::string& name, FileHandle& handle) = 0;
     // Opens the existing file for writing without changing it (no

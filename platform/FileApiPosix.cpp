@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -613,6 +614,31 @@ public:
         allowed =
             !FileFlagsOf(ToFd(folder), flags) || (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
         return 0;
+    }
+
+    int ListAt(FileHandle folder, const std::string& start,
+                          std::vector<std::string>& names) override {
+        // A descriptor of its own, which the listing then owns and closes.
+        const int fd = ::openat(ToFd(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return LastStatus();
+        }
+        DIR* const listing = ::fdopendir(fd);
+        if (listing == nullptr) {
+            const int status = LastStatus();
+            ::close(fd);
+            return status;
+        }
+        names.clear();
+        errno = 0;
+        while (const dirent* entry = ::readdir(listing)) {
+            if (std::string_view(entry->d_name).starts_with(start)) {
+                names.emplace_back(entry->d_name);
+            }
+        }
+        const int status = errno != 0 ? LastStatus() : 0;
+        ::closedir(listing);
+        return status;
     }
 
     int FileSystemOf(FileHandle folder, FolderFileSystem& fileSystem) override {

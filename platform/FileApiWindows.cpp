@@ -350,6 +350,10 @@ public:
     }
 
     // Windows has no folder that keeps every file made in it.
+    int ListAt(FileHandle, const std::string&, std::vector<std::string>&) override {
+        return ERROR_NOT_SUPPORTED;
+    }
+
     int RemovalAllowedIn(FileHandle, bool& allowed) override {
         allowed = true;
         return 0;

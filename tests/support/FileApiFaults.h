@@ -139,6 +139,11 @@ public:
                  platform::FileStatus& status) override {
         return Forward("StatusAt", name, &FileApi::StatusAt, folder, name, status);
     }
+    int ListAt(platform::FileHandle folder, const std::string& start,
+                          std::vector<std::string>& names) override {
+        return Forward("ListAt", start, &FileApi::ListAt, folder, start,
+                       names);
+    }
     int OpenReadAt(platform::FileHandle folder, const std::string& name,
                    platform::FileHandle& handle) override {
         return Forward("OpenReadAt", name, &FileApi::OpenReadAt, folder, name, handle);
