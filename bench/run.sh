@@ -193,7 +193,8 @@ for set in small100k lf200 nocr; do
 done
 
 # The read and write calls that the passes' 64 KiB blocks give: per file,
-# the readability check reads 64 KiB blocks up to an empty read; the counting
+# the readability check reads 64 KiB blocks up to the size that the read
+# lease keeps (an empty file: one empty read); the counting
 # pass reads the original again in 64 KiB fills (one empty read at the end)
 # unless the check read it in one block; for the files whose bytes change (a
 # file whose bytes are already right is not rewritten), the one stream of
@@ -209,7 +210,7 @@ for name in os.listdir(src):
     o = os.path.getsize(os.path.join(out, name))
     blocks = math.ceil(s / 65536)
     again = 0 if blocks <= 1 else blocks + 1
-    reads += blocks + 1 + again
+    reads += max(blocks, 1) + again
     with open(os.path.join(src, name), "rb") as a, open(os.path.join(out, name), "rb") as b:
         changed = a.read() != b.read()
     if changed:

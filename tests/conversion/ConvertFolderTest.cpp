@@ -347,13 +347,14 @@ TEST_F(ConvertFolderTest, FileOfOneBlockIsReadOnceAndALargerOneFromItsStartAgain
         }
         EXPECT_EQ(folder.Read("a.log"), expected);
         const bool whole = size <= kBlock;
-        // Full blocks, then the one that finds the end.
-        const auto fills = [](std::size_t length) {
-            return static_cast<int>((length + kBlock - 1) / kBlock + 1);
+        const auto blocks = [](std::size_t length) {
+            return static_cast<int>((length + kBlock - 1) / kBlock);
         };
-        // The check's reads, again by the counting pass and by the stream
-        // that writes the copy unless whole; nothing written is read back.
-        EXPECT_EQ(files.CountOf("Read"), fills(size) * (whole ? 1 : 3));
+        // The check's reads, which end at the size that the read lease keeps;
+        // unless whole, the counting pass's and the stream's, which write the
+        // copy, each with the one that finds the end. Nothing written is read
+        // back.
+        EXPECT_EQ(files.CountOf("Read"), blocks(size) + (whole ? 0 : 2 * (blocks(size) + 1)));
         // The file's rewinds where it is read again.
         EXPECT_EQ(files.CountOf("Seek"), whole ? 0 : 2);
         // Each converted byte written once, one call per full buffer.
