@@ -74,12 +74,11 @@ private:
     // refuses, and that refuses the clearing too.
     int TestWrite(FileInHand& file) override {
         const std::string target = file.m_file.TargetPath(m_folders);
-        m_clearsReadOnly =
-            ReadOnlyAttributes(
-                m_files, file.m_reading.Handle(), file.m_read,
-                m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, file.m_read))
-                .has_value() &&
-            m_files.ProbeSetAttributes(target) == 0;
+        m_clearsReadOnly = ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read,
+                                              m_folders.MayHoldWindowsAttributes(
+                                                  file.m_file.m_folder, file.m_read))
+                               .has_value() &&
+                           m_files.ProbeSetAttributes(target) == 0;
         file.m_kept = file.m_read;
         return m_clearsReadOnly ? 0 : m_files.ProbeWrite(target);
     }

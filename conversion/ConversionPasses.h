@@ -80,8 +80,9 @@ private:
 };
 
 // Pass 1: reads `file` (open for reading) to its end, cutting its records at
-// every LF, into `lines` (and so through pass 2 where they are written). Counts into `report` the line ends that the file had
-// and whether its last line lacked one. `part` is the caller's buffer.
+// every LF, into `lines` (and so through pass 2, where they are written).
+// Counts into `report` the line ends that the file had and whether its last
+// line lacked one. `part` is the caller's buffer.
 void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::string& part,
                 WorkPump* pump = nullptr);
 

@@ -29,9 +29,9 @@ void FileConversion::ConvertFile(std::size_t index, const std::string& name, Wri
     file.m_name = name;
     Open(file, steps);
     TestWrite(file, steps);
-    const Readability readability =
-        CheckReadable(m_files, file.m_reading.Handle(), file.m_file.m_path, &m_pump, &m_checked,
-                      file.m_leased ? std::optional<std::uint64_t>(file.m_read.size) : std::nullopt);
+    const Readability readability = CheckReadable(
+        m_files, file.m_reading.Handle(), file.m_file.m_path, &m_pump, &m_checked,
+        file.m_leased ? std::optional<std::uint64_t>(file.m_read.size) : std::nullopt);
     if (readability.m_notText) {
         // Not text: nothing of it changes, not even its read-only flag.
         steps.Skip(file, *readability.m_notText);

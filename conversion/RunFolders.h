@@ -53,7 +53,7 @@ private:
     std::vector<std::optional<platform::FolderFileSystem>> m_fileSystems;
     struct Listing {
         bool m_made = false;
-        bool m_complete = false; // false: the folder could not be listed
+        bool m_complete = false;          // false: the folder could not be listed
         std::vector<std::string> m_names; // sorted
     };
     std::vector<Listing> m_listings;

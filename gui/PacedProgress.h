@@ -21,8 +21,9 @@ class PacedProgress : public conversion::ProgressPosition {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    PacedProgress(ProgressBar& bar, Shell& shell,
-                  Clock clock = [] { return std::chrono::steady_clock::now(); })
+    PacedProgress(
+        ProgressBar& bar, Shell& shell,
+        Clock clock = [] { return std::chrono::steady_clock::now(); })
         : m_bar(bar), m_shell(shell), m_clock(std::move(clock)) {}
 
     // Held until the next pump that is due.

@@ -215,7 +215,7 @@ public:
     // one listing; IsUnsupportedStatus where the system lists no folder by
     // its handle (Windows), and the caller then looks name by name.
     virtual int ListAt(FileHandle folder, const std::string& start,
-                                  std::vector<std::string>& names) = 0;
+                       std::vector<std::string>& names) = 0;
     // As OpenRead, on the name in the folder.
     virtual int OpenReadAt(FileHandle folder, const std::string& name, FileHandle& handle) = 0;
     // Opens the existing file for writing without changing it (no

@@ -617,7 +617,7 @@ public:
     }
 
     int ListAt(FileHandle folder, const std::string& start,
-                          std::vector<std::string>& names) override {
+               std::vector<std::string>& names) override {
         // A descriptor of its own, which the listing then owns and closes.
         const int fd = ::openat(ToFd(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
@@ -648,7 +648,13 @@ public:
             return LastStatus();
         }
         fileSystem.device = static_cast<std::uint64_t>(info.st_dev);
-        fileSystem.windowsAttributes = MayHoldWindowsAttributes(system.f_type);
+        // Through FUSE the daemon tells: ntfs-3g gives a folder Windows
+        // attributes too, and one that keeps no extended attribute at all
+        // (exFAT, FAT) refuses to be asked.
+        fileSystem.windowsAttributes =
+            MayHoldWindowsAttributes(system.f_type) &&
+            !(::fgetxattr(ToFd(folder), kNtfsAttributes, nullptr, 0) < 0 &&
+              (errno == EOPNOTSUPP || errno == ENOTSUP));
         return 0;
     }
 

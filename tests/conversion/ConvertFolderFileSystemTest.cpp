@@ -1,3 +1,4 @@
+#include "platform/FileApi.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
 
@@ -106,6 +107,15 @@ TEST_P(FileSystemTest, LogConvertsAsTheCheckSays) {
         ASSERT_EQ(::getxattr(log.c_str(), "system.ntfs_crtime", &created, sizeof created),
                   static_cast<ssize_t>(sizeof created));
     }
+
+    // Windows attributes are looked for where the folder's file system may
+    // hold them, and only there.
+    platform::FileHandle folder = 0;
+    ASSERT_EQ(platform::Files().OpenFolder(Mounted(), folder), 0);
+    platform::FolderFileSystem fileSystem;
+    EXPECT_EQ(platform::Files().FileSystemOf(folder, fileSystem), 0);
+    EXPECT_EQ(fileSystem.windowsAttributes, ntfs);
+    EXPECT_EQ(platform::Files().Close(folder), 0);
 
     RecordedProgress progress;
     RecordingObserver check;

@@ -358,7 +358,8 @@ TEST_F(ConvertFolderTest, FileOfOneBlockIsReadOnceAndALargerOneFromItsStartAgain
         // The file's rewinds where it is read again.
         EXPECT_EQ(files.CountOf("Seek"), whole ? 0 : 2);
         // Each converted byte written once, one call per full buffer.
-        EXPECT_EQ(files.CountOf("Write"), static_cast<int>((expected.size() + kBlock - 1) / kBlock));
+        EXPECT_EQ(files.CountOf("Write"),
+                  static_cast<int>((expected.size() + kBlock - 1) / kBlock));
     }
 }
 

@@ -140,9 +140,8 @@ public:
         return Forward("StatusAt", name, &FileApi::StatusAt, folder, name, status);
     }
     int ListAt(platform::FileHandle folder, const std::string& start,
-                          std::vector<std::string>& names) override {
-        return Forward("ListAt", start, &FileApi::ListAt, folder, start,
-                       names);
+               std::vector<std::string>& names) override {
+        return Forward("ListAt", start, &FileApi::ListAt, folder, start, names);
     }
     int OpenReadAt(platform::FileHandle folder, const std::string& name,
                    platform::FileHandle& handle) override {
@@ -173,8 +172,8 @@ public:
     }
     int GetAttributesOf(platform::FileHandle handle, const platform::FileStatus& status,
                         std::uint16_t& attributes, bool windowsAttributes) override {
-        return Forward("GetAttributesOf", {}, &FileApi::GetAttributesOf, handle, status,
-                       attributes, windowsAttributes);
+        return Forward("GetAttributesOf", {}, &FileApi::GetAttributesOf, handle, status, attributes,
+                       windowsAttributes);
     }
     int SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) override {
         return Forward("SetAttributesOf", {}, &FileApi::SetAttributesOf, handle, attributes);
