@@ -36,7 +36,7 @@ bash "$root/scripts/install-deps.sh" bench
 
 echo "== Building the release preset into $build"
 (cd "$root" && cmake --preset release -B "$build" -DRAZIDEDIZ_BENCH=ON >/dev/null)
-cmake --build "$build" --target razidediz-bench-convert razidediz-bench-floor razidediz-convert
+cmake --build "$build" --target razidediz-bench-convert razidediz-bench-floor razidediz-bench-plain razidediz-convert
 driver=$build/bench/razidediz-bench-convert
 floor=$build/bench/razidediz-bench-floor
 tool=$build/cli/razidediz-convert
