@@ -382,6 +382,47 @@ TEST_F(ConvertFolderTest, CutShortRewritesAreLookedForInOneListingOfTheFolder) {
     EXPECT_EQ(m_folder.Read("c.log"), "QSO: 1\r\n\r\n");
 }
 
+// A file system that gives other bytes at the second reading of a large
+// file than at the first (a change that came without a word): each byte
+// read becomes an LF once the file has been rewound twice.
+class BytesThatChangeBetweenReadings : public FaultyFileApi {
+public:
+    int Seek(platform::FileHandle handle, std::uint64_t offset) override {
+        ++m_seeks;
+        return FaultyFileApi::Seek(handle, offset);
+    }
+    int Read(platform::FileHandle handle, void* buffer, std::size_t size,
+             std::size_t& done) override {
+        const int status = FaultyFileApi::Read(handle, buffer, size, done);
+        if (m_seeks >= 2) {
+            std::fill_n(static_cast<char*>(buffer), done, '\n');
+        }
+        return status;
+    }
+
+private:
+    int m_seeks = 0;
+};
+
+// The copy is written from a second reading of a large file: one that reads
+// otherwise than the counting pass did is left as it is, its copy deleted.
+TEST_F(ConvertFolderTest, FileThatReadsOtherwiseTheSecondTimeIsLeftAsItIs) {
+    const std::string bytes = std::string(3 * LineFile::kRunBufferSize, 'x') + "\nQSO; 1\n";
+    m_folder.Write("big.log", bytes);
+    BytesThatChangeBetweenReadings files;
+    try {
+        ScopedFileApi installed(files);
+        Run({"big.log"});
+        FAIL() << "the run did not fail";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  m_folder.PathOf("big.log") +
+                      " changed during the conversion and was left as it is");
+    }
+    EXPECT_EQ(m_folder.Read("big.log"), bytes);
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"big.log"});
+}
+
 TEST_F(ConvertFolderTest, ScratchFilesAreGoneAfterTheRun) {
     m_folder.Write("a.log", "a\n");
     m_folder.Write("b.log", "b\n");
