@@ -4,6 +4,8 @@
 #include "platform/ErrorStatus.h"
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -13,6 +15,20 @@ namespace {
 
 constexpr std::string_view kExtension = ".txt";
 constexpr std::string_view kRewriteCopyStart = "temp-rewrite-";
+
+// The processor's random generator (RDRAND) where it has one, the library's
+// default source otherwise. That default may be RDSEED, which under a run's
+// pace of names runs dry and spins: a quarter of a run of tiny logs went there.
+std::random_device& NameRandomness() {
+    static const std::unique_ptr<std::random_device> device = [] {
+        try {
+            return std::make_unique<std::random_device>("rdrand");
+        } catch (const std::exception&) {
+            return std::make_unique<std::random_device>();
+        }
+    }();
+    return *device;
+}
 
 } // namespace
 
@@ -60,7 +76,7 @@ std::string CreateUnforeseeable(platform::FileApi& files, platform::FileHandle f
                                 std::string_view stem, platform::OwnedFile& created) {
     // The system's own randomness for every name: a generator seeded once
     // could be foreseen from the names it gave before.
-    static std::random_device device;
+    std::random_device& device = NameRandomness();
     static constexpr char kDigits[] = "0123456789abcdef";
     for (int attempt = 0;; ++attempt) {
         std::uint64_t number = (std::uint64_t{device()} << 32) ^ device();
