@@ -97,9 +97,11 @@ public:
 // The conversion of the files of one folder, one by one, in its steps:
 // which steps come, in which order and on which condition is written here
 // once, for the run and for its check mode; what each writing step does is
-// theirs (WritingSteps). Nothing here writes to a file itself, so the check,
-// whose steps write nothing, changes nothing: a new step that writes is a new
-// WritingSteps member, with the check's look at whether it would be granted.
+// theirs (WritingSteps). Nothing here writes to a file itself (WriteConverted
+// writes only into the channel that the run's Replace hands it), so the
+// check, whose steps write nothing, changes nothing: a new step that writes
+// is a new WritingSteps member, with the check's look at whether it would be
+// granted.
 class FileConversion {
 public:
     FileConversion(platform::FileApi& files, const std::string& folder, WorkPump& pump);
