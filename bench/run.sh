@@ -194,12 +194,12 @@ done
 
 # The read and write calls that the passes' 64 KiB blocks give: per file,
 # the readability check reads 64 KiB blocks up to the size that the read
-# lease keeps (an empty file: one empty read); the counting
-# pass reads the original again in 64 KiB fills (one empty read at the end)
-# unless the check read it in one block; for the files whose bytes change (a
-# file whose bytes are already right is not rewritten), the one stream of
-# both passes reads it once more in the same way and writes the converted
-# text into the new file in 64 KiB drains.
+# lease keeps (an empty file: one empty read); unless the check read it in
+# one block, the counting pass reads the original again in 64 KiB fills (one
+# empty read at the end), up to the first line that changes; for the files
+# whose bytes change (a file whose bytes are already right is not
+# rewritten), the one stream of both passes reads it once more in the same
+# way and writes the converted text into the new file in 64 KiB drains.
 expected_calls() {
   python3 - "$data/source/$1" "$work/cli/$1" <<'EOF'
 import math, os, sys
@@ -210,12 +210,16 @@ for name in os.listdir(src):
     o = os.path.getsize(os.path.join(out, name))
     blocks = math.ceil(s / 65536)
     again = 0 if blocks <= 1 else blocks + 1
-    reads += max(blocks, 1) + again
+    reads += max(blocks, 1)
     with open(os.path.join(src, name), "rb") as a, open(os.path.join(out, name), "rb") as b:
         changed = a.read() != b.read()
     if changed:
-        reads += again
+        # The counting pass stops in the fill that shows the first change
+        # (taken to be the first); the stream reads it all.
+        reads += (1 if again else 0) + again
         writes += math.ceil(o / 65536)
+    else:
+        reads += again
 print(reads, writes)
 EOF
 }

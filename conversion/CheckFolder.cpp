@@ -93,6 +93,8 @@ private:
         ThrowIfFailed(*m_scratchStatus);
     }
     LineSink* PassOneReader() override { return m_validator; }
+    // What converting the file would do, in full.
+    bool PassOneDecidesOnly() const override { return false; }
     void EndPassOne(FileReport& report) override {
         if (m_validator != nullptr) {
             m_validator->EndFile();

@@ -122,9 +122,12 @@ void ConvertedLines::Line(std::string_view bytes) {
 }
 
 void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::string& part,
-                WorkPump* pump) {
+                WorkPump* pump, bool untilChange) {
     LineFile::LineEnd end = LineFile::LineEnd::None;
     InterruptionCheck interruption(pump);
+    if (untilChange && report.BytesChange()) {
+        return; // an end marker, which the conversion drops
+    }
     do {
         bool ended;
         std::string_view rest;
@@ -136,6 +139,9 @@ void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::
             for (std::size_t lf; (lf = rest.find(kLf)) != std::string_view::npos;) {
                 lines.Line(rest.substr(0, lf));
                 ++report.m_lfLineEnds;
+                if (untilChange) {
+                    return;
+                }
                 rest.remove_prefix(lf + 1);
             }
             if (!ended) {
@@ -150,6 +156,9 @@ void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::
         }
         // The record's last piece, still in `part`, and its end.
         lines.Line(rest);
+        if (untilChange && report.BytesChange()) {
+            return;
+        }
     } while (!file.AtEnd());
     // The last record ended at the end of the text: its CR LF is new.
     report.m_lineEndAdded = end == LineFile::LineEnd::None;

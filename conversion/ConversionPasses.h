@@ -82,8 +82,10 @@ private:
 // Pass 1: reads `file` (open for reading) to its end, cutting its records at
 // every LF, into `lines` (and so through pass 2, where they are written).
 // Counts into `report` the line ends that the file had and whether its last
-// line lacked one. `part` is the caller's buffer.
+// line lacked one. `part` is the caller's buffer. With `untilChange`, stops
+// as soon as `report` shows that the bytes change (its figures are then
+// those of the lines so far): all that a run must know before it writes.
 void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::string& part,
-                WorkPump* pump = nullptr);
+                WorkPump* pump = nullptr, bool untilChange = false);
 
 } // namespace conversion

@@ -108,6 +108,7 @@ private:
         m_scratch.Create(m_folders.Handle(m_folders.Open(m_conversion.Prefix())));
     }
     LineSink* PassOneReader() override { return nullptr; }
+    bool PassOneDecidesOnly() const override { return true; }
     void EndPassOne(FileReport&) override {}
 
     int CreateCopy(FileInHand& file, std::size_t folder) override {

@@ -109,7 +109,8 @@ void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
     }
 }
 
-void FileConversion::ReadLines(FileInHand& file, ConvertedLines& lines, FileReport& report) {
+void FileConversion::ReadLines(FileInHand& file, ConvertedLines& lines, FileReport& report,
+                               bool untilChange) {
     // A file that fit in the check's one block is converted from the bytes
     // the check read through the same handle; a larger one is read again.
     LineFile& original = m_originalLines;
@@ -119,7 +120,7 @@ void FileConversion::ReadLines(FileInHand& file, ConvertedLines& lines, FileRepo
         ThrowIfFailed(m_files.Seek(file.m_reading.Handle(), 0));
         original.AttachForReading(file.m_reading.Handle(), file.m_file.m_path);
     }
-    SplitLines(original, lines, report, m_part, &m_pump);
+    SplitLines(original, lines, report, m_part, &m_pump, untilChange);
     original.Close();
 }
 
@@ -128,22 +129,23 @@ void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
     RefuseFolderThatKeepsFiles(m_folders.Open(m_prefix), file);
     steps.StartPassOne();
     ConvertedLines lines(nullptr, file.m_report, steps.PassOneReader());
-    ReadLines(file, lines, file.m_report);
-    file.m_bytes = lines.Bytes();
+    ReadLines(file, lines, file.m_report, steps.PassOneDecidesOnly());
     steps.EndPassOne(file.m_report);
 }
 
 void FileConversion::WriteConverted(FileInHand& file, LineFile& converted) {
-    FileReport again;
-    ConvertedLines lines(&converted, again, nullptr);
-    ReadLines(file, lines, again);
-    // Only a file that changed between the two readings reads otherwise. The
-    // figures that the passes do not find are not theirs to compare.
-    again.m_endMarkerDropped = file.m_report.m_endMarkerDropped;
-    again.m_readOnlyCleared = file.m_report.m_readOnlyCleared;
-    if (lines.Bytes() != file.m_bytes || again != file.m_report) {
+    // The figures that the passes do not find are kept.
+    FileReport report;
+    report.m_endMarkerDropped = file.m_report.m_endMarkerDropped;
+    report.m_readOnlyCleared = file.m_report.m_readOnlyCleared;
+    ConvertedLines lines(&converted, report, nullptr);
+    ReadLines(file, lines, report, false);
+    // Only a file that changed between the two readings reads otherwise.
+    if (!report.BytesChange()) {
         throw FileFailure(kChangedDuringConversion, file.m_file.m_path);
     }
+    file.m_report = report;
+    file.m_bytes = lines.Bytes();
 }
 
 void FileConversion::CreateCopy(FileInHand& file, WritingSteps& steps) {

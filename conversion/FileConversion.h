@@ -44,7 +44,7 @@ struct FileInHand {
     // and the status that the replacement must keep.
     int m_writeRefusal = 0;
     platform::FileStatus m_kept{};
-    std::uint64_t m_bytes = 0; // of the converted text, as the first pass counted it
+    std::uint64_t m_bytes = 0; // of the converted text, once written
     // The converted copy, once created: deleted when the conversion fails
     // before it is handed on.
     std::size_t m_copyFolder = 0; // the file's folder unless that may not be written
@@ -80,6 +80,10 @@ public:
     // it does; and what reads its lines as well (none: nothing).
     virtual void StartPassOne() = 0;
     virtual LineSink* PassOneReader() = 0;
+    // Whether the first pass may stop as soon as it finds that the bytes
+    // change: the run then takes the figures of its report from
+    // FileConversion::WriteConverted, which reads the whole file again.
+    virtual bool PassOneDecidesOnly() const = 0;
     // After pass 1, whose `report` this is.
     virtual void EndPassOne(FileReport& report) = 0;
     // Creates the converted copy in `folder` into `file` (m_copyName,
@@ -114,10 +118,11 @@ public:
 
     // The conversion's one stream over the file in hand, from WritingSteps::
     // Replace: reads it again as the first pass did (from the bytes the
-    // readability check held, where they were the whole file), and writes
-    // the converted text into `converted` (open for writing). Fails with
-    // kChangedDuringConversion when that text is not what the first pass
-    // counted.
+    // readability check held, where they were the whole file), writes the
+    // converted text into `converted` (open for writing), and sets the
+    // file's report and converted size from it. Fails with
+    // kChangedDuringConversion where the first pass found a change of the
+    // bytes and this reading finds none.
     void WriteConverted(FileInHand& file, LineFile& converted);
 
     RunFolders& Folders() { return m_folders; }
@@ -126,7 +131,8 @@ public:
 
 private:
     // Reads the file in hand from its start into `lines`, counting into `report`.
-    void ReadLines(FileInHand& file, ConvertedLines& lines, FileReport& report);
+    // With `untilChange`, only until the bytes are found to change.
+    void ReadLines(FileInHand& file, ConvertedLines& lines, FileReport& report, bool untilChange);
     void Open(FileInHand& file, WritingSteps& steps);
     void TestWrite(FileInHand& file, WritingSteps& steps);
     void ClearReadOnly(FileInHand& file, WritingSteps& steps);

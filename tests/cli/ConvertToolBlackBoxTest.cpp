@@ -164,13 +164,15 @@ TEST(ConvertToolBlackBoxTest, LineAppendedDuringTheConversionIsNotLost) {
     folder.Write("a.log", before);
 
     ChildProcess tool(RAZIDEDIZ_CONVERT, {"--quiet", folder.Path()});
-    // Once some scratch copy holds the whole converted text, the log has been
-    // read to its end.
+    // Once the converted copy holds half the converted text, the log is being
+    // read for the last time: the line comes while the rest is read, or
+    // after, before the replacement (the copy is written in one stream, so
+    // the moment at which it is whole is too short to be caught for sure).
     const bool read = WaitUntil([&] {
         for (const std::string& name : folder.Names()) {
             struct stat info {};
             if (name != "a.log" && ::stat(folder.PathOf(name).c_str(), &info) == 0 &&
-                static_cast<std::size_t>(info.st_size) >= after.size()) {
+                static_cast<std::size_t>(info.st_size) >= after.size() / 2) {
                 return true;
             }
         }

@@ -351,10 +351,10 @@ TEST_F(ConvertFolderTest, FileOfOneBlockIsReadOnceAndALargerOneFromItsStartAgain
             return static_cast<int>((length + kBlock - 1) / kBlock);
         };
         // The check's reads, which end at the size that the read lease keeps;
-        // unless whole, the counting pass's and the stream's, which write the
-        // copy, each with the one that finds the end. Nothing written is read
-        // back.
-        EXPECT_EQ(files.CountOf("Read"), blocks(size) + (whole ? 0 : 2 * (blocks(size) + 1)));
+        // unless whole, the counting pass's first fill, which finds the
+        // first line to change, and the reads of the stream that writes the
+        // copy, with the one that finds the end. Nothing written is read back.
+        EXPECT_EQ(files.CountOf("Read"), blocks(size) + (whole ? 0 : 1 + blocks(size) + 1));
         // The file's rewinds where it is read again.
         EXPECT_EQ(files.CountOf("Seek"), whole ? 0 : 2);
         // Each converted byte written once, one call per full buffer.
@@ -382,9 +382,9 @@ TEST_F(ConvertFolderTest, CutShortRewritesAreLookedForInOneListingOfTheFolder) {
     EXPECT_EQ(m_folder.Read("c.log"), "QSO: 1\r\n\r\n");
 }
 
-// A file system that gives other bytes at the second reading of a large
-// file than at the first (a change that came without a word): each byte
-// read becomes an LF once the file has been rewound twice.
+// A file system that gives other bytes at a later reading of a large file
+// than at the first (a change that came without a word): once the file has
+// been rewound twice, it reads as lines that are already right.
 class BytesThatChangeBetweenReadings : public FaultyFileApi {
 public:
     int Seek(platform::FileHandle handle, std::uint64_t offset) override {
@@ -394,8 +394,9 @@ public:
     int Read(platform::FileHandle handle, void* buffer, std::size_t size,
              std::size_t& done) override {
         const int status = FaultyFileApi::Read(handle, buffer, size, done);
-        if (m_seeks >= 2) {
-            std::fill_n(static_cast<char*>(buffer), done, '\n');
+        char* const bytes = static_cast<char*>(buffer);
+        for (std::size_t at = 0; m_seeks >= 2 && at < done; ++at) {
+            bytes[at] = at % 2 == 0 ? '\r' : '\n';
         }
         return status;
     }
@@ -404,10 +405,12 @@ private:
     int m_seeks = 0;
 };
 
-// The copy is written from a second reading of a large file: one that reads
-// otherwise than the counting pass did is left as it is, its copy deleted.
+// The copy is written from a later reading of a large file than the one
+// that found its bytes to change: one that then reads as a file that needs
+// no change is left as it is, its copy deleted.
 TEST_F(ConvertFolderTest, FileThatReadsOtherwiseTheSecondTimeIsLeftAsItIs) {
     const std::string bytes = std::string(3 * LineFile::kRunBufferSize, 'x') + "\nQSO; 1\n";
+    ASSERT_EQ(bytes.size() % 2, 0u);
     m_folder.Write("big.log", bytes);
     BytesThatChangeBetweenReadings files;
     try {
