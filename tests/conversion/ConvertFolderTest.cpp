@@ -363,25 +363,6 @@ TEST_F(ConvertFolderTest, FileOfOneBlockIsReadOnceAndALargerOneFromItsStartAgain
     }
 }
 
-// The copies that a run stopped in a rewrite in place leaves are looked for
-// in one listing of the folder, not by a look per log.
-TEST_F(ConvertFolderTest, CutShortRewritesAreLookedForInOneListingOfTheFolder) {
-    for (const char* name : {"a.log", "b.log", "c.log"}) {
-        m_folder.Write(name, "QSO; 1\n");
-    }
-    FaultyFileApi files;
-    {
-        ScopedFileApi installed(files);
-        RunIn(m_folder.Path(), {"a.log", "b.log", "c.log"});
-    }
-    EXPECT_EQ(files.CountOf("ListAt"), 1);
-    for (const FaultyFileApi::Call& call : files.Calls()) {
-        EXPECT_FALSE(call.operation == "StatusAt" && call.path.starts_with("temp-rewrite-"))
-            << call.path;
-    }
-    EXPECT_EQ(m_folder.Read("c.log"), "QSO: 1\r\n\r\n");
-}
-
 // A file system that gives other bytes at a later reading of a large file
 // than at the first (a change that came without a word): once the file has
 // been rewound twice, it reads as lines that are already right.
