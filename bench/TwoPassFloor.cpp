@@ -1,10 +1,9 @@
-// The floor: the plain two-pass copy and nothing else, for bench/run.sh to
+// The floor: the plain conversion and nothing else, for bench/run.sh to
 // measure the engine and the command-line tool against. Every matching file
-// of the folder is copied into temp.txt splitting its lines (pass 1) and
-// copied back over itself, truncated in place, repairing the tag (pass 2),
-// through channels with the run's buffer size and the engine's own passes, but with no
-// readability check, no attribute handling, no replacement and no flush to
-// disk: a failure here can cut a file short, so it is for benchmarks only.
+// of the folder is converted in the engine's one stream (both passes) into
+// temp.txt, which is then renamed over it, through a channel with the run's
+// buffer size, but with no readability check, no attribute handling, no
+// identity check and no flush to disk: for benchmarks only.
 //
 // Usage: razidediz-bench-floor <folder>
 
@@ -39,13 +38,8 @@ int main(int argc, char** argv) {
             conversion::SplitLines(file, lines, report, part);
             file.Close();
             scratch.Close();
-            scratch.OpenRead(scratchPath);
-            file.OpenWrite(path);
-            conversion::CopyRepairingTags(scratch, file, part);
-            scratch.Close();
-            file.Close();
+            std::filesystem::rename(scratchPath, path);
         }
-        std::filesystem::remove(scratchPath);
         std::cout << "converted " << names.size() << " files in " << folder << "\n";
         return 0;
     } catch (const std::exception& failure) {

@@ -3,8 +3,8 @@
 # identical copies of the same files. Tools:
 #   engine    razidediz-bench-convert: the engine's run, no windows
 #   cli       razidediz-convert --quiet: the command-line tool
-#   floor     razidediz-bench-floor: the plain two-pass copy alone, in place,
-#             no check and no flush to disk
+#   floor     razidediz-bench-floor: the plain conversion alone, in the
+#             engine's one stream, no check and no flush to disk
 #   unix2dos  the peer
 #   check, validate, checkval
 #             razidediz-convert --check, --validate and both at once, on the
@@ -36,7 +36,7 @@ bash "$root/scripts/install-deps.sh" bench
 
 echo "== Building the release preset into $build"
 (cd "$root" && cmake --preset release -B "$build" -DRAZIDEDIZ_BENCH=ON >/dev/null)
-cmake --build "$build" --target razidediz-bench-convert razidediz-bench-floor razidediz-convert
+cmake --build "$build" --target razidediz-bench-convert razidediz-bench-floor razidediz-bench-plain razidediz-convert
 driver=$build/bench/razidediz-bench-convert
 floor=$build/bench/razidediz-bench-floor
 tool=$build/cli/razidediz-convert
@@ -193,12 +193,13 @@ for set in small100k lf200 nocr; do
 done
 
 # The read and write calls that the passes' 64 KiB blocks give: per file,
-# the readability check reads 64 KiB blocks up to an empty read; pass 1
-# reads the original again in 64 KiB fills (one empty read at the end) unless
-# the check read it in one block, and writes the converted text to the
-# scratch file in 64 KiB drains; pass 2 reads the
-# scratch file and writes the file the same way, for the files whose bytes change (a file whose bytes
-# are already right is not rewritten).
+# the readability check reads 64 KiB blocks up to the size that the read
+# lease keeps (an empty file: one empty read); unless the check read it in
+# one block, the counting pass reads the original again in 64 KiB fills (one
+# empty read at the end), up to the first line that changes; for the files
+# whose bytes change (a file whose bytes are already right is not
+# rewritten), the one stream of both passes reads it once more in the same
+# way and writes the converted text into the new file in 64 KiB drains.
 expected_calls() {
   python3 - "$data/source/$1" "$work/cli/$1" <<'EOF'
 import math, os, sys
@@ -208,13 +209,17 @@ for name in os.listdir(src):
     s = os.path.getsize(os.path.join(src, name))
     o = os.path.getsize(os.path.join(out, name))
     blocks = math.ceil(s / 65536)
-    reads += (blocks + 1) * (1 if blocks <= 1 else 2)
-    writes += math.ceil(o / 65536)
+    again = 0 if blocks <= 1 else blocks + 1
+    reads += max(blocks, 1)
     with open(os.path.join(src, name), "rb") as a, open(os.path.join(out, name), "rb") as b:
         changed = a.read() != b.read()
     if changed:
-        reads += math.ceil(o / 65536) + 1
+        # The counting pass stops in the fill that shows the first change
+        # (taken to be the first); the stream reads it all.
+        reads += (1 if again else 0) + again
         writes += math.ceil(o / 65536)
+    else:
+        reads += again
 print(reads, writes)
 EOF
 }

@@ -2,13 +2,19 @@
 # Side-by-side measurements, each as ratios taken in one run: every case runs
 # its tools in turn on fresh copies, BENCH_SIDE_REPEAT times (default 5),
 # interleaved, and compares the medians.
-#   ext4, tmpfs   the 1000 logs, and the first 50 of them, against unix2dos
-#   exfat         an 8 MiB log on exFAT through FUSE (exfat-fuse on an image
-#                 file), against unix2dos; skipped where FUSE is missing
+#   ext4, tmpfs   the 1000 logs, and the first 50 of them, against unix2dos,
+#                 the 1000 logs also against the plain durable program
+#                 (razidediz-bench-plain); on tmpfs 20,000 tiny logs against
+#                 both
+#   exfat         an 8 MiB log, the 1000 logs and 10,000 tiny logs on exFAT
+#                 through FUSE (exfat-fuse on an image file), against
+#                 unix2dos; skipped where FUSE is missing
 #   calls         system calls per MiB converted (strace -c -f), and per small
-#                 file beyond its reads and writes
+#                 file (and per small log that changes) beyond its reads and
+#                 writes
 #   window        the windows' run (offscreen) against the command-line tool,
 #                 and the longest that an event waited during it
+#   xwindow       the same on a real X server (Xvfb); skipped without Xvfb
 #   loaded        20 small logs while another process writes BENCH_LOAD_MIB
 #                 (default 4096) MiB without syncing to the same file system:
 #                 the run loaded against quiet, the writer with the run
@@ -30,10 +36,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/release}")
 data=$root/bench/data
 repeats=${BENCH_SIDE_REPEAT:-5}
-cases=${BENCH_SIDE_CASES:-ext4 tmpfs exfat calls window loaded memory quiet validate}
+cases=${BENCH_SIDE_CASES:-ext4 tmpfs exfat calls window xwindow loaded memory quiet validate}
 load_mib=${BENCH_LOAD_MIB:-4096}
 baseline=${BENCH_BASELINE:-}
 tool=$build/cli/razidediz-convert
+plain=$build/bench/razidediz-bench-plain
 window=$build/bench/razidediz-bench-window
 work=$data/side
 shm=/dev/shm/razidediz-bench-$$
@@ -65,6 +72,7 @@ run_tool() {
   local TIMEFORMAT='%3R %3U %3S'
   case $which in
     cli) { time "$tool" --quiet -- "$dir"; } 2>"$out" || status=$? ;;
+    plain) { time "$plain" "$dir" >/dev/null; } 2>"$out" || status=$? ;;
     base) { time "$baseline/cli/razidediz-convert" --quiet -- "$dir"; } 2>"$out" || status=$? ;;
     # These exit 1 when a file would change or a log has a finding.
     check | validate)
@@ -73,9 +81,10 @@ run_tool() {
     unix2dos)
       mapfile -t names < <(cd "$dir" && find . -maxdepth 1 -type f \( -iname '*.cbr' -o -iname '*.log' \) -printf '%f\n')
       (cd "$dir" && { time unix2dos -q -- "${names[@]}"; } 2>"$out") || status=$? ;;
-    window)
-      local seconds wait
-      QT_QPA_PLATFORM=offscreen "$window" "$dir" >"$out.window" 2>/dev/null || status=$?
+    window | xwindow)
+      local seconds wait platform=offscreen
+      [ "$which" = xwindow ] && platform=xcb
+      QT_QPA_PLATFORM=$platform "$window" "$dir" >"$out.window" 2>/dev/null || status=$?
       if [ "$status" -eq 0 ]; then
         read -r seconds wait <"$out.window"
         echo "$seconds $wait" >>"$work/window-waits"
@@ -92,11 +101,16 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] :
 
 # side <label> <source folder> <place> <target> <tools...>: the first tool
 # against each of the others, medians of interleaved runs on fresh copies
-# made in <place>.
+# made in <place>. A tool given as name:target has a target of its own.
 side() {
-  local label=$1 source=$2 place=$3 target=$4 i which
+  local label=$1 source=$2 place=$3 default_target=$4 i which target
   shift 4
-  local tools=("$@")
+  local tools=() given
+  declare -A targets
+  for given in "$@"; do
+    tools+=("${given%%:*}")
+    targets[${given%%:*}]=$([[ $given == *:* ]] && echo "${given#*:}" || echo "$default_target")
+  done
   declare -A walls users syss
   for ((i = 0; i < repeats; i++)); do
     for which in "${tools[@]}"; do
@@ -112,6 +126,7 @@ side() {
   rm -rf "$place/copy"
   local first=${tools[0]}
   for which in "${tools[@]:1}"; do
+    target=${targets[$which]}
     awk -v l="$label" -v a="${tools[0]}" -v b="$which" -v t="$target" \
       -v wa="$(tr ' ' '\n' <<<"${walls[$first]}" | grep . | median)" \
       -v wb="$(tr ' ' '\n' <<<"${walls[$which]}" | grep . | median)" \
@@ -133,12 +148,12 @@ side() {
 first_files() {
   mkdir -p "$3"
   find "$1" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | sed -n "1,$2p" |
-    while read -r name; do cp -a "$1/$name" "$3/"; done
+    (cd "$1" && xargs -d '\n' cp -a -t "$3")
 }
 
 case_ext4() {
   echo "== ext4 (or whatever holds bench/data): medians of $repeats interleaved runs"
-  side "1000 logs" "$data/source/logs" "$work" 0.8 cli unix2dos
+  side "1000 logs" "$data/source/logs" "$work" 0.8 cli unix2dos plain:1.5
   first_files "$data/source/logs" 50 "$work/logs50"
   side "50 logs" "$work/logs50" "$work" 1.0 cli unix2dos
 }
@@ -161,9 +176,11 @@ case_validate() {
 case_tmpfs() {
   echo "== tmpfs ($shm)"
   mkdir -p "$shm"
-  side "1000 logs" "$data/source/logs" "$shm" 0.8 cli unix2dos
+  side "1000 logs" "$data/source/logs" "$shm" 0.8 cli unix2dos plain:1.5
   first_files "$data/source/logs" 50 "$shm/logs50"
   side "50 logs" "$shm/logs50" "$shm" 1.0 cli unix2dos
+  first_files "$data/source/small100k" 20000 "$shm/tiny20k"
+  side "20,000 tiny logs" "$shm/tiny20k" "$shm" 1.0 cli unix2dos plain:2.0
   rm -rf "$shm"
 }
 
@@ -174,7 +191,7 @@ case_exfat() {
     echo "skipped: no /dev/fuse or no exfat-fuse / exfatprogs on this machine"
     return
   fi
-  truncate -s 256M "$image"
+  truncate -s 2G "$image"
   mkfs.exfat "$image" >/dev/null
   # exfat-fuse mounts block devices only.
   if ! loop=$(losetup -f --show "$image" 2>/dev/null); then
@@ -192,6 +209,10 @@ case_exfat() {
   # The first 8 MiB of the big log, cut after a line.
   head -c $((8 * 1024 * 1024)) "$data/source/big/SP9BIG.log" | sed '$d' >"$work/exfat-source/SP9EIGHT.log"
   side "8 MiB log" "$work/exfat-source" "$mnt" 1.5 cli unix2dos
+  side "1000 logs" "$data/source/logs" "$mnt" 0.8 cli unix2dos
+  first_files "$data/source/small100k" 10000 "$work/exfat-tiny"
+  side "10,000 tiny logs" "$work/exfat-tiny" "$mnt" 1.0 cli unix2dos
+  rm -rf "$work/exfat-tiny"
   fusermount -u "$mnt" 2>/dev/null || umount "$mnt"
   mounted=
   losetup -d "$loop"
@@ -220,6 +241,22 @@ case_calls() {
       r = ((all[1] - rw[1]) - (all[2] - rw[2])) / files
       printf "1,000 small logs: %.1f calls per file beyond its reads and writes (target <= 12)%s\n", r, (r <= 12 ? "" : "  OVER") }' \
     "$trace" "$trace.empty"
+  # The same on the logs among them that change, alone.
+  local name changed
+  mkdir -p "$work/changed"
+  (cd "$work/copy" && for name in *; do
+    cmp -s "$name" "$data/source/small1k/$name" || cp -a "$data/source/small1k/$name" "$work/changed/"
+  done)
+  changed=$(find "$work/changed" -type f | wc -l)
+  strace -c -f -o "$trace.changed" "$tool" --quiet -- "$work/changed"
+  awk -v files="$changed" 'FNR == 1 { f++ }
+    $NF == "total" { all[f] = $4 }
+    $NF == "read" || $NF == "write" { rw[f] += $4 }
+    END {
+      r = ((all[1] - rw[1]) - (all[2] - rw[2])) / files
+      printf "%d small logs that change: %.1f calls per log beyond its reads and writes (target <= 28)%s\n", files, r, (r <= 28 ? "" : "  OVER") }' \
+    "$trace.changed" "$trace.empty"
+  rm -rf "$work/changed"
   echo "   per call, 1,000 small logs:"
   head -n 22 "$trace" | sed 's/^/   /'
 }
@@ -234,6 +271,31 @@ case_window() {
   side "1000 logs" "$data/source/logs" "$work" 1.1 window cli
   awk '{ if ($2 > m) m = $2 } END {
     printf "longest event wait in the windows'"'"' runs: %.1f ms (target <= 100)%s\n", m, (m <= 100 ? "" : "  OVER") }' \
+    "$work/window-waits"
+}
+
+# The same on a real X server (Xvfb), where every paint and every pump is X
+# traffic.
+case_xwindow() {
+  echo "== The windows' run on Xvfb against the command-line tool"
+  if [ ! -x "$window" ] || ! command -v Xvfb >/dev/null; then
+    echo "skipped: no Qt front end in this build, or no Xvfb"
+    return
+  fi
+  local number=$((90 + $$ % 100)) xvfb i
+  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for ((i = 0; i < 50; i++)); do
+    [ -S "/tmp/.X11-unix/X$number" ] && break
+    sleep 0.1
+  done
+  local display=:$number
+  : >"$work/window-waits"
+  DISPLAY=$display side "1000 logs" "$data/source/logs" "$work" 1.1 xwindow cli
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
+  awk '{ if ($2 > m) m = $2 } END {
+    printf "longest event wait in the windows'"'"' runs on Xvfb: %.1f ms (target <= 100)%s\n", m, (m <= 100 ? "" : "  OVER") }' \
     "$work/window-waits"
 }
 

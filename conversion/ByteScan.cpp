@@ -162,9 +162,8 @@ SpaceMask SpacesOf(std::string_view bytes, bool& printable) {
         }
         const __m128i lowest = _mm_set1_epi8(0x20);
         const __m128i highest = _mm_set1_epi8(0x7E);
-        const __m128i inRange =
-            _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(least, lowest), least),
-                          _mm_cmpeq_epi8(_mm_min_epu8(most, highest), most));
+        const __m128i inRange = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(least, lowest), least),
+                                              _mm_cmpeq_epi8(_mm_min_epu8(most, highest), most));
         printable = _mm_movemask_epi8(inRange) == 0xFFFF;
     } else
 #endif

@@ -71,9 +71,11 @@ private:
     // refuses, and that refuses the clearing too.
     int TestWrite(FileInHand& file) override {
         const std::string target = file.m_file.TargetPath(m_folders);
-        m_clearsReadOnly =
-            ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read).has_value() &&
-            m_files.ProbeSetAttributes(target) == 0;
+        m_clearsReadOnly = ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read,
+                                              m_folders.MayHoldWindowsAttributes(
+                                                  file.m_file.m_folder, file.m_read))
+                               .has_value() &&
+                           m_files.ProbeSetAttributes(target) == 0;
         file.m_kept = file.m_read;
         return m_clearsReadOnly ? 0 : m_files.ProbeWrite(target);
     }
@@ -81,14 +83,15 @@ private:
     bool ClearReadOnly(FileInHand&, std::uint16_t) override { return m_clearsReadOnly; }
 
     // The run creates its scratch file here, for the first file.
-    LineFile* StartPassOne() override {
+    void StartPassOne() override {
         if (!m_scratchStatus) {
             m_scratchStatus = m_files.ProbeWrite(m_conversion.Prefix());
         }
         ThrowIfFailed(*m_scratchStatus);
-        return nullptr;
     }
     LineSink* PassOneReader() override { return m_validator; }
+    // What converting the file would do, in full.
+    bool PassOneDecidesOnly() const override { return false; }
     void EndPassOne(FileReport& report) override {
         if (m_validator != nullptr) {
             m_validator->EndFile();
@@ -119,7 +122,7 @@ private:
 
     platform::FileApi& m_files;
     FileConversion m_conversion;
-    const RunFolders& m_folders;
+    RunFolders& m_folders;
     LogValidator* m_validator;
     std::optional<int> m_scratchStatus;
     ChangedFiles& m_changed; // the files that the run would change, earlier folders' too

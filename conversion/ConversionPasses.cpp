@@ -52,14 +52,28 @@ void RepairRecordTag(std::string& lineStart) {
 }
 
 void ConvertedLines::CountText(std::string_view bytes) {
+    m_bytes += bytes.size();
     if (m_startLength < sizeof(m_start)) {
         const std::size_t count = std::min(sizeof(m_start) - m_startLength, bytes.size());
         std::copy_n(bytes.data(), count, m_start + m_startLength);
         m_startLength += count;
+        if (m_startLength < sizeof(m_start)) {
+            return; // the tag may still come in the next piece
+        }
+        WriteStart();
+        bytes.remove_prefix(count);
     }
-    m_bytes += bytes.size();
-    if (m_scratch != nullptr) {
-        m_scratch->WriteText(bytes);
+    if (m_converted != nullptr) {
+        m_converted->WriteText(bytes);
+    }
+}
+
+void ConvertedLines::WriteStart() {
+    m_startWritten = true;
+    if (m_converted != nullptr) {
+        std::string start(m_start, m_startLength);
+        RepairRecordTag(start);
+        m_converted->WriteText(start);
     }
 }
 
@@ -67,10 +81,14 @@ void ConvertedLines::CountEnd() {
     if (StartsWithRecordTag(std::string_view(m_start, m_startLength))) {
         ++m_report.m_repairedTags;
     }
+    if (!m_startWritten) {
+        WriteStart(); // a line shorter than the tag
+    }
     m_startLength = 0;
+    m_startWritten = false;
     m_bytes += kLineEndBytes;
-    if (m_scratch != nullptr) {
-        m_scratch->WriteLineEnd();
+    if (m_converted != nullptr) {
+        m_converted->WriteLineEnd();
     }
 }
 
@@ -104,9 +122,12 @@ void ConvertedLines::Line(std::string_view bytes) {
 }
 
 void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::string& part,
-                WorkPump* pump) {
+                WorkPump* pump, bool untilChange) {
     LineFile::LineEnd end = LineFile::LineEnd::None;
     InterruptionCheck interruption(pump);
+    if (untilChange && report.BytesChange()) {
+        return; // an end marker, which the conversion drops
+    }
     do {
         bool ended;
         std::string_view rest;
@@ -118,6 +139,9 @@ void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::
             for (std::size_t lf; (lf = rest.find(kLf)) != std::string_view::npos;) {
                 lines.Line(rest.substr(0, lf));
                 ++report.m_lfLineEnds;
+                if (untilChange) {
+                    return;
+                }
                 rest.remove_prefix(lf + 1);
             }
             if (!ended) {
@@ -132,28 +156,12 @@ void SplitLines(LineFile& file, ConvertedLines& lines, FileReport& report, std::
         }
         // The record's last piece, still in `part`, and its end.
         lines.Line(rest);
+        if (untilChange && report.BytesChange()) {
+            return;
+        }
     } while (!file.AtEnd());
     // The last record ended at the end of the text: its CR LF is new.
     report.m_lineEndAdded = end == LineFile::LineEnd::None;
-}
-
-void CopyRepairingTags(LineFile& scratch, LineFile& file, std::string& part, WorkPump* pump) {
-    InterruptionCheck interruption(pump);
-    do {
-        interruption.Line();
-        part.clear();
-        bool ended = scratch.ReadRecordPart(part, kPartSize);
-        RepairRecordTag(part);
-        file.WriteText(part);
-        while (!ended) {
-            interruption.Now();
-            part.clear();
-            ended = scratch.ReadRecordPart(part, kPartSize);
-            file.WriteText(part);
-        }
-        scratch.SkipLineEnd();
-        file.WriteLineEnd();
-    } while (!scratch.AtEnd());
 }
 
 } // namespace conversion

@@ -28,10 +28,10 @@ namespace conversion {
 namespace {
 
 // The message of a file whose converted copy came out of another size than
-// its first pass wrote.
-constexpr const char* kUnfaithfulReadBack =
-    "%s was left as it is: the file system gave back other bytes than the run had written to "
-    "its own scratch file";
+// the run wrote into it.
+constexpr const char* kUnfaithfulCopy =
+    "%s was left as it is: the file system kept another size than the run had written to its "
+    "converted copy";
 
 // The run: every writing step of a file's conversion made, and the files
 // converted handed to the replacement group. The copy is renamed over the
@@ -111,22 +111,15 @@ private:
                    static_cast<std::uint16_t>(attributes & ~platform::kAttributeReadOnly)) == 0;
     }
 
-    LineFile* StartPassOne() override {
-        m_scratchLines.AttachForWriting(
-            m_scratch.Empty(m_folders.Handle(m_folders.Open(m_conversion.Prefix()))),
-            m_scratch.Name());
-        return &m_scratchLines;
+    void StartPassOne() override {
+        m_scratch.Create(m_folders.Handle(m_folders.Open(m_conversion.Prefix())));
     }
-    // The validation reads the lines that pass 1 cuts, which are the lines
-    // of the converted file: pass 2 only repairs their tags, as the
-    // validator does, and a file already right has no pass 2.
-    LineSink* PassOneReader() override { return m_validator; }
-    void EndPassOne(FileReport&) override {
-        m_scratchLines.Close();
-        if (m_validator != nullptr) {
-            m_validator->EndFile();
-        }
-    }
+    // The validation reads the lines of the converted file once: those of
+    // the stream that writes it, or of a file already right a reading of its
+    // own, since pass 1 stops at the first change.
+    LineSink* PassOneReader() override { return nullptr; }
+    bool PassOneDecidesOnly() const override { return true; }
+    void EndPassOne(FileReport&) override {}
 
     // The copy has no name until its replacement comes (where the file
     // system can make such a file), so that a run cut short leaves none of
@@ -163,6 +156,10 @@ private:
     }
 
     void KeepBytes(FileInHand& file) override {
+        if (m_validator != nullptr) {
+            m_conversion.ReadConverted(file, *m_validator);
+            m_validator->EndFile();
+        }
         AddToGroup(PendingFile{.m_index = file.m_index,
                                .m_name = file.m_name,
                                .m_report = file.m_report,
@@ -194,7 +191,7 @@ private:
         AddToGroup(std::move(pending), file.m_bytes);
     }
 
-    // Pass 2, from the scratch file into the copy, while the copy is private
+    // The conversion's one stream into the copy, while the copy is private
     // (this user's alone, no ACL); only then is it given the file's owner,
     // permissions and ACLs. The copy's status as written: its size and
     // identity stay as they are from here on, whatever owner, permissions and
@@ -202,19 +199,18 @@ private:
     // once a failure leaves it: its next attachment drops what it still
     // buffers.
     platform::FileStatus WriteCopy(FileInHand& file) {
-        m_scratch.Rewind();
-        m_scratchLines.AttachForReading(m_scratch.Handle(), m_scratch.Name());
         m_replacementLines.AttachForWriting(file.m_copy.Handle(), file.m_copyName);
-        CopyRepairingTags(m_scratchLines, m_replacementLines, m_conversion.Part(), &m_pump);
-        m_scratchLines.Close();
+        m_conversion.WriteConverted(file, m_replacementLines, m_validator);
+        if (m_validator != nullptr) {
+            m_validator->EndFile();
+        }
         m_replacementLines.Close();
         platform::FileStatus copy;
         ThrowIfFailed(m_files.StatusOf(file.m_copy.Handle(), copy));
-        // Pass 2 keeps every byte's place: a copy of another size was built
-        // from other bytes than pass 1 wrote (a file system that reads back
-        // what it has not stored), and must not take the log's place.
+        // A copy of another size than written (a file system that lost bytes
+        // without a word) must not take the log's place.
         if (copy.size != file.m_bytes) {
-            throw FileFailure(kUnfaithfulReadBack, file.m_file.m_path);
+            throw FileFailure(kUnfaithfulCopy, file.m_file.m_path);
         }
         return copy;
     }
@@ -230,7 +226,9 @@ private:
         const platform::FileHandle created = file.m_copy.Handle();
         ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created, kept, copy));
         bool same = false;
-        ThrowIfFailed(m_files.CopyExtendedAttributesOf(file.m_reading.Handle(), created, same));
+        ThrowIfFailed(m_files.CopyExtendedAttributesOf(
+            file.m_reading.Handle(), created, same,
+            m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, kept)));
         // The owner and group given, where the copy did not have them yet.
         platform::FileStatus given = copy;
         if (copy.owner != kept.owner || copy.group != kept.group) {
@@ -264,9 +262,8 @@ private:
     RunFolders& m_folders;
     FolderFlushes m_flushes;
     ScratchFile m_scratch;
-    // The channels on the scratch file and on each copy, attached to them in
-    // turn: their buffers are taken once for the run.
-    LineFile m_scratchLines{m_files, LineFile::kRunBufferSize};
+    // The channel on each copy, attached to them in turn: its buffer is taken
+    // once for the run.
     LineFile m_replacementLines{m_files, LineFile::kRunBufferSize};
     WorkPump& m_pump;
     ReplacementGroup m_group;

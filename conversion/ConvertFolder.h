@@ -41,9 +41,11 @@ using EventPump = std::function<void()>;
 // path (no trailing separator except for a root). The names are read once,
 // when the run starts.
 //
-// Each file is read three times (the readability check, pass 1 into the
-// run's one scratch file, pass 2 from it into a new file beside it) and, when
-// its bytes change, replaced by that new file: renamed over it where that
+// Each file is read by the readability check and by a pass that looks at
+// whether converting it changes its bytes (from the check's bytes, where one
+// block held the whole file; up to the first line that changes); when they
+// change, both passes of the conversion are made in one stream that writes
+// the new file beside it, and that new file replaces it: renamed over it where that
 // loses nothing, otherwise copied back into it in place. Replacements are made
 // durable in groups: a group's new files go to disk together, and only then
 // do they replace their originals, in list order; a listed name of a file

@@ -15,9 +15,10 @@ FileConversion::FileConversion(platform::FileApi& files, const std::string& fold
     m_part.reserve(kPartSize);
 }
 
-// Pass 1 copies the file into the scratch file, pass 2 writes the result
-// into a new file beside it (beside a symbolic link's target), which then
-// replaces the file (ReplacementGroup). A failure anywhere before that leaves
+// A first pass counts what converting the file does; where its bytes change,
+// the conversion's one stream then writes the result into a new file beside
+// it (beside a symbolic link's target), which replaces the file
+// (ReplacementGroup). A failure anywhere before that leaves
 // the original as it was. A file whose bytes are already right is left alone:
 // no byte, owner or time of it changes.
 void FileConversion::ConvertFile(std::size_t index, const std::string& name, WritingSteps& steps) {
@@ -28,8 +29,9 @@ void FileConversion::ConvertFile(std::size_t index, const std::string& name, Wri
     file.m_name = name;
     Open(file, steps);
     TestWrite(file, steps);
-    const Readability readability =
-        CheckReadable(m_files, file.m_reading.Handle(), file.m_file.m_path, &m_pump, &m_checked);
+    const Readability readability = CheckReadable(
+        m_files, file.m_reading.Handle(), file.m_file.m_path, &m_pump, &m_checked,
+        file.m_leased ? std::optional<std::uint64_t>(file.m_read.size) : std::nullopt);
     if (readability.m_notText) {
         // Not text: nothing of it changes, not even its read-only flag.
         steps.Skip(file, *readability.m_notText);
@@ -61,7 +63,7 @@ void FileConversion::RefuseFolderThatKeepsFiles(std::size_t folder, const FileIn
 
 void FileConversion::Open(FileInHand& file, WritingSteps& steps) {
     file.m_file = Resolve(m_files, m_folders, m_prefix, file.m_name);
-    RefuseUnfinishedRewrite(m_files, m_folders, file.m_file.m_folder, file.m_file);
+    RefuseListedUnfinishedRewrite(m_files, m_folders, file.m_file.m_folder, file.m_file);
     if (steps.PutInPlaceFirst(file.m_file.m_identity)) {
         // Another name of a file that waited for its replacement: the write
         // test would break that file's lease, and converting it twice would
@@ -87,7 +89,9 @@ void FileConversion::TestWrite(FileInHand& file, WritingSteps& steps) {
 }
 
 void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
-    const auto attributes = ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read);
+    const auto attributes =
+        ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read,
+                           m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, file.m_read));
     if (!attributes) {
         return;
     }
@@ -105,10 +109,8 @@ void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
     }
 }
 
-void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
-    // Pass 1 writes into the scratch file beside the listed files.
-    RefuseFolderThatKeepsFiles(m_folders.Open(m_prefix), file);
-    LineFile* const converted = steps.StartPassOne();
+void FileConversion::ReadLines(FileInHand& file, ConvertedLines& lines, FileReport& report,
+                               bool untilChange) {
     // A file that fit in the check's one block is converted from the bytes
     // the check read through the same handle; a larger one is read again.
     LineFile& original = m_originalLines;
@@ -118,11 +120,38 @@ void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
         ThrowIfFailed(m_files.Seek(file.m_reading.Handle(), 0));
         original.AttachForReading(file.m_reading.Handle(), file.m_file.m_path);
     }
-    ConvertedLines lines(converted, file.m_report, steps.PassOneReader());
-    SplitLines(original, lines, file.m_report, m_part, &m_pump);
+    SplitLines(original, lines, report, m_part, &m_pump, untilChange);
     original.Close();
-    file.m_bytes = lines.Bytes();
+}
+
+void FileConversion::PassOne(FileInHand& file, WritingSteps& steps) {
+    // The run's scratch file goes beside the listed files.
+    RefuseFolderThatKeepsFiles(m_folders.Open(m_prefix), file);
+    steps.StartPassOne();
+    ConvertedLines lines(nullptr, file.m_report, steps.PassOneReader());
+    ReadLines(file, lines, file.m_report, steps.PassOneDecidesOnly());
     steps.EndPassOne(file.m_report);
+}
+
+void FileConversion::ReadConverted(FileInHand& file, LineSink& reader) {
+    FileReport report;
+    ConvertedLines lines(nullptr, report, &reader);
+    ReadLines(file, lines, report, false);
+}
+
+void FileConversion::WriteConverted(FileInHand& file, LineFile& converted, LineSink* reader) {
+    // The figures that the passes do not find are kept.
+    FileReport report;
+    report.m_endMarkerDropped = file.m_report.m_endMarkerDropped;
+    report.m_readOnlyCleared = file.m_report.m_readOnlyCleared;
+    ConvertedLines lines(&converted, report, reader);
+    ReadLines(file, lines, report, false);
+    // Only a file that changed between the two readings reads otherwise.
+    if (!report.BytesChange()) {
+        throw FileFailure(kChangedDuringConversion, file.m_file.m_path);
+    }
+    file.m_report = report;
+    file.m_bytes = lines.Bytes();
 }
 
 void FileConversion::CreateCopy(FileInHand& file, WritingSteps& steps) {
@@ -143,7 +172,7 @@ void FileConversion::CreateCopy(FileInHand& file, WritingSteps& steps) {
     } else {
         file.m_copyFolder = m_folders.Open(m_prefix);
     }
-    RefuseUnfinishedRewrite(m_files, m_folders, file.m_copyFolder, file.m_file);
+    RefuseListedUnfinishedRewrite(m_files, m_folders, file.m_copyFolder, file.m_file);
     ThrowIfFailed(steps.CreateCopy(file, file.m_copyFolder));
 }
 

@@ -45,7 +45,7 @@ struct FileInHand {
     // and the status that the replacement must keep.
     int m_writeRefusal = 0;
     platform::FileStatus m_kept{};
-    std::uint64_t m_bytes = 0; // of the converted text, as pass 1 wrote it
+    std::uint64_t m_bytes = 0; // of the converted text, once written
     // The converted copy, once created: deleted when the conversion fails
     // before it is handed on.
     std::size_t m_copyFolder = 0; // the file's folder unless that may not be written
@@ -78,10 +78,14 @@ public:
     // Clears the read-only attribute of a text file (its `attributes` hold
     // it); whether the owner may write the file again.
     virtual bool ClearReadOnly(FileInHand& file, std::uint16_t attributes) = 0;
-    // The channel that pass 1 writes the converted lines into (none: they are
-    // only counted), and what reads them as well (none: nothing).
-    virtual LineFile* StartPassOne() = 0;
+    // Before the first pass over the file, which only counts what converting
+    // it does; and what reads its lines as well (none: nothing).
+    virtual void StartPassOne() = 0;
     virtual LineSink* PassOneReader() = 0;
+    // Whether the first pass may stop as soon as it finds that the bytes
+    // change: the run then takes the figures of its report from
+    // FileConversion::WriteConverted, which reads the whole file again.
+    virtual bool PassOneDecidesOnly() const = 0;
     // After pass 1, whose `report` this is.
     virtual void EndPassOne(FileReport& report) = 0;
     // Creates the converted copy in `folder` into `file` (m_copyName,
@@ -90,7 +94,7 @@ public:
 
     // How the file's conversion ends: it is not text and is left alone; its
     // bytes are already right; or its converted copy is created and is
-    // written and replaces the file.
+    // written (FileConversion::WriteConverted) and replaces the file.
     virtual void Skip(FileInHand& file, const NotText& reason) = 0;
     virtual void KeepBytes(FileInHand& file) = 0;
     virtual void Replace(FileInHand& file) = 0;
@@ -99,9 +103,11 @@ public:
 // The conversion of the files of one folder, one by one, in its steps:
 // which steps come, in which order and on which condition is written here
 // once, for the run and for its check mode; what each writing step does is
-// theirs (WritingSteps). Nothing here writes to a file itself, so the check,
-// whose steps write nothing, changes nothing: a new step that writes is a new
-// WritingSteps member, with the check's look at whether it would be granted.
+// theirs (WritingSteps). Nothing here writes to a file itself (WriteConverted
+// writes only into the channel that the run's Replace hands it), so the
+// check, whose steps write nothing, changes nothing: a new step that writes
+// is a new WritingSteps member, with the check's look at whether it would be
+// granted.
 class FileConversion {
 public:
     FileConversion(platform::FileApi& files, const std::string& folder, WorkPump& pump);
@@ -112,14 +118,27 @@ public:
     // the readability check, so it reads the very file that the check read.
     void ConvertFile(std::size_t index, const std::string& name, WritingSteps& steps);
 
+    // The conversion's one stream over the file in hand, from WritingSteps::
+    // Replace: reads it again as the first pass did (from the bytes the
+    // readability check held, where they were the whole file), writes the
+    // converted text into `converted` (open for writing), and sets the
+    // file's report and converted size from it. Fails with
+    // kChangedDuringConversion where the first pass found a change of the
+    // bytes and this reading finds none. `reader`, if any, hears every line.
+    void WriteConverted(FileInHand& file, LineFile& converted, LineSink* reader = nullptr);
+    // The file in hand read once more, as that stream reads it, for
+    // `reader` alone: the lines of a file whose bytes are already right.
+    void ReadConverted(FileInHand& file, LineSink& reader);
+
     RunFolders& Folders() { return m_folders; }
     WriterLook& Writers() { return m_writers; }
     // The folder of the run, with its separator.
     const std::string& Prefix() const { return m_prefix; }
-    // Room for a part of a line, for the passes.
-    std::string& Part() { return m_part; }
 
 private:
+    // Reads the file in hand from its start into `lines`, counting into `report`.
+    // With `untilChange`, only until the bytes are found to change.
+    void ReadLines(FileInHand& file, ConvertedLines& lines, FileReport& report, bool untilChange);
     void Open(FileInHand& file, WritingSteps& steps);
     void TestWrite(FileInHand& file, WritingSteps& steps);
     void ClearReadOnly(FileInHand& file, WritingSteps& steps);

@@ -80,9 +80,10 @@ void VerifyLeaseHeld(platform::FileApi& files, platform::FileHandle reading,
 
 std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
                                                 platform::FileHandle handle,
-                                                const platform::FileStatus& status) {
+                                                const platform::FileStatus& status,
+                                                bool windowsAttributes) {
     std::uint16_t attributes = 0;
-    if (files.GetAttributesOf(handle, status, attributes) == 0 &&
+    if (files.GetAttributesOf(handle, status, attributes, windowsAttributes) == 0 &&
         (attributes & platform::kAttributeReadOnly) != 0) {
         return attributes;
     }

@@ -70,9 +70,11 @@ void VerifyLeaseHeld(platform::FileApi& files, platform::FileHandle reading,
 
 // Whether the file open on `handle`, of the status `status` (the handle's,
 // as the run took it), has the read-only attribute; its attributes then.
+// `windowsAttributes`: RunFolders::MayHoldWindowsAttributes.
 // None when it has not or they cannot be queried.
 std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
                                                 platform::FileHandle handle,
-                                                const platform::FileStatus& status);
+                                                const platform::FileStatus& status,
+                                                bool windowsAttributes);
 
 } // namespace conversion

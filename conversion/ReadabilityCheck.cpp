@@ -19,7 +19,8 @@ constexpr std::size_t kCheckBlock = LineFile::kRunBufferSize;
 } // namespace
 
 Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
-                          const std::string& path, WorkPump* pump, CheckBlock* given) {
+                          const std::string& path, WorkPump* pump, CheckBlock* given,
+                          std::optional<std::uint64_t> leasedSize) {
     CheckBlock own;
     CheckBlock& checked = given != nullptr ? *given : own;
     checked.m_whole = false;
@@ -30,7 +31,11 @@ Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
     TextCheck text;
     Readability found;
     bool dataAfterMarker = false; // refused once the whole file proves to be text
+    std::uint64_t total = 0;
     for (bool first = true;; first = false) {
+        if (leasedSize && total == *leasedSize && !first) {
+            break; // the end, as the lease keeps it
+        }
         ThrowIfInterrupted();
         // The run pumps right after the check; inside it, from its second
         // block on.
@@ -43,6 +48,7 @@ Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
             break;
         }
         ++blocks;
+        total += done;
         checked.m_size = done;
         if (!text.Feed(std::string_view(block.data(), done))) {
             found.m_notText = text.Finding();

@@ -6,6 +6,7 @@
 #include "platform/FileApi.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,9 +52,12 @@ struct CheckBlock {
 // other than 0x1A follows its first 0x1A. Looks for a request to stop before
 // every block, and there lets `pump` (if given) handle pending events when
 // they are due. `block` (if given) is read into and tells afterwards whether
-// it holds the whole file.
+// it holds the whole file. `leasedSize` (if given) is the file's size while
+// a read lease holds it, so that no other program can write it: the read
+// that reaches that size is the last, without one more to find the end.
 Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
                           const std::string& path, WorkPump* pump = nullptr,
-                          CheckBlock* block = nullptr);
+                          CheckBlock* block = nullptr,
+                          std::optional<std::uint64_t> leasedSize = std::nullopt);
 
 } // namespace conversion

@@ -3,6 +3,7 @@
 #include "conversion/IoError.h"
 #include "platform/PathSeparator.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace conversion {
@@ -24,6 +25,8 @@ std::size_t RunFolders::Open(const std::string& prefix) {
     m_prefixes.push_back(prefix);
     m_handles.push_back(std::move(opened));
     m_removal.push_back(Removal::Unknown);
+    m_fileSystems.emplace_back();
+    m_listings.emplace_back();
     return m_handles.size() - 1;
 }
 
@@ -34,6 +37,28 @@ bool RunFolders::AllowsRemoval(std::size_t folder) {
         m_removal[folder] = allowed ? Removal::Allowed : Removal::Refused;
     }
     return m_removal[folder] == Removal::Allowed;
+}
+
+bool RunFolders::MayHoldName(std::size_t folder, const std::string& start,
+                             const std::string& name) {
+    Listing& listing = m_listings[folder];
+    if (!listing.m_made) {
+        listing.m_made = true;
+        listing.m_complete = m_files.ListAt(Handle(folder), start, listing.m_names) == 0;
+        std::sort(listing.m_names.begin(), listing.m_names.end());
+    }
+    return !listing.m_complete ||
+           std::binary_search(listing.m_names.begin(), listing.m_names.end(), name);
+}
+
+bool RunFolders::MayHoldWindowsAttributes(std::size_t folder, const platform::FileStatus& file) {
+    std::optional<platform::FolderFileSystem>& known = m_fileSystems[folder];
+    if (!known) {
+        platform::FolderFileSystem asked;
+        ThrowIfFailed(m_files.FileSystemOf(Handle(folder), asked));
+        known = asked;
+    }
+    return known->windowsAttributes || known->device != file.device;
 }
 
 } // namespace conversion

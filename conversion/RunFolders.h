@@ -4,6 +4,7 @@
 #include "platform/OwnedFile.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ public:
     // Whether files made in the folder may be renamed and deleted again
     // (FileApi::RemovalAllowedIn), asked once.
     bool AllowsRemoval(std::size_t folder);
+    // Whether `file`, open in the folder, may carry Windows attributes
+    // (platform::FolderFileSystem): the folder's file system is asked once,
+    // on its handle; a file on another device than its folder (a file
+    // mounted over its name) is taken to be able to.
+    bool MayHoldWindowsAttributes(std::size_t folder, const platform::FileStatus& file);
+    // Whether `name`, which starts with `start`, may be in the folder: the
+    // names of that start are listed once, on the first question (one start
+    // per run); where the folder cannot be listed, any name may be there.
+    // The run's own copies come and go under other names, so the listing
+    // stands for the run; a name that a run stopped elsewhere left meanwhile
+    // is found by the exact look that a rewrite in place makes first.
+    bool MayHoldName(std::size_t folder, const std::string& start, const std::string& name);
 
 private:
     enum class Removal { Unknown, Allowed, Refused };
@@ -37,6 +50,13 @@ private:
     std::vector<std::string> m_prefixes;
     std::vector<platform::OwnedFile> m_handles;
     std::vector<Removal> m_removal;
+    std::vector<std::optional<platform::FolderFileSystem>> m_fileSystems;
+    struct Listing {
+        bool m_made = false;
+        bool m_complete = false;          // false: the folder could not be listed
+        std::vector<std::string> m_names; // sorted
+    };
+    std::vector<Listing> m_listings;
 };
 
 } // namespace conversion

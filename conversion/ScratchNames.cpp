@@ -4,6 +4,8 @@
 #include "platform/ErrorStatus.h"
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -12,6 +14,21 @@ namespace conversion {
 namespace {
 
 constexpr std::string_view kExtension = ".txt";
+constexpr std::string_view kRewriteCopyStart = "temp-rewrite-";
+
+// The processor's random generator (RDRAND) where it has one, the library's
+// default source otherwise. That default may be RDSEED, which under a run's
+// pace of names runs dry and spins: a quarter of a run of tiny logs went there.
+std::random_device& NameRandomness() {
+    static const std::unique_ptr<std::random_device> device = [] {
+        try {
+            return std::make_unique<std::random_device>("rdrand");
+        } catch (const std::exception&) {
+            return std::make_unique<std::random_device>();
+        }
+    }();
+    return *device;
+}
 
 // Calls `make` with `name` (a new name where empty) until it makes a file of
 // that name, which `name` then holds: a name taken by chance is tried again
@@ -40,7 +57,16 @@ std::string ScratchFileName() {
 }
 
 std::string RewriteCopyName(const platform::FileStatus& identity) {
-    return "temp-rewrite-" + std::to_string(identity.inode) + std::string(kExtension);
+    return std::string(kRewriteCopyStart) + std::to_string(identity.inode) +
+           std::string(kExtension);
+}
+
+void RefuseListedUnfinishedRewrite(platform::FileApi& files, RunFolders& folders,
+                                   std::size_t folder, const ResolvedFile& file) {
+    if (folders.MayHoldName(folder, std::string(kRewriteCopyStart),
+                            RewriteCopyName(file.m_identity))) {
+        RefuseUnfinishedRewrite(files, folders, folder, file);
+    }
 }
 
 void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders,
@@ -69,7 +95,7 @@ void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders
 std::string UnforeseeableName(std::string_view stem) {
     // The system's own randomness for every name: a generator seeded once
     // could be foreseen from the names it gave before.
-    static std::random_device device;
+    std::random_device& device = NameRandomness();
     static constexpr char kDigits[] = "0123456789abcdef";
     std::uint64_t number = (std::uint64_t{device()} << 32) ^ device();
     std::string name(stem);

@@ -20,6 +20,11 @@ std::string RewriteCopyName(const platform::FileStatus& identity);
 // a run stopped while it rewrote the file in place) lies in `folder`.
 void RefuseUnfinishedRewrite(platform::FileApi& files, const RunFolders& folders,
                              std::size_t folder, const ResolvedFile& file);
+// The same for a file that the run takes up: one listing of the folder's
+// copies of that kind (RunFolders::MayHoldName) answers for all its files,
+// and only a name found there is looked at.
+void RefuseListedUnfinishedRewrite(platform::FileApi& files, RunFolders& folders,
+                                   std::size_t folder, const ResolvedFile& file);
 
 // Creates a new file in `folder` under a name that nobody can foresee,
 // stem-<16 hex digits>.txt, so that no other user can block it or plant

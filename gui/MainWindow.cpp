@@ -2,6 +2,7 @@
 
 #include "gui/ErrorDisplay.h"
 #include "gui/RunAccount.h"
+#include "gui/PacedProgress.h"
 #include "gui/WindowTexts.h"
 #include "conversion/ConvertFolder.h"
 #include "display/RefusedLogsText.h"
@@ -60,7 +61,8 @@ void MainWindow::Button1Click() {
     // The path field only decides whether a folder was chosen; the folder
     // itself is the one the folder selection window has open.
     const std::string folder = m_folderWindow->CurrentFolder();
-    RunAccount account(m_bar, m_folderWindow->FileNames());
+    PacedProgress paced(m_bar, m_shell);
+    RunAccount account(paced, m_folderWindow->FileNames());
     // The converted logs are validated in the run's own pass over them.
     conversion::LogValidator validator(account);
     try {
@@ -72,8 +74,14 @@ void MainWindow::Button1Click() {
         m_bar.SetMin(0);
         m_bar.SetMax(static_cast<int>(names.Count()) - 1);
         m_bar.Show();
-        conversion::ConvertFolder(
-            folder, names, account, [this] { m_shell.PumpEvents(); }, &account, &validator);
+        try {
+            conversion::ConvertFolder(
+                folder, names, account, [&paced] { paced.Pump(); }, &account, &validator);
+        } catch (...) {
+            paced.Finish();
+            throw;
+        }
+        paced.Finish();
     } catch (...) {
         // A failure on a file names it; one before the run came to a file
         // is shown as it is, by the handler's guard.

@@ -70,6 +70,16 @@ struct OpenWriters {
 // owner's write permission and changes no other permission bit.
 inline constexpr std::uint16_t kAttributeReadOnly = 1;
 
+// What a folder's file system holds (FileApi::FileSystemOf).
+struct FolderFileSystem {
+    std::uint64_t device = 0; // as FileStatus::device of the files on it
+    // Whether a file may carry Windows attributes and a creation time beyond
+    // its permissions (on Linux: a file system that may be NTFS, ntfs-3g
+    // through FUSE or the kernel's ntfs3); where not, GetAttributesOf and
+    // CopyExtendedAttributesOf need not look for them.
+    bool windowsAttributes = true;
+};
+
 class FileApi {
 public:
     virtual ~FileApi() = default;
@@ -147,6 +157,10 @@ public:
     // file made there stays for good. A file system without such flags
     // allows it.
     virtual int RemovalAllowedIn(FileHandle folder, bool& allowed) = 0;
+    // What the file system of a folder opened with OpenFolder holds, asked on
+    // its handle, which keeps that file system whatever is mounted on the
+    // folder's path later.
+    virtual int FileSystemOf(FileHandle folder, FolderFileSystem& fileSystem) = 0;
     // Releases the handle. The handle is released even when a status is
     // returned (a failed close does not keep the descriptor).
     virtual int Close(FileHandle handle) = 0;
@@ -223,6 +237,11 @@ public:
     //
     // The status of `name` itself, a link not followed.
     virtual int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) = 0;
+    // Every name in the folder that starts with `start`, in no set order, in
+    // one listing; IsUnsupportedStatus where the system lists no folder by
+    // its handle (Windows), and the caller then looks name by name.
+    virtual int ListAt(FileHandle folder, const std::string& start,
+                       std::vector<std::string>& names) = 0;
     // As OpenRead, on the name in the folder.
     virtual int OpenReadAt(FileHandle folder, const std::string& name, FileHandle& handle) = 0;
     // Opens the existing file for writing without changing it (no
@@ -257,9 +276,11 @@ public:
     virtual int DeleteAt(FileHandle folder, const std::string& name) = 0;
     // The attributes of an open file (kAttributeReadOnly), and their setting.
     // `status` is the file's, as StatusOf gave it for the handle: on POSIX the
-    // read-only bit is then read from its permissions, not asked for again.
+    // read-only bit is then read from its permissions, not asked for again,
+    // and the Windows attributes are looked at only where `windowsAttributes`
+    // (FolderFileSystem) says the file may have them.
     virtual int GetAttributesOf(FileHandle handle, const FileStatus& status,
-                                std::uint16_t& attributes) = 0;
+                                std::uint16_t& attributes, bool windowsAttributes) = 0;
     virtual int SetAttributesOf(FileHandle handle, std::uint16_t attributes) = 0;
     // Gives the open file `to` the extended attributes of the open file
     // `from` (on Linux also its access control list, stored as one).
@@ -268,8 +289,11 @@ public:
     // refusals fail. `same` then tells whether `to` has exactly the same
     // extended attributes as `from` (as SameExtendedAttributes), from the
     // attributes of `from` as they were copied, and on Linux the same file
-    // flags that `chattr` sets (no access times, no dump, ...).
-    virtual int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same) = 0;
+    // flags that `chattr` sets (no access times, no dump, ...). The Windows
+    // attributes and creation time that ntfs-3g keeps unlisted are copied only
+    // where `windowsAttributes` (FolderFileSystem) says `from` may have them.
+    virtual int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same,
+                                         bool windowsAttributes) = 0;
     // Whether two open files have exactly the same extended attributes, names
     // and values (on Linux their access control lists among them, so a file
     // with no ACL and one that inherited a folder's default ACL differ).

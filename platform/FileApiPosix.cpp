@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -22,6 +23,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <system_error>
 #include <thread>
@@ -367,6 +369,16 @@ constexpr const char* kUnlistedAttributes[] = {"system.ntfs_attrib", "system.ntf
 constexpr const char* kNtfsAttributes = kUnlistedAttributes[0];
 constexpr std::uint32_t kNtfsReadOnly = 0x1;
 
+// Whether a file system of the type `type` (statfs) may be NTFS: FUSE (as
+// ntfs-3g, or fuseblk) or the kernel's own NTFS drivers. Elsewhere no file
+// carries Windows attributes.
+bool MayHoldWindowsAttributes(decltype(statfs::f_type) type) {
+    constexpr decltype(type) kFuse = 0x65735546;
+    constexpr decltype(type) kNtfs3 = 0x7366746e;
+    constexpr decltype(type) kNtfs = 0x5346544e;
+    return type == kFuse || type == kNtfs3 || type == kNtfs;
+}
+
 // The Windows attributes of a file on ntfs-3g; false elsewhere.
 bool NtfsAttributesOf(int fd, std::uint32_t& attributes) {
     return ::fgetxattr(fd, kNtfsAttributes, &attributes, sizeof attributes) ==
@@ -391,14 +403,14 @@ int ReadAll(const AttributeSource& source, std::map<std::string, std::vector<cha
 
 // The source's attributes are read once, for the copy and for the comparison
 // with what the copy then holds.
-int CopyAttributes(const AttributeSource& from, int to, bool& same) {
+int CopyAttributes(const AttributeSource& from, int to, bool& same, bool windowsAttributes) {
     std::map<std::string, std::vector<char>> copied;
     if (const int status = ReadAll(from, copied)) {
         return status;
     }
     std::vector<char> value;
     for (const char* name : kUnlistedAttributes) {
-        if (ReadValue(from, name, value) == 0 &&
+        if (windowsAttributes && ReadValue(from, name, value) == 0 &&
             ::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
             return LastStatus();
         }
@@ -635,6 +647,48 @@ public:
         return 0;
     }
 
+    int ListAt(FileHandle folder, const std::string& start,
+               std::vector<std::string>& names) override {
+        // A descriptor of its own, which the listing then owns and closes.
+        const int fd = ::openat(ToFd(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return LastStatus();
+        }
+        DIR* const listing = ::fdopendir(fd);
+        if (listing == nullptr) {
+            const int status = LastStatus();
+            ::close(fd);
+            return status;
+        }
+        names.clear();
+        errno = 0;
+        while (const dirent* entry = ::readdir(listing)) {
+            if (std::string_view(entry->d_name).starts_with(start)) {
+                names.emplace_back(entry->d_name);
+            }
+        }
+        const int status = errno != 0 ? LastStatus() : 0;
+        ::closedir(listing);
+        return status;
+    }
+
+    int FileSystemOf(FileHandle folder, FolderFileSystem& fileSystem) override {
+        struct statfs system {};
+        struct stat info {};
+        if (::fstatfs(ToFd(folder), &system) != 0 || ::fstat(ToFd(folder), &info) != 0) {
+            return LastStatus();
+        }
+        fileSystem.device = static_cast<std::uint64_t>(info.st_dev);
+        // Through FUSE the daemon tells: ntfs-3g gives a folder Windows
+        // attributes too, and one that keeps no extended attribute at all
+        // (exFAT, FAT) refuses to be asked.
+        fileSystem.windowsAttributes =
+            MayHoldWindowsAttributes(system.f_type) &&
+            !(::fgetxattr(ToFd(folder), kNtfsAttributes, nullptr, 0) < 0 &&
+              (errno == EOPNOTSUPP || errno == ENOTSUP));
+        return 0;
+    }
+
     int SyncFolder(FileHandle folder) override {
         return Retried([fd = ToFd(folder)] { return ::fsync(fd); });
     }
@@ -816,11 +870,12 @@ public:
     }
 
     // On ntfs-3g the file's Windows read-only attribute counts as well.
-    int GetAttributesOf(FileHandle handle, const FileStatus& status,
-                        std::uint16_t& attributes) override {
+    int GetAttributesOf(FileHandle handle, const FileStatus& status, std::uint16_t& attributes,
+                        bool windowsAttributes) override {
         attributes = AttributesOf(static_cast<mode_t>(status.permissions));
         std::uint32_t ntfs = 0;
-        if (NtfsAttributesOf(ToFd(handle), ntfs) && (ntfs & kNtfsReadOnly) != 0) {
+        if (windowsAttributes && NtfsAttributesOf(ToFd(handle), ntfs) &&
+            (ntfs & kNtfsReadOnly) != 0) {
             attributes |= kAttributeReadOnly;
         }
         return 0;
@@ -846,8 +901,10 @@ public:
         return 0;
     }
 
-    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same) override {
-        if (const int status = CopyAttributes(AttributeSource{ToFd(from)}, ToFd(to), same)) {
+    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same,
+                                 bool windowsAttributes) override {
+        if (const int status =
+                CopyAttributes(AttributeSource{ToFd(from)}, ToFd(to), same, windowsAttributes)) {
             return status;
         }
         same = CopyFileFlags(ToFd(from), ToFd(to)) && same;

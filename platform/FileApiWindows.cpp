@@ -353,8 +353,24 @@ public:
     }
 
     // Windows has no folder that keeps every file made in it.
+    int ListAt(FileHandle, const std::string&, std::vector<std::string>&) override {
+        return ERROR_NOT_SUPPORTED;
+    }
+
     int RemovalAllowedIn(FileHandle, bool& allowed) override {
         allowed = true;
+        return 0;
+    }
+
+    // Every file system of Windows keeps the attributes, which are read with
+    // the file's other information at no extra cost.
+    int FileSystemOf(FileHandle folder, FolderFileSystem& fileSystem) override {
+        FileStatus status;
+        if (const int refusal = StatusOf(folder, status)) {
+            return refusal;
+        }
+        fileSystem.device = status.device;
+        fileSystem.windowsAttributes = true;
         return 0;
     }
 
@@ -573,7 +589,8 @@ public:
     }
 
     // The handle's own answer: Windows keeps more attributes than a status.
-    int GetAttributesOf(FileHandle handle, const FileStatus&, std::uint16_t& attributes) override {
+    int GetAttributesOf(FileHandle handle, const FileStatus&, std::uint16_t& attributes,
+                        bool) override {
         BY_HANDLE_FILE_INFORMATION info{};
         if (GetFileInformationByHandle(ToHandle(handle), &info) == 0) {
             return LastStatus();
@@ -609,7 +626,7 @@ public:
         return status;
     }
 
-    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same) override {
+    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same, bool) override {
         if (const int status = CopySecurity(ToHandle(from), ToHandle(to))) {
             return status;
         }

@@ -148,6 +148,27 @@ TEST(ConvertToolBlackBoxTest, LoggerThatKeepsTheLogOpenLosesNothingLoggedAfterwa
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.log"});
 }
 
+// The size of the largest file that the process `pid` holds open on the
+// folder's file system, other than `log` (its copies have no name while they
+// are written, so only its descriptors show them).
+std::size_t LargestCopy(pid_t pid, const std::string& folder, const std::string& log) {
+    struct stat place {};
+    struct stat original {};
+    if (::stat(folder.c_str(), &place) != 0 || ::stat(log.c_str(), &original) != 0) {
+        return 0;
+    }
+    const std::string descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    std::size_t largest = 0;
+    for (const std::string& fd : FileTestFolder::NamesIn(descriptors)) {
+        struct stat info {};
+        if (::stat((descriptors + "/" + fd).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_dev == place.st_dev && info.st_ino != original.st_ino) {
+            largest = std::max(largest, static_cast<std::size_t>(info.st_size));
+        }
+    }
+    return largest;
+}
+
 // A logging program that appends a QSO while the log is being converted: the
 // line ends up in the converted log, or the run refuses the file and leaves it
 // as the logger wrote it. It is never dropped.
@@ -165,17 +186,12 @@ TEST(ConvertToolBlackBoxTest, LineAppendedDuringTheConversionIsNotLost) {
     folder.Write("a.log", before);
 
     ChildProcess tool(RAZIDEDIZ_CONVERT, {"--quiet", folder.Path()});
-    // Once some scratch copy holds the whole converted text, the log has been
-    // read to its end.
+    // Once the converted copy holds half the converted text, the log is being
+    // read for the last time: the line comes while the rest is read, or
+    // after, before the replacement (the copy is written in one stream, so
+    // the moment at which it is whole is too short to be caught for sure).
     const bool read = WaitUntil([&] {
-        for (const std::string& name : folder.Names()) {
-            struct stat info {};
-            if (name != "a.log" && ::stat(folder.PathOf(name).c_str(), &info) == 0 &&
-                static_cast<std::size_t>(info.st_size) >= after.size()) {
-                return true;
-            }
-        }
-        return false;
+        return LargestCopy(tool.Pid(), folder.Path(), folder.PathOf("a.log")) >= after.size() / 2;
     });
     FILE* log = std::fopen(folder.PathOf("a.log").c_str(), "ab");
     const bool appended = read && log != nullptr && std::fputs(late.c_str(), log) >= 0;
@@ -206,16 +222,9 @@ TEST(ConvertToolBlackBoxTest, LogReplacedWhileItsGroupIsOpenFailsByItsOwnName) {
     folder.Write("mine", "mine\n");
 
     ChildProcess tool(RAZIDEDIZ_CONVERT, {"--quiet", folder.Path()});
-    // A large scratch copy is b.log's: a.log waits for the group by then.
+    // A large copy is b.log's: a.log waits for the group by then.
     const bool onLater = WaitUntil([&] {
-        for (const std::string& name : folder.Names()) {
-            struct stat info {};
-            if (name != "b.log" && ::stat(folder.PathOf(name).c_str(), &info) == 0 &&
-                info.st_size > (1 << 20)) {
-                return true;
-            }
-        }
-        return false;
+        return LargestCopy(tool.Pid(), folder.Path(), folder.PathOf("b.log")) > (1 << 20);
     });
     const bool replaced =
         onLater && ::rename(folder.PathOf("mine").c_str(), folder.PathOf("a.log").c_str()) == 0;

@@ -33,6 +33,13 @@ public:
         }
         return status;
     }
+    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle) override {
+        const int status = FaultyFileApi::CreateUnnamedAt(folder, handle);
+        if (status == 0) {
+            m_created.insert(handle);
+        }
+        return status;
+    }
     int Write(platform::FileHandle handle, const void* data, std::size_t size) override {
         if (m_created.count(handle) != 0) {
             struct stat info {};

@@ -1,3 +1,4 @@
+#include "platform/FileApi.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
 
@@ -30,9 +31,6 @@ struct FileSystemCase {
     const char* mount; // run in the test folder: mounts on "mnt"
     const char* unmount;
     const char* failure; // the run's and the check's refusal; "" converts
-    // fusefat at times reads back zeros for what was just written through the
-    // same handle: the run must then refuse rather than take in such a copy.
-    bool mayReadBackWrong = false;
 };
 
 // Named as root's cases are, also where the test's name shows its parameter.
@@ -43,7 +41,7 @@ void PrintTo(const FileSystemCase& system, std::ostream* out) {
 const FileSystemCase kFileSystems[] = {
     {"FatThroughFuse", "fusefat",
      "truncate -s 40M img && mkfs.fat img >/dev/null && fusefat -o rw+ img mnt",
-     "fusermount -u mnt", "", true},
+     "fusermount -u mnt", ""},
     {"ExfatThroughFuse", "mount.exfat-fuse",
      "truncate -s 40M img && mkfs.exfat img >/dev/null && losetup -f --show img > loop && "
      "mount.exfat-fuse $(cat loop) mnt 2>/dev/null",
@@ -110,6 +108,15 @@ TEST_P(FileSystemTest, LogConvertsAsTheCheckSays) {
                   static_cast<ssize_t>(sizeof created));
     }
 
+    // Windows attributes are looked for where the folder's file system may
+    // hold them, and only there.
+    platform::FileHandle folder = 0;
+    ASSERT_EQ(platform::Files().OpenFolder(Mounted(), folder), 0);
+    platform::FolderFileSystem fileSystem;
+    EXPECT_EQ(platform::Files().FileSystemOf(folder, fileSystem), 0);
+    EXPECT_EQ(fileSystem.windowsAttributes, ntfs);
+    EXPECT_EQ(platform::Files().Close(folder), 0);
+
     RecordedProgress progress;
     RecordingObserver check;
     CheckFolder(
@@ -131,11 +138,6 @@ TEST_P(FileSystemTest, LogConvertsAsTheCheckSays) {
         return;
     }
     EXPECT_TRUE(check.m_failures.empty());
-    if (system.mayReadBackWrong && failure.ends_with("gave back other bytes than the run had "
-                                                     "written to its own scratch file")) {
-        EXPECT_EQ(ReadFile(log), "QSO; 1\n");
-        return;
-    }
     ASSERT_EQ(failure, "");
     EXPECT_EQ(ReadFile(log), "QSO: 1\r\n\r\n");
     ASSERT_EQ(run.m_done.size(), 1u);

@@ -41,7 +41,7 @@ const std::vector<std::pair<std::string, std::string>>& Logs() {
     static const std::vector<std::pair<std::string, std::string>> logs = {
         {"a.log", "QSO; 1\nQSO; 2\n"},
         // Long enough for a few hundred calls through the run's 64 KiB buffers.
-        {"b.log", std::string(3000, 'b') + "\n" + std::string(2000000, 'c') + "\rQSO;\n"},
+        {"b.log", std::string(3000, 'b') + "\n" + std::string(4000000, 'c') + "\rQSO;\n"},
         {"c.log", "c\r\n"},
         {"d.log", "d"}};
     return logs;

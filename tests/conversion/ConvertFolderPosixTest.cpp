@@ -72,6 +72,26 @@ TEST_F(ConvertFolderPosixTest, FileWhoseBytesAreRightIsLeftAlone) {
     EXPECT_EQ(files.CountOf("RenameAt"), 0);
 }
 
+// The copies that a run stopped in a rewrite in place leaves are looked for
+// in one listing of the folder, not by a look per log (Windows, which lists
+// no folder by its handle, looks name by name).
+TEST_F(ConvertFolderPosixTest, CutShortRewritesAreLookedForInOneListingOfTheFolder) {
+    for (const char* name : {"a.log", "b.log", "c.log"}) {
+        m_folder.Write(name, "QSO; 1\n");
+    }
+    FaultyFileApi files;
+    {
+        ScopedFileApi installed(files);
+        RunIn(m_folder.Path(), {"a.log", "b.log", "c.log"});
+    }
+    EXPECT_EQ(files.CountOf("ListAt"), 1);
+    for (const FaultyFileApi::Call& call : files.Calls()) {
+        EXPECT_FALSE(call.operation == "StatusAt" && call.path.starts_with("temp-rewrite-"))
+            << call.path;
+    }
+    EXPECT_EQ(m_folder.Read("c.log"), "QSO: 1\r\n\r\n");
+}
+
 } // namespace
 
 } // namespace conversion

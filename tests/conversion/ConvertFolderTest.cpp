@@ -1,3 +1,4 @@
+#include "conversion/ConversionPasses.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/PackedNameList.h"
@@ -54,6 +55,18 @@ TEST_F(ConvertFolderTest, OnlyTheFirstFourBytesOfALineAreRepaired) {
     m_folder.Write("x.cbr", before);
     Run({"x.cbr"});
     EXPECT_EQ(m_folder.Read("x.cbr"), after);
+}
+
+// A line cut from a long record may start in one part of the record and go
+// on in the next: its tag is repaired all the same, and so is nothing else.
+TEST_F(ConvertFolderTest, TagSplitBetweenTwoPartsOfARecordIsRepaired) {
+    for (const std::size_t before : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        SCOPED_TRACE(before);
+        const std::string head(kPartSize - before - 1, 'x');
+        m_folder.Write("x.log", head + "\nQSO; 1\nQSO 2\nQS");
+        Run({"x.log"});
+        EXPECT_EQ(m_folder.Read("x.log"), head + "\r\nQSO: 1\r\nQSO 2\r\nQS\r\n");
+    }
 }
 
 TEST_F(ConvertFolderTest, NamesContainingAFilterInAnyCaseAreConverted) {
@@ -342,16 +355,64 @@ TEST_F(ConvertFolderTest, FileOfOneBlockIsReadOnceAndALargerOneFromItsStartAgain
         }
         EXPECT_EQ(folder.Read("a.log"), expected);
         const bool whole = size <= kBlock;
-        // Full blocks, then the one that finds the end.
-        const auto fills = [](std::size_t length) {
-            return static_cast<int>((length + kBlock - 1) / kBlock + 1);
+        const auto blocks = [](std::size_t length) {
+            return static_cast<int>((length + kBlock - 1) / kBlock);
         };
-        // The check's reads (again by pass 1 unless whole), pass 2's of the
-        // scratch file.
-        EXPECT_EQ(files.CountOf("Read"), fills(size) * (whole ? 1 : 2) + fills(expected.size()));
-        // The scratch file's rewind, and the file's own where it is read again.
-        EXPECT_EQ(files.CountOf("Seek"), whole ? 1 : 2);
+        // The check's reads, which end at the size that the read lease keeps;
+        // unless whole, the counting pass's first fill, which finds the
+        // first line to change, and the reads of the stream that writes the
+        // copy, with the one that finds the end. Nothing written is read back.
+        EXPECT_EQ(files.CountOf("Read"), blocks(size) + (whole ? 0 : 1 + blocks(size) + 1));
+        // The file's rewinds where it is read again.
+        EXPECT_EQ(files.CountOf("Seek"), whole ? 0 : 2);
+        // Each converted byte written once, one call per full buffer.
+        EXPECT_EQ(files.CountOf("Write"),
+                  static_cast<int>((expected.size() + kBlock - 1) / kBlock));
     }
+}
+
+// A file system that gives other bytes at a later reading of a large file
+// than at the first (a change that came without a word): once the file has
+// been rewound twice, it reads as lines that are already right.
+class BytesThatChangeBetweenReadings : public FaultyFileApi {
+public:
+    int Seek(platform::FileHandle handle, std::uint64_t offset) override {
+        ++m_seeks;
+        return FaultyFileApi::Seek(handle, offset);
+    }
+    int Read(platform::FileHandle handle, void* buffer, std::size_t size,
+             std::size_t& done) override {
+        const int status = FaultyFileApi::Read(handle, buffer, size, done);
+        char* const bytes = static_cast<char*>(buffer);
+        for (std::size_t at = 0; m_seeks >= 2 && at < done; ++at) {
+            bytes[at] = at % 2 == 0 ? '\r' : '\n';
+        }
+        return status;
+    }
+
+private:
+    int m_seeks = 0;
+};
+
+// The copy is written from a later reading of a large file than the one
+// that found its bytes to change: one that then reads as a file that needs
+// no change is left as it is, its copy deleted.
+TEST_F(ConvertFolderTest, FileThatReadsOtherwiseTheSecondTimeIsLeftAsItIs) {
+    const std::string bytes = std::string(3 * LineFile::kRunBufferSize, 'x') + "\nQSO; 1\n";
+    ASSERT_EQ(bytes.size() % 2, 0u);
+    m_folder.Write("big.log", bytes);
+    BytesThatChangeBetweenReadings files;
+    try {
+        ScopedFileApi installed(files);
+        Run({"big.log"});
+        FAIL() << "the run did not fail";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  m_folder.PathOf("big.log") +
+                      " changed during the conversion and was left as it is");
+    }
+    EXPECT_EQ(m_folder.Read("big.log"), bytes);
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"big.log"});
 }
 
 TEST_F(ConvertFolderTest, ScratchFilesAreGoneAfterTheRun) {

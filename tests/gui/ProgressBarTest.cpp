@@ -1,6 +1,9 @@
+#include "conversion/WorkPump.h"
+#include "gui/PacedProgress.h"
 #include "gui/ProgressBar.h"
 #include "tests/gui/RecordingViews.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -57,4 +60,39 @@ TEST(ProgressBarTest, RangeAndPositionKeepThePositionInsideTheRange) {
         EXPECT_EQ(view.max, c.max);
         EXPECT_EQ(view.position, c.kept);
     }
+}
+
+// A run's bar and pump: drawn and pumped when the interval has passed since
+// the last pump (at once for the first), and the bar once more at the end.
+TEST(ProgressBarTest, RunDrawsAndPumpsOnlyWhenDueAndTheLastPositionAtTheEnd) {
+    CallLog log;
+    RecordingBar view(log);
+    gui::ProgressBar bar(&view);
+    RecordingShell shell(log);
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    gui::PacedProgress paced(bar, shell, [&now] { return now; });
+    const auto interval = conversion::WorkPump::kInterval;
+
+    paced.SetPosition(1);
+    EXPECT_EQ(view.position, 0) << "held until a pump is due";
+    paced.Pump();
+    EXPECT_EQ(view.position, 1);
+    EXPECT_EQ(shell.pumps, 1);
+
+    paced.SetPosition(2);
+    now += interval - std::chrono::milliseconds(1);
+    paced.Pump();
+    EXPECT_EQ(view.position, 1) << "a pump that is not due does nothing";
+    EXPECT_EQ(shell.pumps, 1);
+
+    paced.SetPosition(3);
+    now += std::chrono::milliseconds(1);
+    paced.Pump();
+    EXPECT_EQ(view.position, 3);
+    EXPECT_EQ(shell.pumps, 2);
+
+    paced.SetPosition(4);
+    paced.Finish();
+    EXPECT_EQ(view.position, 4);
+    EXPECT_EQ(shell.pumps, 2);
 }

@@ -316,6 +316,10 @@ TEST_F(WindowLogicTest, ErrorsInTheConvertedLogsAreShownUnderTheSuccess) {
                  "QSO: 14200 PH 2024-10-26 0001 SP9XYZ 59 15 DL1ABC 59 14\nEND-OF-LOG:\r\n");
     m_tree.Write(Join("val", "short.log"), "START-OF-LOG: 3.0\rQSO; 14200 PH\r");
     m_tree.Write(Join("val", "notes.log"), "not a log\n");
+    // Already right, so the run writes no copy of it: validated all the same.
+    m_tree.Write(Join("val", "right.log"),
+                 "START-OF-LOG: 3.0\r\nCONTEST: CQ-WW-SSB\r\n"
+                 "QSO: 14200 PH 2024-10-26 0001 SP9XYZ 59 15 DL1ABC 59 14\r\n");
     SelectFolder(folder);
 
     m_main.Button1Click();
@@ -324,7 +328,7 @@ TEST_F(WindowLogicTest, ErrorsInTheConvertedLogsAreShownUnderTheSuccess) {
     const std::string text = m_shell.boxes[0].text;
     EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::InformationBox);
     EXPECT_TRUE(text.starts_with(
-        "Wszystkie pliki poprawione!\nRobot zawodów odrzuciłby 2 dzienniki z powodu błędów:\n"))
+        "Wszystkie pliki poprawione!\nRobot zawodów odrzuciłby 3 dzienniki z powodu błędów:\n"))
         << text;
     EXPECT_EQ(text.find("good.log"), std::string::npos) << text;
     EXPECT_EQ(text.find("notes.log"), std::string::npos) << text;

@@ -70,7 +70,7 @@ TEST_F(FileApiPosixTest, ReadOnlyBitIsTheMissingOwnerWritePermission) {
         platform::FileStatus status;
         ASSERT_EQ(m_files.StatusOf(handle, status), 0);
         std::uint16_t attributes = 0xFFFF;
-        ASSERT_EQ(m_files.GetAttributesOf(handle, status, attributes), 0);
+        ASSERT_EQ(m_files.GetAttributesOf(handle, status, attributes, true), 0);
         EXPECT_EQ(attributes, c.attributes);
     }
     EXPECT_EQ(m_files.Close(handle), 0);
@@ -243,7 +243,7 @@ TEST_F(FileApiPosixTest, ExtendedAttributesAreCopied) {
         EXPECT_EQ(m_files.SameExtendedAttributes(source, handle, same), 0);
         EXPECT_EQ(same, std::string(from) == "bare");
         bool copiedSame = false;
-        EXPECT_EQ(m_files.CopyExtendedAttributesOf(source, handle, copiedSame), 0);
+        EXPECT_EQ(m_files.CopyExtendedAttributesOf(source, handle, copiedSame, true), 0);
         EXPECT_TRUE(copiedSame);
         EXPECT_EQ(m_files.SameExtendedAttributes(source, handle, same), 0);
         EXPECT_TRUE(same);

@@ -85,12 +85,12 @@ TEST_F(FileApiWindowsTest, ReadOnlyAttributeIsTheReadOnlyBit) {
     platform::FileStatus status;
     ASSERT_EQ(m_files.StatusOf(file.Handle(), status), 0);
     std::uint16_t attributes = 0;
-    ASSERT_EQ(m_files.GetAttributesOf(file.Handle(), status, attributes), 0);
+    ASSERT_EQ(m_files.GetAttributesOf(file.Handle(), status, attributes, true), 0);
     EXPECT_EQ(attributes & platform::kAttributeReadOnly, 0);
     ASSERT_EQ(m_files.SetAttributesOf(file.Handle(), attributes | platform::kAttributeReadOnly), 0);
     EXPECT_NE(AttributesOf("x.log") & FILE_ATTRIBUTE_READONLY, 0u);
     ASSERT_EQ(m_files.StatusOf(file.Handle(), status), 0);
-    ASSERT_EQ(m_files.GetAttributesOf(file.Handle(), status, attributes), 0);
+    ASSERT_EQ(m_files.GetAttributesOf(file.Handle(), status, attributes, true), 0);
     EXPECT_NE(attributes & platform::kAttributeReadOnly, 0);
     ASSERT_EQ(m_files.SetAttributesOf(file.Handle(), attributes & ~platform::kAttributeReadOnly),
               0);
@@ -299,8 +299,9 @@ TEST_F(FileApiWindowsTest, ReplacementTakesTheOriginalsAttributesAndName) {
     ASSERT_EQ(m_files.StatusOf(replacement.Handle(), created), 0);
     ASSERT_EQ(m_files.AdoptOwnerAndPermissions(replacement.Handle(), original, created), 0);
     bool copiedSame = false;
-    ASSERT_EQ(m_files.CopyExtendedAttributesOf(reading.Handle(), replacement.Handle(), copiedSame),
-              0);
+    ASSERT_EQ(
+        m_files.CopyExtendedAttributesOf(reading.Handle(), replacement.Handle(), copiedSame, true),
+        0);
     bool same = false;
     ASSERT_EQ(m_files.SameExtendedAttributes(reading.Handle(), replacement.Handle(), same), 0);
     EXPECT_EQ(copiedSame, same);

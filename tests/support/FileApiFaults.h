@@ -94,6 +94,9 @@ public:
     int RemovalAllowedIn(platform::FileHandle folder, bool& allowed) override {
         return Forward("RemovalAllowedIn", {}, &FileApi::RemovalAllowedIn, folder, allowed);
     }
+    int FileSystemOf(platform::FileHandle folder, platform::FolderFileSystem& fileSystem) override {
+        return Forward("FileSystemOf", {}, &FileApi::FileSystemOf, folder, fileSystem);
+    }
     int SyncFolder(platform::FileHandle folder) override {
         return Forward("SyncFolder", {}, &FileApi::SyncFolder, folder);
     }
@@ -143,6 +146,10 @@ public:
                  platform::FileStatus& status) override {
         return Forward("StatusAt", name, &FileApi::StatusAt, folder, name, status);
     }
+    int ListAt(platform::FileHandle folder, const std::string& start,
+               std::vector<std::string>& names) override {
+        return Forward("ListAt", start, &FileApi::ListAt, folder, start, names);
+    }
     int OpenReadAt(platform::FileHandle folder, const std::string& name,
                    platform::FileHandle& handle) override {
         return Forward("OpenReadAt", name, &FileApi::OpenReadAt, folder, name, handle);
@@ -178,17 +185,17 @@ public:
         return Forward("DeleteAt", name, &FileApi::DeleteAt, folder, name);
     }
     int GetAttributesOf(platform::FileHandle handle, const platform::FileStatus& status,
-                        std::uint16_t& attributes) override {
-        return Forward("GetAttributesOf", {}, &FileApi::GetAttributesOf, handle, status,
-                       attributes);
+                        std::uint16_t& attributes, bool windowsAttributes) override {
+        return Forward("GetAttributesOf", {}, &FileApi::GetAttributesOf, handle, status, attributes,
+                       windowsAttributes);
     }
     int SetAttributesOf(platform::FileHandle handle, std::uint16_t attributes) override {
         return Forward("SetAttributesOf", {}, &FileApi::SetAttributesOf, handle, attributes);
     }
-    int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to,
-                                 bool& same) override {
+    int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to, bool& same,
+                                 bool windowsAttributes) override {
         return Forward("CopyExtendedAttributesOf", {}, &FileApi::CopyExtendedAttributesOf, from, to,
-                       same);
+                       same, windowsAttributes);
     }
     int SameExtendedAttributes(platform::FileHandle a, platform::FileHandle b,
                                bool& same) override {
