@@ -95,11 +95,11 @@ std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t
     return line;
 }
 
-std::string FindingLine(const std::string& name, std::uint64_t line,
-                        conversion::Severity severity, const std::string& message) {
+std::string FindingLine(const std::string& name, std::uint64_t line, cabrillo::Severity severity,
+                        const std::string& message) {
     std::string text = display::ShellQuoted(name);
     text.append(":").append(std::to_string(line)).append(": ");
-    text.append(severity == conversion::Severity::Error ? "error: " : "warning: ").append(message);
+    text.append(severity == cabrillo::Severity::Error ? "error: " : "warning: ").append(message);
     return text;
 }
 

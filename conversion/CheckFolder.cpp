@@ -7,7 +7,6 @@
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
-#include "conversion/LogValidator.h"
 #include "conversion/MatchingNames.h"
 #include "conversion/ReadLease.h"
 #include "conversion/RunGuard.h"
@@ -37,7 +36,7 @@ FileReport ReportOfConverted(const FileReport& conversion) {
 class Check : private WritingSteps {
 public:
     Check(platform::FileApi& files, const std::string& folder, WorkPump& pump,
-          LogValidator* validator, ChangedFiles& changed)
+          LineReader* validator, ChangedFiles& changed)
         : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
           m_validator(validator), m_changed(changed) {}
 
@@ -123,7 +122,7 @@ private:
     platform::FileApi& m_files;
     FileConversion m_conversion;
     RunFolders& m_folders;
-    LogValidator* m_validator;
+    LineReader* m_validator;
     std::optional<int> m_scratchStatus;
     ChangedFiles& m_changed; // the files that the run would change, earlier folders' too
     // Of the file in hand.
@@ -136,7 +135,7 @@ private:
 } // namespace
 
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                 const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator,
+                 const EventPump& pumpEvents, RunObserver& observer, LineReader* validator,
                  ChangedFiles* earlier) {
     RunningFlag running;
     MatchingNames matching(names);

@@ -8,7 +8,6 @@
 #include "conversion/FolderInUse.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
-#include "conversion/LogValidator.h"
 #include "conversion/MatchingNames.h"
 #include "conversion/ReplacementGroup.h"
 #include "conversion/RunGuard.h"
@@ -43,7 +42,7 @@ constexpr const char* kUnfaithfulCopy =
 class Run : private WritingSteps {
 public:
     Run(platform::FileApi& files, const std::string& folder, WorkPump& pump, RunObserver* observer,
-        LogValidator* validator)
+        LineReader* validator)
         : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
           m_flushes(files, m_folders), m_scratch(files), m_pump(pump),
           m_group(files, m_folders, m_flushes, pump, observer, m_conversion.Writers()),
@@ -267,14 +266,14 @@ private:
     LineFile m_replacementLines{m_files, LineFile::kRunBufferSize};
     WorkPump& m_pump;
     ReplacementGroup m_group;
-    LogValidator* m_validator;
+    LineReader* m_validator;
     std::uint64_t m_leaseBreaks = 0;
 };
 
 } // namespace
 
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                   const EventPump& pumpEvents, RunObserver* observer, LogValidator* validator) {
+                   const EventPump& pumpEvents, RunObserver* observer, LineReader* validator) {
     RunningFlag running;
     MatchingNames matching(names);
     platform::FolderLock lock;

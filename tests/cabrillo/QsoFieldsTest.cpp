@@ -1,5 +1,5 @@
-#include "conversion/QsoFields.h"
-#include "conversion/ByteScan.h"
+#include "cabrillo/QsoFields.h"
+#include "cabrillo/ByteScan.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace conversion {
+namespace cabrillo {
 
 namespace {
 
@@ -216,4 +216,4 @@ TEST(QsoFieldsTest, DatesAndTimes) {
 
 } // namespace
 
-} // namespace conversion
+} // namespace cabrillo

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace conversion {
+namespace cabrillo {
 
 struct RealLog {
     const char* source;
@@ -182,4 +182,4 @@ inline const RealLog kRealLogs[] = {
      {}},
 };
 
-} // namespace conversion
+} // namespace cabrillo

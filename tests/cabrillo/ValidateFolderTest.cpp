@@ -1,8 +1,8 @@
-#include "conversion/ValidateFolder.h"
+#include "cabrillo/ValidateFolder.h"
+#include "cabrillo/LogValidator.h"
 #include "conversion/ConvertFolder.h"
-#include "conversion/LogValidator.h"
 #include "conversion/VectorNameList.h"
-#include "tests/conversion/RealLogs.h"
+#include "tests/cabrillo/RealLogs.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileTestFolder.h"
 
@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
-namespace conversion {
+namespace cabrillo {
 
 namespace {
+
+// The validation is held against the run's own reading of the same files.
+using namespace conversion;
 
 // What a validation told, file by file: its findings as "name:line: error:
 // message" (or warning:) and how each file ended.
@@ -289,4 +292,4 @@ TEST(ValidateFolderTest, CheckModeValidatesInTheSamePass) {
 
 } // namespace
 
-} // namespace conversion
+} // namespace cabrillo

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The validation's view of a log's bytes and the words of its messages.
-namespace conversion::logtext {
+namespace cabrillo::logtext {
 
 // Printable ASCII: 0x20 to 0x7E.
 inline bool IsPrintable(char c) {
@@ -49,4 +49,4 @@ std::string ByteAt(std::string_view line, std::size_t at);
 // "1 line", "2 lines".
 std::string Plural(std::size_t count, std::string_view noun);
 
-} // namespace conversion::logtext
+} // namespace cabrillo::logtext

@@ -1,4 +1,4 @@
-#include "conversion/ValidateFolder.h"
+#include "cabrillo/ValidateFolder.h"
 
 #include "conversion/ConversionPasses.h"
 #include "conversion/FileIdentity.h"
@@ -16,9 +16,30 @@
 
 #include <optional>
 
-namespace conversion {
+namespace cabrillo {
 
 namespace {
+
+using conversion::Access;
+using conversion::CheckBlock;
+using conversion::ConvertedLines;
+using conversion::EventPump;
+using conversion::FileNameList;
+using conversion::FileReport;
+using conversion::FindNotText;
+using conversion::Interrupted;
+using conversion::kPartSize;
+using conversion::LineFile;
+using conversion::MatchingNames;
+using conversion::NotText;
+using conversion::ProgressPosition;
+using conversion::Readability;
+using conversion::ResolvedFile;
+using conversion::RunFolders;
+using conversion::RunningFlag;
+using conversion::ThrowIfFailed;
+using conversion::ThrowIfInterrupted;
+using conversion::WorkPump;
 
 class Validation {
 public:
@@ -137,4 +158,4 @@ void ValidateFolder(const std::string& folder, const FileNameList& names,
     }
 }
 
-} // namespace conversion
+} // namespace cabrillo

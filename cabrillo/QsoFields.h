@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace conversion {
+namespace cabrillo {
 
 // The fields of a QSO: line (after its tag) that the validation looks at:
 // the first few, the last, and how many there are, found without keeping
@@ -40,4 +40,4 @@ unsigned DateOf(std::string_view field);
 // hhmm, a time of day, as hhmm + 1; 0 when it is not.
 unsigned TimeOf(std::string_view field);
 
-} // namespace conversion
+} // namespace cabrillo

@@ -1,13 +1,13 @@
-#include "conversion/QsoFields.h"
+#include "cabrillo/QsoFields.h"
 
-#include "conversion/ByteScan.h"
+#include "cabrillo/ByteScan.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-namespace conversion {
+namespace cabrillo {
 
 namespace {
 
@@ -315,4 +315,4 @@ unsigned TimeOf(std::string_view field) {
     return hours <= 23 && minutes <= 59 ? hours * 100 + minutes + 1 : 0;
 }
 
-} // namespace conversion
+} // namespace cabrillo

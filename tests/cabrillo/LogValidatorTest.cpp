@@ -1,12 +1,12 @@
-#include "conversion/LogValidator.h"
-#include "tests/conversion/RealLogs.h"
+#include "cabrillo/LogValidator.h"
+#include "tests/cabrillo/RealLogs.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace conversion {
+namespace cabrillo {
 
 namespace {
 
@@ -491,4 +491,4 @@ TEST(LogValidatorTest, EachFileStartsAfresh) {
 
 } // namespace
 
-} // namespace conversion
+} // namespace cabrillo

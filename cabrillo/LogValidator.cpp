@@ -1,17 +1,17 @@
-#include "conversion/LogValidator.h"
+#include "cabrillo/LogValidator.h"
 
-#include "conversion/ByteScan.h"
-#include "conversion/LogText.h"
+#include "cabrillo/ByteScan.h"
+#include "cabrillo/LogText.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-namespace conversion {
+namespace cabrillo {
 
-using cabrillo::TagKind;
-using cabrillo::Version;
+using rules::TagKind;
+using rules::Version;
 
 // The rules, each with its kind: an error where robots refuse the log or
 // throw the line away, a warning where they take it, reclassify the entry or
@@ -21,6 +21,8 @@ using cabrillo::Version;
 namespace {
 
 using namespace logtext;
+using conversion::RepairRecordTag;
+using conversion::StartsWithRecordTag;
 using Rule = LogValidator::Rule;
 
 struct RuleRow {
@@ -172,7 +174,7 @@ std::string_view SpacedTag(std::string_view line) {
         }
         joined[at] = c == ' ' ? '-' : c;
     }
-    const cabrillo::Tag* const tag = cabrillo::FindTag(std::string_view(joined, colon));
+    const rules::Tag* const tag = rules::FindTag(std::string_view(joined, colon));
     return tag == nullptr || tag->m_name.starts_with("X-") ? std::string_view() : tag->m_name;
 }
 
@@ -234,7 +236,7 @@ void LogValidator::StartFile() {
     m_endLine = 0;
     m_afterEndReported = false;
     m_callsignSize = 0;
-    m_categoryBand = cabrillo::kNoBand;
+    m_categoryBand = rules::kNoBand;
     m_categoryModes = ~0u;
     m_categoryMode.clear();
     m_twoTransmitters = false;
@@ -470,7 +472,7 @@ void LogValidator::CheckLine(std::string_view line) {
         if (!printable) {
             CheckBytes(line, TagKind::Listed);
         }
-        std::string_view hint = lead.empty() ? std::string_view() : cabrillo::NearestTag(lead);
+        std::string_view hint = lead.empty() ? std::string_view() : rules::NearestTag(lead);
         if (hint.empty()) {
             hint = SpacedTag(line);
         }
@@ -479,9 +481,9 @@ void LogValidator::CheckLine(std::string_view line) {
                    (hint.empty() ? "" : std::string(kHint) + std::string(hint) + ":?"));
         return;
     }
-    const cabrillo::Tag* const tag = cabrillo::FindTag(lead);
+    const rules::Tag* const tag = rules::FindTag(lead);
     if (tag == nullptr) {
-        const std::string_view hint = cabrillo::NearestTag(lead);
+        const std::string_view hint = rules::NearestTag(lead);
         if (!hint.empty()) {
             Report(Rule::NearTag, m_lineNumber,
                    "unknown tag " + std::string(lead) + ":" + std::string(kHint) +
@@ -523,7 +525,7 @@ void LogValidator::CheckLine(std::string_view line) {
     case TagKind::Contest:
         CheckOnce(tag->m_name, m_contestLine);
         // A contest without a name is told as the big contests' robots tell it.
-        KnowRobot(value.empty() || cabrillo::RobotTakesListedValuesOnly(value) ? Robot::ListedOnly
+        KnowRobot(value.empty() || rules::RobotTakesListedValuesOnly(value) ? Robot::ListedOnly
                                                                                : Robot::OwnValues);
         break;
     case TagKind::ClaimedScore:
@@ -595,22 +597,22 @@ void LogValidator::CheckOnce(std::string_view tag, std::uint64_t& first) {
 // loggers write for a category left out (N1MM's CATEGORY-OVERLAY:), and
 // robots take it.
 void LogValidator::CheckValue(std::string_view tag, std::string_view value) {
-    const std::span<const std::string_view> allowed = cabrillo::AllowedValues(tag);
+    const std::span<const std::string_view> allowed = rules::AllowedValues(tag);
     if (value.empty()) {
         return;
     }
     if (std::find(allowed.begin(), allowed.end(), value) != allowed.end()) {
         if (tag == "CATEGORY-BAND") {
-            m_categoryBand = cabrillo::BandOfCategory(value);
+            m_categoryBand = rules::BandOfCategory(value);
         } else if (tag == "CATEGORY-MODE") {
-            m_categoryModes = cabrillo::ModesOfCategory(value);
+            m_categoryModes = rules::ModesOfCategory(value);
             m_categoryMode.assign(value);
         } else if (tag == "CATEGORY-TRANSMITTER") {
             m_twoTransmitters = value == "TWO";
         }
         return;
     }
-    if (cabrillo::IsDroppedValue(tag, value)) {
+    if (rules::IsDroppedValue(tag, value)) {
         Report(Rule::DroppedValue, m_lineNumber,
                Shown(value) + " is no longer a " + std::string(tag) +
                    ": value; robots that follow the header page may not know it (" +
@@ -646,7 +648,7 @@ void LogValidator::KnowRobot(Robot robot) {
 void LogValidator::ReportUnlisted(const UnlistedValue& unlisted) {
     const bool category2 = unlisted.m_tag.empty();
     const std::span<const std::string_view> allowed =
-        category2 ? cabrillo::Category2Operators() : cabrillo::AllowedValues(unlisted.m_tag);
+        category2 ? rules::Category2Operators() : rules::AllowedValues(unlisted.m_tag);
     const std::string what =
         Shown(unlisted.m_value) +
         (category2 ? std::string(" is not an operator category of Cabrillo 2.0's CATEGORY:")
@@ -655,12 +657,12 @@ void LogValidator::ReportUnlisted(const UnlistedValue& unlisted) {
     // none is a sponsor's own, which its robot takes, and so is a listed
     // value in other letters by robots that read them in any case (the
     // California QSO Party's).
-    const std::string_view nearest = cabrillo::NearestValue(allowed, unlisted.m_value);
+    const std::string_view nearest = rules::NearestValue(allowed, unlisted.m_value);
     const bool slip = !nearest.empty() && !EqualFolded(nearest, unlisted.m_value);
     const std::string hint =
         nearest.empty() ? std::string() : std::string(kHint) + std::string(nearest) + "?";
     if (!slip &&
-        (m_robot == Robot::OwnValues || (!category2 && cabrillo::SponsorsAddValues(unlisted.m_tag)))) {
+        (m_robot == Robot::OwnValues || (!category2 && rules::SponsorsAddValues(unlisted.m_tag)))) {
         Report(Rule::SponsorValue, unlisted.m_line,
                what + (category2 ? " (" : " of Cabrillo's (") + Listed(allowed) +
                    "); only a sponsor that defines it takes it" + hint);
@@ -684,23 +686,23 @@ void LogValidator::CheckCategory2(std::string_view value) {
         const std::size_t end = std::min(value.find_first_of(" \t", start), value.size());
         const std::string_view word = value.substr(start, end - start);
         at = end;
-        const cabrillo::CategoryPart part = cabrillo::PartOfCategory2(word);
-        if (first && part != cabrillo::CategoryPart::Operator) {
+        const rules::CategoryPart part = rules::PartOfCategory2(word);
+        if (first && part != rules::CategoryPart::Operator) {
             TellUnlisted({}, word);
         } else if (first) {
             m_twoTransmitters = word == "MULTI-TWO";
-        } else if (part == cabrillo::CategoryPart::None) {
+        } else if (part == rules::CategoryPart::None) {
             Report(Rule::Category2Word, m_lineNumber,
                    Shown(word) + " is no band, power or mode of Cabrillo 2.0's CATEGORY:; "
                                  "robots may ignore it");
-        } else if (part == cabrillo::CategoryPart::Band) {
-            m_categoryBand = cabrillo::BandOfCategory(word);
-        } else if (part == cabrillo::CategoryPart::Mode) {
-            m_categoryModes = cabrillo::ModesOfCategory(word);
+        } else if (part == rules::CategoryPart::Band) {
+            m_categoryBand = rules::BandOfCategory(word);
+        } else if (part == rules::CategoryPart::Mode) {
+            m_categoryModes = rules::ModesOfCategory(word);
             m_categoryMode.assign(word);
         }
         first = false;
     }
 }
 
-} // namespace conversion
+} // namespace cabrillo

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace conversion {
+namespace cabrillo {
 
 // Scans of a line's bytes that the validation of logs makes on every line, a
 // word of eight bytes at a time (no byte-by-byte loop, no branch per byte):
@@ -58,4 +58,4 @@ inline bool AllDigits(std::string_view bytes) {
     return true;
 }
 
-} // namespace conversion
+} // namespace cabrillo

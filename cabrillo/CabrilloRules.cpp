@@ -1,17 +1,17 @@
-#include "conversion/CabrilloRules.h"
+#include "cabrillo/CabrilloRules.h"
 
-#include "conversion/ByteScan.h"
-#include "conversion/LogText.h"
-#include "conversion/QsoFields.h"
+#include "cabrillo/ByteScan.h"
+#include "cabrillo/LogText.h"
+#include "cabrillo/QsoFields.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-namespace conversion {
-
 namespace cabrillo {
+
+namespace rules {
 namespace {
 
 using namespace std::string_view_literals;
@@ -469,6 +469,6 @@ unsigned ModesOfCategory(std::string_view value) {
     return kAllModes;
 }
 
-} // namespace cabrillo
+} // namespace rules
 
-} // namespace conversion
+} // namespace cabrillo

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "cabrillo/LogValidator.h"
 #include "conversion/ConvertFolder.h"
-#include "conversion/LogValidator.h"
 #include "conversion/TextCheck.h"
 
 #include <cstddef>
 #include <exception>
 #include <string>
 
-namespace conversion {
+namespace cabrillo {
 
 // Told by a validation, in list order, about each file that it has read.
 class ValidationObserver {
@@ -23,7 +23,8 @@ public:
     // The run would skip the file, which is not text (conversion/TextCheck.h):
     // a UTF-16 export, or a log with a NUL byte (whose findings went to the
     // validator before the rule was applied).
-    virtual void FileSkipped(std::size_t index, const std::string& name, const NotText& reason) = 0;
+    virtual void FileSkipped(std::size_t index, const std::string& name,
+                             const conversion::NotText& reason) = 0;
     // The file could not be read to its end, with `failure` (the run's own
     // messages for a file it cannot open, IoError for a refused read).
     virtual void FileNotValidated(std::size_t index, const std::string& name,
@@ -40,8 +41,8 @@ public:
 // A file that the run would refuse or skip (data after its end marker, not
 // text) is told as the run tells it. A file that fails goes to `observer` and
 // the validation goes on; a request to stop ends it with Interrupted.
-void ValidateFolder(const std::string& folder, const FileNameList& names,
-                    ProgressPosition& progress, const EventPump& pumpEvents,
+void ValidateFolder(const std::string& folder, const conversion::FileNameList& names,
+                    conversion::ProgressPosition& progress, const conversion::EventPump& pumpEvents,
                     LogValidator& validator, ValidationObserver& observer);
 
-} // namespace conversion
+} // namespace cabrillo

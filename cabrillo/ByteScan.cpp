@@ -1,4 +1,4 @@
-#include "conversion/ByteScan.h"
+#include "cabrillo/ByteScan.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace conversion {
+namespace cabrillo {
 
 namespace {
 
@@ -199,4 +199,4 @@ std::size_t NextBySpaces(std::string_view bytes, std::size_t at, bool space) {
     return at;
 }
 
-} // namespace conversion
+} // namespace cabrillo

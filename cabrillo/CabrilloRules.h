@@ -4,17 +4,17 @@
 #include <span>
 #include <string_view>
 
-namespace conversion {
+namespace cabrillo {
 
-// What log robots take, as tables (conversion/CabrilloRules.cpp holds them,
+// What log robots take, as tables (cabrillo/CabrilloRules.cpp holds them,
 // each with its source; a new tag, category value, band or mode is one line
-// there). The validation of logs (conversion/LogValidator.h) asks these
+// there). The validation of logs (cabrillo/LogValidator.h) asks these
 // questions and no others.
 //
 // Tags are found in any letter case (robots such as the California QSO
 // Party's read them so; the validation tells a tag not in capitals apart).
 // Values are compared exactly: the header page lists them in capitals.
-namespace cabrillo {
+namespace rules {
 
 // The Cabrillo version that START-OF-LOG: names; robots of 3.0 also take
 // logs of 2.0.
@@ -98,6 +98,6 @@ std::span<const std::string_view> QsoModes();
 // value.
 unsigned ModesOfCategory(std::string_view value);
 
-} // namespace cabrillo
+} // namespace rules
 
-} // namespace conversion
+} // namespace cabrillo

@@ -1,8 +1,8 @@
-#include "conversion/LogValidator.h"
+#include "cabrillo/LogValidator.h"
 
-#include "conversion/ByteScan.h"
-#include "conversion/LogText.h"
-#include "conversion/QsoFields.h"
+#include "cabrillo/ByteScan.h"
+#include "cabrillo/LogText.h"
+#include "cabrillo/QsoFields.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 // The rules of QSO: lines, by far the most lines of a log: each one's
 // fields, and the QSOs against each other and against the header.
-namespace conversion {
+namespace cabrillo {
 
 namespace {
 
@@ -84,7 +84,7 @@ void LogValidator::CheckQso(std::string_view line, std::size_t tagSize) {
     bool printable = false;
     const QsoFields fields = FieldsAndPrintable(data, printable); // the tag is printable
     if (!printable || m_lineUnprintable) {
-        CheckBytes(line, cabrillo::TagKind::Qso);
+        CheckBytes(line, rules::TagKind::Qso);
     }
     const std::size_t count = fields.m_count;
     const std::string_view* first = fields.m_first;
@@ -92,31 +92,31 @@ void LogValidator::CheckQso(std::string_view line, std::size_t tagSize) {
         Report(Rule::FewFields, m_lineNumber,
                "QSO: has " + std::to_string(count) + std::string(kFewFields));
     }
-    int band = cabrillo::kNoBand;
+    int band = rules::kNoBand;
     if (count >= 1) {
         // Nearly always whole kHz within a band, read from the line's word.
         bool numeric = true;
         const std::uint64_t khz =
             NumberOf(first[0], static_cast<std::size_t>(first[0].data() - line.data()));
-        band = khz == kNotNumber ? cabrillo::kNoBand : cabrillo::BandOfKhz(khz);
-        if (band == cabrillo::kNoBand) {
-            band = cabrillo::BandOfFrequency(first[0], numeric);
+        band = khz == kNotNumber ? rules::kNoBand : rules::BandOfKhz(khz);
+        if (band == rules::kNoBand) {
+            band = rules::BandOfFrequency(first[0], numeric);
         }
         if (!numeric) {
             Report(Rule::Frequency, m_lineNumber,
                    "frequency " + Shown(first[0]) +
                        " is neither whole kHz nor a band designator (" +
-                       Listed(cabrillo::BandDesignators()) + ")");
-        } else if (band == cabrillo::kNoBand) {
+                       Listed(rules::BandDesignators()) + ")");
+        } else if (band == rules::kNoBand) {
             Report(Rule::OutOfBand, m_lineNumber,
                    "frequency " + Shown(first[0]) +
                        " kHz is in no amateur band; robots cannot give the QSO a band");
         }
     }
-    const int mode = count >= 2 ? cabrillo::QsoMode(first[1]) : -1;
+    const int mode = count >= 2 ? rules::QsoMode(first[1]) : -1;
     if (count >= 2 && mode < 0) {
         Report(Rule::Mode, m_lineNumber,
-               "mode " + Shown(first[1]) + " is not one of " + Listed(cabrillo::QsoModes()));
+               "mode " + Shown(first[1]) + " is not one of " + Listed(rules::QsoModes()));
     }
     const unsigned date = count >= 3 ? DateOfQso(first[2]) : 0;
     if (count >= 3 && date == 0) {
@@ -219,19 +219,19 @@ void LogValidator::CheckExchanges(std::string_view data, std::size_t count, std:
 // take it under CALLSIGN:. Told once each per log, at the first QSO.
 void LogValidator::CheckAgainstHeader(std::string_view data, int band, int mode,
                                       std::string_view time) {
-    if (!m_bandReported && band != cabrillo::kNoBand && m_categoryBand != cabrillo::kNoBand &&
+    if (!m_bandReported && band != rules::kNoBand && m_categoryBand != rules::kNoBand &&
         band != m_categoryBand) {
         m_bandReported = true;
         Report(Rule::BandOfEntry, m_lineNumber,
-               "a QSO on " + std::string(cabrillo::BandName(band)) +
+               "a QSO on " + std::string(rules::BandName(band)) +
                    " in an entry of CATEGORY-BAND: " +
-                   std::string(cabrillo::BandName(m_categoryBand)) +
+                   std::string(rules::BandName(m_categoryBand)) +
                    "; robots move it to all bands or score that band alone");
     }
     if (!m_modeReported && mode >= 0 && (m_categoryModes & (1u << mode)) == 0) {
         m_modeReported = true;
         Report(Rule::ModeOfEntry, m_lineNumber,
-               "a " + std::string(cabrillo::QsoModes()[static_cast<std::size_t>(mode)]) +
+               "a " + std::string(rules::QsoModes()[static_cast<std::size_t>(mode)]) +
                    " QSO in an entry of CATEGORY-MODE: " + m_categoryMode +
                    "; robots move it to MIXED or drop the QSOs of other modes");
     }
@@ -264,4 +264,4 @@ void LogValidator::CheckAgainstHeader(std::string_view data, int band, int mode,
     }
 }
 
-} // namespace conversion
+} // namespace cabrillo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/CabrilloRules.h"
+#include "cabrillo/CabrilloRules.h"
 #include "conversion/ConversionPasses.h"
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace conversion {
+namespace cabrillo {
 
 // What a finding means for the log: an error is what a robot refuses (the
 // log, or the line, which it throws away); a warning is what a robot may
@@ -32,7 +32,7 @@ public:
 // its top (StartsLog); anything before it on the first line (a byte-order
 // mark) or on lines of its own is an error at line 1, and nothing of a file
 // that is no log is looked at further. Of a log it reports, line by line,
-// what robots refuse or may query (conversion/CabrilloRules.h holds the
+// what robots refuse or may query (cabrillo/CabrilloRules.h holds the
 // tables; LogValidator.cpp the rules, each with its kind and why): the
 // structure, the tags, the header values, the QSO lines' fields, bands and
 // time order, the QSOs against the header's category and call, and bytes
@@ -41,17 +41,17 @@ public:
 // lists, and exchanges of other lengths, are errors in the big contests
 // (by CONTEST:) and warnings where the sponsor defines its own, unless the
 // value is a slip from a listed one.
-class LogValidator : public LineSink {
+class LogValidator : public conversion::LineReader {
 public:
     explicit LogValidator(FindingObserver& findings) : m_findings(findings) {}
 
     // Before the first line of a file.
-    void StartFile();
+    void StartFile() override;
     void Text(std::string_view bytes) override;
     void EndLine() override;
     void Line(std::string_view bytes) override;
     // After the file's last line: the findings of the log as a whole.
-    void EndFile();
+    void EndFile() override;
 
     // Whether the validation of the file reached its end (EndFile).
     bool Ended() const { return m_state == State::Ended; }
@@ -126,7 +126,7 @@ private:
     void CheckStart(std::string_view line, std::string_view lead, std::size_t blanks);
     void CheckLine(std::string_view line);
     void CheckCase(std::string_view tag);
-    void CheckBytes(std::string_view line, cabrillo::TagKind kind);
+    void CheckBytes(std::string_view line, rules::TagKind kind);
     void CheckAfterEnd(std::string_view line);
     void CheckOnce(std::string_view tag, std::uint64_t& first);
     void CheckValue(std::string_view tag, std::string_view value);
@@ -142,7 +142,7 @@ private:
     FindingObserver& m_findings;
     State m_state = State::Idle;
     bool m_cabrillo = false;
-    cabrillo::Version m_version = cabrillo::Version::V3;
+    rules::Version m_version = rules::Version::V3;
     std::string m_line;             // the line so far, as far as it is kept
     bool m_lineUnprintable = false; // beyond what is kept
     std::uint64_t m_lineNumber = 0;
@@ -166,7 +166,7 @@ private:
     // The header's call, band and modes, for the QSOs after it.
     char m_callsign[32] = {};
     std::size_t m_callsignSize = 0;
-    int m_categoryBand = cabrillo::kNoBand;
+    int m_categoryBand = rules::kNoBand;
     unsigned m_categoryModes = ~0u;
     std::string m_categoryMode;
     bool m_twoTransmitters = false; // CATEGORY-TRANSMITTER: TWO, 2.0's MULTI-TWO
@@ -180,4 +180,4 @@ private:
     unsigned m_date = 0;       // its value (QsoFields.h, DateOf)
 };
 
-} // namespace conversion
+} // namespace cabrillo

@@ -1,9 +1,9 @@
-#include "conversion/LogText.h"
+#include "cabrillo/LogText.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace conversion::logtext {
+namespace cabrillo::logtext {
 
 bool EqualFolded(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -63,4 +63,4 @@ std::string Plural(std::size_t count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-} // namespace conversion::logtext
+} // namespace cabrillo::logtext
