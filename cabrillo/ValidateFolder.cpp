@@ -2,13 +2,12 @@
 
 #include "conversion/ConversionPasses.h"
 #include "conversion/FileIdentity.h"
+#include "conversion/FolderLoop.h"
 #include "conversion/Interrupted.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
-#include "conversion/MatchingNames.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunFolders.h"
-#include "conversion/RunGuard.h"
 #include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
@@ -27,16 +26,14 @@ using conversion::EventPump;
 using conversion::FileNameList;
 using conversion::FileReport;
 using conversion::FindNotText;
-using conversion::Interrupted;
+using conversion::FolderLoop;
 using conversion::kPartSize;
 using conversion::LineFile;
-using conversion::MatchingNames;
 using conversion::NotText;
 using conversion::ProgressPosition;
 using conversion::Readability;
 using conversion::ResolvedFile;
 using conversion::RunFolders;
-using conversion::RunningFlag;
 using conversion::ThrowIfFailed;
 using conversion::ThrowIfInterrupted;
 using conversion::WorkPump;
@@ -130,32 +127,24 @@ private:
 void ValidateFolder(const std::string& folder, const FileNameList& names,
                     ProgressPosition& progress, const EventPump& pumpEvents,
                     LogValidator& validator, ValidationObserver& observer) {
-    RunningFlag running;
-    MatchingNames matching(names);
+    FolderLoop loop(folder, names, progress, pumpEvents, FolderLoop::Hold::None);
     Validation validation(platform::Files(), folder, validator);
-    WorkPump pump(pumpEvents);
-    while (matching.Next()) {
-        const std::size_t index = matching.Index();
-        const std::string name = matching.Name();
-        progress.SetPosition(static_cast<int>(index));
-        pump.Pump();
-        bool cabrillo = false;
-        std::optional<NotText> notText;
-        try {
-            notText = validation.ValidateFile(name, cabrillo, pump);
-        } catch (const Interrupted&) {
-            throw;
-        } catch (const std::exception& failure) {
-            // Reported, not dropped; the next file is read all the same.
+    bool cabrillo = false;
+    loop.ForEachGoingOn(
+        [&](std::size_t, const std::string& name) {
+            cabrillo = false;
+            return validation.ValidateFile(name, cabrillo, loop.Pump());
+        },
+        [&observer](std::size_t index, const std::string& name, const std::exception& failure) {
             observer.FileNotValidated(index, name, failure);
-            continue;
-        }
-        if (notText) {
-            observer.FileSkipped(index, name, *notText);
-        } else {
-            observer.FileValidated(index, name, cabrillo);
-        }
-    }
+        },
+        [&](std::size_t index, const std::string& name, const std::optional<NotText>& notText) {
+            if (notText) {
+                observer.FileSkipped(index, name, *notText);
+            } else {
+                observer.FileValidated(index, name, cabrillo);
+            }
+        });
 }
 
 } // namespace cabrillo

@@ -3,13 +3,10 @@
 #include "conversion/ConvertFolder.h"
 #include "conversion/FileConversion.h"
 #include "conversion/FileIdentity.h"
-#include "conversion/FolderInUse.h"
-#include "conversion/Interrupted.h"
+#include "conversion/FolderLoop.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
-#include "conversion/MatchingNames.h"
 #include "conversion/ReadLease.h"
-#include "conversion/RunGuard.h"
 #include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 
@@ -137,40 +134,31 @@ private:
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer, LineReader* validator,
                  ChangedFiles* earlier) {
-    RunningFlag running;
-    MatchingNames matching(names);
-    if (!matching.Empty()) {
-        RefuseWhileConverted(folder);
-    }
-    WorkPump pump(pumpEvents);
+    FolderLoop loop(folder, names, progress, pumpEvents, FolderLoop::Hold::RefuseWhileConverted);
     ChangedFiles ownChanges;
-    Check check(platform::Files(), folder, pump, validator,
+    Check check(platform::Files(), folder, loop.Pump(), validator,
                 earlier != nullptr ? *earlier : ownChanges);
-    while (matching.Next()) {
-        const std::size_t index = matching.Index();
-        const std::string name = matching.Name();
-        progress.SetPosition(static_cast<int>(index));
-        pump.Pump();
-        FileReport report;
-        std::optional<NotText> notText;
-        if (validator != nullptr) {
-            validator->StartFile();
-        }
-        try {
-            notText = check.CheckFile(index, name, report);
-        } catch (const Interrupted&) {
-            throw; // ends the check: nothing to predict
-        } catch (const std::exception& failure) {
-            // Reported, not dropped: the run would stop here with this message.
+    FileReport report;
+    // A request to stop ends the check: nothing to predict.
+    loop.ForEachGoingOn(
+        [&](std::size_t index, const std::string& name) {
+            report = FileReport{};
+            if (validator != nullptr) {
+                validator->StartFile();
+            }
+            return check.CheckFile(index, name, report);
+        },
+        [&observer](std::size_t index, const std::string& name, const std::exception& failure) {
+            // The run would stop here with this message.
             observer.FileWouldFail(index, name, failure);
-            continue;
-        }
-        if (notText) {
-            observer.FileSkipped(index, name, *notText);
-        } else {
-            observer.FileDone(index, name, report);
-        }
-    }
+        },
+        [&](std::size_t index, const std::string& name, const std::optional<NotText>& notText) {
+            if (notText) {
+                observer.FileSkipped(index, name, *notText);
+            } else {
+                observer.FileDone(index, name, report);
+            }
+        });
 }
 
 } // namespace conversion

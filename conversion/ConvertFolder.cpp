@@ -5,12 +5,10 @@
 #include "conversion/FileFailure.h"
 #include "conversion/FileIdentity.h"
 #include "conversion/FolderFlushes.h"
-#include "conversion/FolderInUse.h"
+#include "conversion/FolderLoop.h"
 #include "conversion/IoError.h"
 #include "conversion/LineFile.h"
-#include "conversion/MatchingNames.h"
 #include "conversion/ReplacementGroup.h"
-#include "conversion/RunGuard.h"
 #include "conversion/ScratchFile.h"
 #include "conversion/ScratchNames.h"
 #include "conversion/WorkPump.h"
@@ -274,23 +272,13 @@ private:
 
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                    const EventPump& pumpEvents, RunObserver* observer, LineReader* validator) {
-    RunningFlag running;
-    MatchingNames matching(names);
-    platform::FolderLock lock;
-    if (!matching.Empty()) {
-        LockFolder(lock, folder);
-    }
+    FolderLoop loop(folder, names, progress, pumpEvents, FolderLoop::Hold::Lock);
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.
-    WorkPump pump(pumpEvents);
-    Run run(platform::Files(), folder, pump, observer, validator);
+    Run run(platform::Files(), folder, loop.Pump(), observer, validator);
     try {
-        while (matching.Next()) {
-            const std::size_t index = matching.Index();
-            progress.SetPosition(static_cast<int>(index));
-            pump.Pump();
-            run.ConvertFile(index, matching.Name());
-        }
+        loop.ForEach(
+            [&run](std::size_t index, const std::string& name) { run.ConvertFile(index, name); });
     } catch (...) {
         // The files before the failing (or interrupted) one go into place all
         // the same; a failure in doing so is the one reported.
