@@ -99,9 +99,12 @@ bool NoLocksHere(int error) {
 }
 
 // Takes the lock (`hold`) or looks whether a run holds it. Returns the
-// folder and lock file held in `folderHeld`, `lockHeld`.
-int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, int& lockHeld) {
+// folder and lock file held in `folderHeld`, `lockHeld`; a refusal of the
+// lock file rather than of the folder sets `lockFileRefused`.
+int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, int& lockHeld,
+            bool& lockFileRefused) {
     busy = false;
+    lockFileRefused = false;
     Descriptor opened(
         Retried([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
     if (opened.Get() < 0) {
@@ -137,6 +140,7 @@ int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, i
                 created = true;
             }
         }
+        lockFileRefused = true; // until the lock file proves to be one
         if (fd < 0) {
             return StatusFromSystemError(errno);
         }
@@ -146,8 +150,9 @@ int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, i
             return StatusFromSystemError(errno);
         }
         if (!S_ISREG(lockStatus.st_mode)) {
-            return StatusFromSystemError(EPERM); // a device put there by root
+            return StatusFromSystemError(EPERM); // a FIFO with a reader, a device
         }
+        lockFileRefused = false;
         // An open file description's lock: tied to this open of the file, so
         // that it holds against the same program in another process and
         // ends with this process; a write lock, which only a descriptor open
@@ -208,19 +213,28 @@ FolderLock::~FolderLock() {
     }
 }
 
-int FolderLock::Take(const std::string& folder, bool& busy) {
+int FolderLock::Take(const std::string& folder, bool& busy, bool* lockFileRefused) {
     int folderHeld = -1;
     int lockHeld = -1;
-    const int status = Acquire(folder, true, busy, folderHeld, lockHeld);
+    bool refused = false;
+    const int status = Acquire(folder, true, busy, folderHeld, lockHeld, refused);
+    if (lockFileRefused != nullptr) {
+        *lockFileRefused = refused;
+    }
     m_folder = folderHeld;
     m_handle = lockHeld;
     return status;
 }
 
-int FolderLock::LookForRun(const std::string& folder, bool& busy) {
+int FolderLock::LookForRun(const std::string& folder, bool& busy, bool* lockFileRefused) {
     int folderHeld = -1;
     int lockHeld = -1;
-    return Acquire(folder, false, busy, folderHeld, lockHeld);
+    bool refused = false;
+    const int status = Acquire(folder, false, busy, folderHeld, lockHeld, refused);
+    if (lockFileRefused != nullptr) {
+        *lockFileRefused = refused;
+    }
+    return status;
 }
 
 } // namespace platform
