@@ -225,6 +225,12 @@ int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, i
         if (!S_ISREG(lockStatus.st_mode)) {
             return StatusFromSystemError(EPERM); // a FIFO with a reader, a device
         }
+        // A run makes it with one name. Another is someone's file (a log,
+        // whose lease this open for writing would refuse), put here by a
+        // link: it is left alone.
+        if (lockStatus.st_nlink > 1) {
+            return StatusFromSystemError(EMLINK);
+        }
         lockFileRefused = false;
         // An open file description's lock: tied to this open of the file, so
         // that it holds against the same program in another process and

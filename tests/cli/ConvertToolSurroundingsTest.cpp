@@ -256,6 +256,9 @@ TEST(ConvertToolSurroundingsTest, LockThatCannotBeHadSaysWhy) {
         {"mkdir .razidediz-lock", "I/O error 1021 (Is a directory)"},
         {"ln -s log1000.log .razidediz-lock", "I/O error 1040 (Too many levels of symbolic links)"},
         {"mkfifo .razidediz-lock", "I/O error 1006 (No such device or address)"},
+        // Locked and held open for writing by the run, a log would refuse
+        // its lease: the run would fail on it and name the wrong file.
+        {"ln log1000.log .razidediz-lock", "I/O error 1031 (Too many links)"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.plant);
