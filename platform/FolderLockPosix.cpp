@@ -259,6 +259,9 @@ int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, i
             if (::fcntl(lock.Get(), F_OFD_GETLK, &range) != 0) {
                 return NoLocksHere(errno) ? 0 : StatusFromSystemError(errno);
             }
+            if (hold && range.l_type == F_UNLCK) {
+                continue; // let go since this run tried: tried again
+            }
             busy = range.l_type == F_WRLCK;
             return 0;
         }

@@ -10,11 +10,14 @@
 #include <string>
 
 #ifndef _WIN32
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #endif
 
@@ -95,6 +98,49 @@ Sides AsUser(const passwd& user, const std::string& folder) {
         ::waitpid(child, nullptr, 0);
     }
     return sides;
+}
+
+// A run that meets the lock of another in the moment that one lets it go
+// takes the lock or finds the folder busy; it never goes on without it,
+// which would let a third run start beside it.
+TEST(FolderLockTest, LockLetGoWhileARunMeetsItIsTakenOrBusy) {
+    FileTestFolder folder;
+    const std::string lockFile = folder.PathOf(platform::FolderLock::kLockFileName);
+    int unlocked = 0;
+    for (int attempt = 0; attempt < 500 && unlocked == 0; ++attempt) {
+        const int other = ::open(lockFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0200);
+        ASSERT_GE(other, 0);
+        std::atomic<bool> stop = false;
+        std::atomic<bool> started = false;
+        // Another run's lock, taken and let go again and again.
+        std::thread churn([&] {
+            struct flock range {};
+            range.l_whence = SEEK_SET;
+            while (!stop) {
+                range.l_type = F_WRLCK;
+                ::fcntl(other, F_OFD_SETLK, &range);
+                started = true;
+                range.l_type = F_UNLCK;
+                ::fcntl(other, F_OFD_SETLK, &range);
+            }
+        });
+        while (!started) {
+            std::this_thread::yield();
+        }
+        {
+            platform::FolderLock run;
+            bool busy = true;
+            const int status = run.Take(folder.Path(), busy);
+            stop = true;
+            churn.join();
+            ASSERT_EQ(status, 0);
+            bool seen = false;
+            ASSERT_EQ(platform::FolderLock::LookForRun(folder.Path(), seen), 0);
+            unlocked += !busy && !seen;
+        }
+        ::close(other);
+    }
+    EXPECT_EQ(unlocked, 0) << "a run went on without the lock";
 }
 
 // A user whom only an entry of the folder's ACL lets write it heeds the lock
