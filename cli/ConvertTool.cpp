@@ -32,6 +32,8 @@ constexpr int kExitInterruptedBase = 128;
 
 constexpr const char* kNoSuchFolder = "No such folder: ";
 constexpr const char* kNotAFolder = "Not a folder: ";
+constexpr const char* kPathTooLong = "Path too long: ";
+constexpr const char* kGiveItFromNearer = "; give the folder from a folder nearer to it";
 constexpr const char* kCannotWriteReport = "Cannot write the report to standard output";
 
 // Whether the report could not be written. A reader that went away (the end
@@ -80,9 +82,13 @@ struct ListedFolder {
 int ResolveAll(const std::vector<std::string>& given, std::vector<ListedFolder>& folders) {
     for (const std::string& path : given) {
         ListedFolder listed;
-        int status = platform::ResolveFolderToConvert(path, listed.folder);
+        bool tooLong = false;
+        int status = platform::ResolveFolderToConvert(path, listed.folder, tooLong);
         if (status == 0) {
             status = platform::ListFolderFiles(listed.folder, listed.names);
+        }
+        if (tooLong) {
+            return UsageError(kPathTooLong + display::ShellQuoted(path) + kGiveItFromNearer);
         }
         // A name that cannot exist here (too long, on Windows a quote that
         // the command line kept after a trailing backslash) is missing too.
@@ -169,7 +175,8 @@ int RunConvertTool(const CommandLine& commandLine) {
         platform::StandardOutput() << HelpText() << std::flush;
         break;
     case CommandLine::Action::Version:
-        platform::StandardOutput() << kProgramName << ' ' << display::GetVersionText() << '\n' << std::flush;
+        platform::StandardOutput() << kProgramName << ' ' << display::GetVersionText() << '\n'
+                                   << std::flush;
         break;
     case CommandLine::Action::Usage:
         return UsageError(commandLine.usageError);

@@ -7,9 +7,15 @@ namespace conversion {
 
 namespace {
 
-void ThrowIfRefused(int status, bool busy, const std::string& folder) {
+void ThrowIfRefused(int status, bool busy, bool lockFileRefused, const std::string& folder) {
     if (status != 0) {
-        throw FileFailure(std::string(kFolderNotLocked) + IoError(status).what() + kNothingChanged,
+        // A lock file that refuses is one that no run leaves (another user's,
+        // a link, a folder): the user is told which file it is.
+        const std::string refused = lockFileRefused ? std::string(kLockFileRefused) +
+                                                          platform::FolderLock::kLockFileName + ": "
+                                                    : std::string();
+        throw FileFailure(std::string(kFolderNotLocked) + refused + IoError(status).what() +
+                              kNothingChanged,
                           folder);
     }
     if (busy) {
@@ -21,14 +27,16 @@ void ThrowIfRefused(int status, bool busy, const std::string& folder) {
 
 void LockFolder(platform::FolderLock& lock, const std::string& folder) {
     bool busy = false;
-    const int status = lock.Take(folder, busy);
-    ThrowIfRefused(status, busy, folder);
+    bool lockFileRefused = false;
+    const int status = lock.Take(folder, busy, &lockFileRefused);
+    ThrowIfRefused(status, busy, lockFileRefused, folder);
 }
 
 void RefuseWhileConverted(const std::string& folder) {
     bool busy = false;
-    const int status = platform::FolderLock::LookForRun(folder, busy);
-    ThrowIfRefused(status, busy, folder);
+    bool lockFileRefused = false;
+    const int status = platform::FolderLock::LookForRun(folder, busy, &lockFileRefused);
+    ThrowIfRefused(status, busy, lockFileRefused, folder);
 }
 
 } // namespace conversion

@@ -15,6 +15,9 @@ inline constexpr const char* kFolderInUse =
 // and kNothingChanged follow it.
 inline constexpr const char* kFolderNotLocked = "%s could not be locked against a second run: ";
 inline constexpr const char* kNothingChanged = "; nothing was changed";
+// Comes before the refusal's text where it was the lock file's, followed by
+// the lock file's name.
+inline constexpr const char* kLockFileRefused = "its lock file ";
 
 // Takes `lock` on `folder` before a run changes anything. A second run in a
 // folder says so at once (FileFailure kFolderInUse) rather than breaking the

@@ -18,8 +18,10 @@ int ResolveFolder(const std::string& path, std::string& folder);
 // longer than the system takes in one call (PATH_MAX on POSIX) is named by
 // `path` itself (its trailing separators dropped), relative to the current
 // folder, which the program never changes; everything then opens it through
-// that name. On Windows, where long paths are taken whole, as ResolveFolder.
-int ResolveFolderToConvert(const std::string& path, std::string& folder);
+// that name. A `path` itself that long cannot be opened through: its
+// refusal sets `tooLong` where it leads to a folder all the same. On
+// Windows, where long paths are taken whole, as ResolveFolder.
+int ResolveFolderToConvert(const std::string& path, std::string& folder, bool& tooLong);
 
 // Lists the files of `folder` that the folder selection window's file list
 // shows: plain names of the regular, non-hidden files, sorted ignoring case

@@ -105,6 +105,28 @@ int CheckEnterable(const char* path) {
     return 0;
 }
 
+// Whether `path` leads to a folder, followed one name at a time, as a path
+// longer than the system takes in one call must be.
+bool LeadsToAFolder(const std::string& path) {
+    int at = open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t start = 0; at >= 0 && start < path.size();) {
+        std::size_t end = path.find('/', start);
+        end = end == std::string::npos ? path.size() : end;
+        if (end > start) {
+            const std::string name = path.substr(start, end - start);
+            const int next = openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            close(at);
+            at = next;
+        }
+        start = end + 1;
+    }
+    if (at < 0) {
+        return false;
+    }
+    close(at);
+    return true;
+}
+
 } // namespace
 
 int ResolveFolder(const std::string& path, std::string& folder) {
@@ -122,9 +144,14 @@ int ResolveFolder(const std::string& path, std::string& folder) {
     return 0;
 }
 
-int ResolveFolderToConvert(const std::string& path, std::string& folder) {
+int ResolveFolderToConvert(const std::string& path, std::string& folder, bool& tooLong) {
+    tooLong = false;
     const int status = ResolveFolder(path, folder);
-    if (status != StatusFromSystemError(ENAMETOOLONG) || path.size() >= PATH_MAX) {
+    if (status != StatusFromSystemError(ENAMETOOLONG)) {
+        return status;
+    }
+    if (path.size() >= PATH_MAX) {
+        tooLong = LeadsToAFolder(path);
         return status;
     }
     // Too deep to be named from the root, and named from here in fewer

@@ -107,7 +107,8 @@ int ResolveFolder(const std::string& path, std::string& folder) {
     return 0;
 }
 
-int ResolveFolderToConvert(const std::string& path, std::string& folder) {
+int ResolveFolderToConvert(const std::string& path, std::string& folder, bool& tooLong) {
+    tooLong = false;
     return ResolveFolder(path, folder);
 }
 

@@ -29,13 +29,15 @@ public:
     // another run holds it; 0 without holding anything where this process
     // may not change the folder (it changes nothing there) or the file
     // system keeps no locks (NFS without them); otherwise the status of the
-    // refusal (of the folder, or of its lock file).
-    int Take(const std::string& folder, bool& busy);
+    // refusal (of the folder, or of its lock file, which sets
+    // `lockFileRefused` where given: a file of that name that a run never
+    // leaves, such as a link, a folder or one this user may not open).
+    int Take(const std::string& folder, bool& busy, bool* lockFileRefused = nullptr);
 
     // A check's look, which holds and creates nothing, so that checks never
     // keep a run from starting: sets `busy` when a run holds the lock. The
     // same answers as Take otherwise, so a check fails where its run would.
-    static int LookForRun(const std::string& folder, bool& busy);
+    static int LookForRun(const std::string& folder, bool& busy, bool* lockFileRefused = nullptr);
 
 private:
     std::intptr_t m_handle = -1;

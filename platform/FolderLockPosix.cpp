@@ -4,9 +4,13 @@
 #include "platform/FolderFlagsPosix.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -63,11 +67,79 @@ int MayChange(int folder, bool& may) {
     return 0;
 }
 
+// Linux's form of an access ACL as an extended attribute: a 4-byte version,
+// then 8-byte entries of a tag, permissions and an id, little-endian.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+constexpr std::size_t kAclHeader = 4;
+constexpr std::size_t kAclEntry = 8;
+constexpr std::uint16_t kAclUserObj = 0x01;
+constexpr std::uint16_t kAclGroupObj = 0x04;
+constexpr std::uint16_t kAclMask = 0x10;
+constexpr std::uint16_t kAclOther = 0x20;
+constexpr std::uint16_t kAclWrite = 2;
+
+std::uint16_t Little16(const unsigned char* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+void SetLittle16(unsigned char* bytes, std::uint16_t value) {
+    bytes[0] = static_cast<unsigned char>(value & 0xFF);
+    bytes[1] = static_cast<unsigned char>(value >> 8);
+}
+
+// Where the folder has an access ACL, the lock file gets it with writing
+// alone, granted to each entry whose users may write the folder: a user
+// that only an ACL entry lets write the folder can then take the lock (and
+// take over one that a killed run left) as the folder's group can. Left as
+// the mode makes it where the folder has none or the lock file takes none.
+void GiveFolderAcl(int lockFile, int folder, bool folderGroup) {
+    const ssize_t size = ::fgetxattr(folder, kAccessAcl, nullptr, 0);
+    if (size <= static_cast<ssize_t>(kAclHeader)) {
+        // Nor entries that a default ACL of the folder gave it at its making.
+        ::fremovexattr(lockFile, kAccessAcl);
+        return;
+    }
+    std::vector<unsigned char> acl(static_cast<std::size_t>(size));
+    const ssize_t got = ::fgetxattr(folder, kAccessAcl, acl.data(), acl.size());
+    if (got != size || (acl.size() - kAclHeader) % kAclEntry != 0) {
+        return;
+    }
+    std::uint16_t mask = 0x7;
+    for (std::size_t at = kAclHeader; at < acl.size(); at += kAclEntry) {
+        if (Little16(&acl[at]) == kAclMask) {
+            mask = Little16(&acl[at + 2]);
+        }
+    }
+    bool maskedWriter = false;
+    for (std::size_t at = kAclHeader; at < acl.size(); at += kAclEntry) {
+        const std::uint16_t tag = Little16(&acl[at]);
+        const std::uint16_t perm = Little16(&acl[at + 2]);
+        bool writes = (perm & kAclWrite) != 0;
+        if (tag == kAclUserObj) {
+            writes = true; // the lock file's owner, who may write the folder
+        } else if (tag == kAclGroupObj) {
+            writes = folderGroup && writes && (mask & kAclWrite) != 0;
+        } else if (tag != kAclOther && tag != kAclMask) {
+            writes = writes && (mask & kAclWrite) != 0; // a named user or group
+        }
+        if (tag != kAclUserObj && tag != kAclOther && tag != kAclMask) {
+            maskedWriter = maskedWriter || writes;
+        }
+        SetLittle16(&acl[at + 2], writes ? kAclWrite : 0);
+    }
+    for (std::size_t at = kAclHeader; at < acl.size(); at += kAclEntry) {
+        if (Little16(&acl[at]) == kAclMask) {
+            SetLittle16(&acl[at + 2], maskedWriter ? kAclWrite : 0);
+        }
+    }
+    ::fsetxattr(lockFile, kAccessAcl, acl.data(), acl.size(), 0); // else: as the mode says
+}
+
 // A lock file as the run makes it: writing and never reading for each class
 // of users that may write the folder (its owner, its group, the others), so
 // that nobody else can open it at all. Its owner and group are the folder's
 // where this process may give them (root; a member of the folder's group).
-void GiveFolderAccess(int lockFile, const struct stat& folder) {
+void GiveFolderAccess(int lockFile, int folderFd, const struct stat& folder) {
     const bool folderGroup =
         ::fchown(lockFile, ::geteuid() == 0 ? folder.st_uid : static_cast<uid_t>(-1),
                  folder.st_gid) == 0;
@@ -79,6 +151,7 @@ void GiveFolderAccess(int lockFile, const struct stat& folder) {
         mode |= S_IWOTH;
     }
     ::fchmod(lockFile, mode); // without it, only its maker may lock it
+    GiveFolderAcl(lockFile, folderFd, folderGroup);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -99,9 +172,12 @@ bool NoLocksHere(int error) {
 }
 
 // Takes the lock (`hold`) or looks whether a run holds it. Returns the
-// folder and lock file held in `folderHeld`, `lockHeld`.
-int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, int& lockHeld) {
+// folder and lock file held in `folderHeld`, `lockHeld`; a refusal of the
+// lock file rather than of the folder sets `lockFileRefused`.
+int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, int& lockHeld,
+            bool& lockFileRefused) {
     busy = false;
+    lockFileRefused = false;
     Descriptor opened(
         Retried([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
     if (opened.Get() < 0) {
@@ -133,10 +209,11 @@ int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, i
                 continue; // another run made it meanwhile
             }
             if (fd >= 0) {
-                GiveFolderAccess(fd, folderStatus);
+                GiveFolderAccess(fd, at, folderStatus);
                 created = true;
             }
         }
+        lockFileRefused = true; // until the lock file proves to be one
         if (fd < 0) {
             return StatusFromSystemError(errno);
         }
@@ -146,8 +223,15 @@ int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, i
             return StatusFromSystemError(errno);
         }
         if (!S_ISREG(lockStatus.st_mode)) {
-            return StatusFromSystemError(EPERM); // a device put there by root
+            return StatusFromSystemError(EPERM); // a FIFO with a reader, a device
         }
+        // A run makes it with one name. Another is someone's file (a log,
+        // whose lease this open for writing would refuse), put here by a
+        // link: it is left alone.
+        if (lockStatus.st_nlink > 1) {
+            return StatusFromSystemError(EMLINK);
+        }
+        lockFileRefused = false;
         // An open file description's lock: tied to this open of the file, so
         // that it holds against the same program in another process and
         // ends with this process; a write lock, which only a descriptor open
@@ -174,6 +258,9 @@ int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, i
             range.l_type = F_WRLCK;
             if (::fcntl(lock.Get(), F_OFD_GETLK, &range) != 0) {
                 return NoLocksHere(errno) ? 0 : StatusFromSystemError(errno);
+            }
+            if (hold && range.l_type == F_UNLCK) {
+                continue; // let go since this run tried: tried again
             }
             busy = range.l_type == F_WRLCK;
             return 0;
@@ -208,19 +295,28 @@ FolderLock::~FolderLock() {
     }
 }
 
-int FolderLock::Take(const std::string& folder, bool& busy) {
+int FolderLock::Take(const std::string& folder, bool& busy, bool* lockFileRefused) {
     int folderHeld = -1;
     int lockHeld = -1;
-    const int status = Acquire(folder, true, busy, folderHeld, lockHeld);
+    bool refused = false;
+    const int status = Acquire(folder, true, busy, folderHeld, lockHeld, refused);
+    if (lockFileRefused != nullptr) {
+        *lockFileRefused = refused;
+    }
     m_folder = folderHeld;
     m_handle = lockHeld;
     return status;
 }
 
-int FolderLock::LookForRun(const std::string& folder, bool& busy) {
+int FolderLock::LookForRun(const std::string& folder, bool& busy, bool* lockFileRefused) {
     int folderHeld = -1;
     int lockHeld = -1;
-    return Acquire(folder, false, busy, folderHeld, lockHeld);
+    bool refused = false;
+    const int status = Acquire(folder, false, busy, folderHeld, lockHeld, refused);
+    if (lockFileRefused != nullptr) {
+        *lockFileRefused = refused;
+    }
+    return status;
 }
 
 } // namespace platform

@@ -64,7 +64,7 @@ FolderLock::~FolderLock() {
     }
 }
 
-int FolderLock::Take(const std::string& folder, bool& busy) {
+int FolderLock::Take(const std::string& folder, bool& busy, bool* /*lockFileRefused*/) {
     busy = false;
     std::wstring name;
     if (const int status = MutexName(folder, name)) {
@@ -86,7 +86,7 @@ int FolderLock::Take(const std::string& folder, bool& busy) {
 }
 
 // The look takes the mutex for a moment, if it exists, and gives it back.
-int FolderLock::LookForRun(const std::string& folder, bool& busy) {
+int FolderLock::LookForRun(const std::string& folder, bool& busy, bool* /*lockFileRefused*/) {
     busy = false;
     std::wstring name;
     if (const int status = MutexName(folder, name)) {

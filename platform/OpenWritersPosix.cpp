@@ -87,11 +87,20 @@ void WritersOf(std::int64_t process, OpenWriters& found) {
 // asked about.
 int LookAtWritersInProc(OpenWriters& found) {
     found.descriptors.clear();
+    const std::int64_t self = ::getpid();
+    // A /proc that does not know this process is no list of this machine's
+    // processes (not mounted, as in a chroot or a sandbox, or another PID
+    // namespace's): it would show no writer at all.
+    char named[32];
+    const ssize_t length = ::readlink("/proc/self", named, sizeof named);
+    if (length <= 0 ||
+        std::string(named, static_cast<std::size_t>(length)) != std::to_string(self)) {
+        return StatusFromSystemError(length < 0 ? errno : ENOENT);
+    }
     const Dir processes(::opendir("/proc"));
     if (!processes) {
         return StatusFromSystemError(errno);
     }
-    const std::int64_t self = ::getpid();
     while (const dirent* entry = ::readdir(processes.get())) {
         const std::int64_t process = NumberNamed(entry->d_name);
         if (process >= 0 && process != self) {

@@ -6,8 +6,10 @@
 #include "tests/support/FileTestFolder.h"
 #include "tests/support/HoldingLogger.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,6 +60,47 @@ TEST(ConvertToolNoLeaseTest, LogHeldOpenForWritingIsRefusedAndKeepsTheLoggersLat
         EXPECT_EQ(folder.Read("x.log"), test.logAfter);
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.log"});
     }
+}
+
+// Where /proc is not this machine's process list (not mounted, as in a
+// chroot or a sandbox: an empty folder), no writer could be seen there: the
+// look is refused, and so is the log, which a logger holds open meanwhile.
+TEST(ConvertToolNoLeaseTest, LogIsRefusedWhereProcShowsNoProcessesAsRoot) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may take /proc away in a mount namespace";
+    }
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reads its options, which let the shim in, through /proc";
+#endif
+    if (std::system("unshare -m sh -c 'umount -l /proc' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no mount namespace can be made here";
+    }
+    FileTestFolder folder;
+    folder.Write("x.log", kLogBefore);
+    HoldingLogger logger(folder.PathOf("x.log"), ">>", "printf 'QSO: 2\\n' >&3");
+    ASSERT_TRUE(logger.Holds());
+    const std::string refusal = folder.PathOf("x.log") +
+                                " was left as it is: no lease can be had on it, and the programs "
+                                "of this machine that hold it open could not be looked at.\n";
+    for (const char* mode : {"--check", "--quiet"}) {
+        SCOPED_TRACE(mode);
+        const ToolRun run =
+            ChildProcess("/usr/bin/unshare",
+                         {"-m", "sh", "-c",
+                          "umount -l /proc && exec env LD_PRELOAD=" RAZIDEDIZ_NO_LEASE_SHIM
+                          " ASAN_OPTIONS=verify_asan_link_order=0 " RAZIDEDIZ_CONVERT
+                          " \"$0\" \"$1\"",
+                          mode, folder.Path()})
+                .Wait();
+        EXPECT_EQ(run.status, 1);
+        if (std::string(mode) == "--check") {
+            EXPECT_EQ(run.out.rfind("x.log: would fail: " + refusal, 0), 0u) << run.out;
+        } else {
+            EXPECT_EQ(run.err, "razidediz-convert: x.log: " + refusal);
+        }
+    }
+    EXPECT_EQ(logger.Finish().status, 0);
+    EXPECT_EQ(folder.Read("x.log"), "QSO; 1\nQSO: 2\n");
 }
 
 } // namespace

@@ -243,22 +243,40 @@ TEST(ConvertToolSurroundingsTest, LocksOfAReaderKeepNoRunOrCheckOut) {
 }
 
 // A lock that cannot be had for another reason than another run says why,
-// in the run and in its check alike, and nothing changes.
+// in the run and in its check alike, and names the file that another user
+// of a shared folder (or a careless one) put in the lock file's place; nothing
+// changes, that file included.
 TEST(ConvertToolSurroundingsTest, LockThatCannotBeHadSaysWhy) {
-    FileTestFolder folder;
-    WriteLogs(folder, 1);
     const std::string lockFile = platform::FolderLock::kLockFileName;
-    ASSERT_EQ(::mkdir(folder.PathOf(lockFile).c_str(), 0700), 0);
-    for (const bool check : {false, true}) {
-        const ToolRun run = RunTool(check ? std::vector<std::string>{"--check", folder.Path()}
-                                          : std::vector<std::string>{folder.Path()});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "razidediz-convert: " + folder.Path() + ": " + folder.Path() +
-                               " could not be locked against a second run: I/O error 1021 (Is "
-                               "a directory); nothing was changed.\n");
+    struct Case {
+        const char* plant; // run in the folder
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"mkdir .razidediz-lock", "I/O error 1021 (Is a directory)"},
+        {"ln -s log1000.log .razidediz-lock", "I/O error 1040 (Too many levels of symbolic links)"},
+        {"mkfifo .razidediz-lock", "I/O error 1006 (No such device or address)"},
+        // Locked and held open for writing by the run, a log would refuse
+        // its lease: the run would fail on it and name the wrong file.
+        {"ln log1000.log .razidediz-lock", "I/O error 1031 (Too many links)"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.plant);
+        FileTestFolder folder;
+        WriteLogs(folder, 1);
+        ASSERT_EQ(std::system(("cd '" + folder.Path() + "' && " + test.plant).c_str()), 0);
+        for (const bool check : {false, true}) {
+            const ToolRun run = RunTool(check ? std::vector<std::string>{"--check", folder.Path()}
+                                              : std::vector<std::string>{folder.Path()});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "razidediz-convert: " + folder.Path() + ": " + folder.Path() +
+                                   " could not be locked against a second run: its lock file " +
+                                   lockFile + ": " + test.reason + "; nothing was changed.\n");
+        }
+        EXPECT_EQ(folder.Read("log1000.log"), kLogBefore);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{lockFile, "log1000.log"}));
     }
-    EXPECT_EQ(folder.Read("log1000.log"), kLogBefore);
 }
 
 // Another user who may only read root's folder: that user cannot open the

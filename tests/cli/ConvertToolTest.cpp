@@ -374,8 +374,8 @@ TEST(ConvertToolTest, FailureOfAFolderIsNamedByTheFolderWithTheSystemsDescriptio
     const ToolRun run = RunTool({loop});
 
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "razidediz-convert: " + loop + ": I/O error 1040 (Too many levels of symbolic links)\n");
+    EXPECT_EQ(run.err, "razidediz-convert: " + loop +
+                           ": I/O error 1040 (Too many levels of symbolic links)\n");
 }
 
 std::vector<std::string> SortedLines(const std::string& text) {
@@ -561,6 +561,43 @@ TEST(ConvertToolTest, FolderDeeperThanThePathLimitIsConverted) {
                   "a.log: " + lines + c.shown + ": 1 file converted, 1 changed, 0 unchanged\n");
         EXPECT_EQ(deep.Read(), "QSO: 1\r\n\r\n");
     }
+}
+
+// The same folder named by a path longer than that limit cannot be opened
+// through it: the tool says so (not that there is no such folder, which the
+// user can see there is), and changes nothing. A path of that length that
+// leads nowhere is still no folder.
+TEST(ConvertToolTest, PathPastThePathLimitIsSaidToBeTooLong) {
+    FileTestFolder top;
+    const DeepFolder deep(top.Path());
+    ASSERT_TRUE(deep.Made());
+    ASSERT_NO_FATAL_FAILURE(deep.Write("QSO; 1\n"));
+    std::string path = deep.m_level;
+    for (int level = 1; level < DeepFolder::kLevels; ++level) {
+        path += "/" + deep.m_level;
+    }
+    const std::string missing = path + "/missing";
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    const Case cases[] = {
+        {path, "Path too long: " + path + "; give the folder from a folder nearer to it."},
+        {missing, "No such folder: " + missing + "."},
+    };
+    for (const Case& c : cases) {
+        for (const bool check : {false, true}) {
+            SCOPED_TRACE(c.message.substr(0, 20) + (check ? " (check)" : ""));
+            const ToolRun run = RunTool(check ? std::vector<std::string>{"--check", c.folder}
+                                              : std::vector<std::string>{c.folder},
+                                        {top.Path(), false, {}});
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind("razidediz-convert: " + c.message + "\n" + kUsageHint, 0), 0u)
+                << run.err;
+        }
+    }
+    EXPECT_EQ(deep.Read(), "QSO; 1\n");
 }
 
 TEST(ConvertToolTest, FolderThatStartsWithADashGoesAfterTheSeparator) {
