@@ -4,12 +4,12 @@
 #include "conversion/FileIdentity.h"
 #include "conversion/FolderLoop.h"
 #include "conversion/Interrupted.h"
-#include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/RunFolders.h"
 #include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
+#include "platform/IoError.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
 
@@ -34,7 +34,6 @@ using conversion::ProgressPosition;
 using conversion::Readability;
 using conversion::ResolvedFile;
 using conversion::RunFolders;
-using conversion::ThrowIfFailed;
 using conversion::ThrowIfInterrupted;
 using conversion::WorkPump;
 
@@ -71,7 +70,7 @@ public:
         // The run's own check comes first, so that a file that it skips or
         // refuses has none of its findings told; a file of one block is then
         // validated from the bytes the check read.
-        ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
+        platform::ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
         const Readability readability =
             CheckReadable(m_files, reading.Handle(), file.m_path, &pump, &m_checked);
         if (readability.m_notText) {
@@ -81,7 +80,7 @@ public:
         if (const auto whole = m_checked.Whole()) {
             original.AttachHeldBytes(*whole, file.m_path);
         } else {
-            ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
+            platform::ThrowIfFailed(m_files.Seek(reading.Handle(), 0));
             original.AttachForReading(reading.Handle(), file.m_path);
         }
         FileReport report;

@@ -1,8 +1,8 @@
 #include "cli/ReportText.h"
 
-#include "conversion/FileFailure.h"
 #include "display/ErrorText.h"
 #include "display/ShellQuote.h"
+#include "platform/FileFailure.h"
 
 namespace cli {
 
@@ -75,7 +75,7 @@ std::string WouldFailLine(const std::string& name, const std::exception& failure
 }
 
 std::string FailureText(const std::exception& failure) {
-    const auto* fileFailure = dynamic_cast<const conversion::FileFailure*>(&failure);
+    const auto* fileFailure = dynamic_cast<const platform::FileFailure*>(&failure);
     return fileFailure != nullptr ? fileFailure->MessageShowing(display::ShellQuoted(fileFailure->Path()))
                                   : std::string(failure.what());
 }

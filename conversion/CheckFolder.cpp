@@ -4,11 +4,11 @@
 #include "conversion/FileConversion.h"
 #include "conversion/FileIdentity.h"
 #include "conversion/FolderLoop.h"
-#include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/ReadLease.h"
 #include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
+#include "platform/IoError.h"
 
 #include <exception>
 #include <optional>
@@ -83,7 +83,7 @@ private:
         if (!m_scratchStatus) {
             m_scratchStatus = m_files.ProbeWrite(m_conversion.Prefix());
         }
-        ThrowIfFailed(*m_scratchStatus);
+        platform::ThrowIfFailed(*m_scratchStatus);
     }
     LineSink* PassOneReader() override { return m_validator; }
     // What converting the file would do, in full.

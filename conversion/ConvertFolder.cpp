@@ -2,11 +2,9 @@
 
 #include "conversion/ConversionPasses.h"
 #include "conversion/FileConversion.h"
-#include "conversion/FileFailure.h"
 #include "conversion/FileIdentity.h"
 #include "conversion/FolderFlushes.h"
 #include "conversion/FolderLoop.h"
-#include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/ReplacementGroup.h"
 #include "conversion/ScratchFile.h"
@@ -14,6 +12,8 @@
 #include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
+#include "platform/FileFailure.h"
+#include "platform/IoError.h"
 #include "platform/OwnedFile.h"
 
 #include <cstdint>
@@ -78,9 +78,9 @@ private:
     int TestWrite(FileInHand& file) override {
         try {
             OpenForWriteTest(file);
-        } catch (const IoError& refusal) {
+        } catch (const platform::IoError& refusal) {
             return refusal.Status(); // raised later, where it matters
-        } catch (const FileFailure&) {
+        } catch (const platform::FileFailure&) {
             // On overlayfs the test itself (or the clearing of the read-only
             // flag) copies a file of the lower layer up to a new inode: the
             // name then holds that copy, of the same size and time, which is
@@ -98,7 +98,7 @@ private:
     void OpenForWriteTest(FileInHand& file) {
         platform::OwnedFile writing =
             OpenVerified(m_files, m_folders, file.m_file, Access::WriteTest, &file.m_kept);
-        ThrowIfFailed(writing.Close());
+        platform::ThrowIfFailed(writing.Close());
     }
 
     // Through the read handle, which keeps its lease.
@@ -136,7 +136,7 @@ private:
         }
         try {
             file.m_copyName = CreateUnforeseeable(m_files, handle, kReplacementStem, file.m_copy);
-        } catch (const IoError& refusal) {
+        } catch (const platform::IoError& refusal) {
             return refusal.Status();
         }
         file.m_copyRemoval.Arm(handle, file.m_copyName);
@@ -203,11 +203,11 @@ private:
         }
         m_replacementLines.Close();
         platform::FileStatus copy;
-        ThrowIfFailed(m_files.StatusOf(file.m_copy.Handle(), copy));
+        platform::ThrowIfFailed(m_files.StatusOf(file.m_copy.Handle(), copy));
         // A copy of another size than written (a file system that lost bytes
         // without a word) must not take the log's place.
         if (copy.size != file.m_bytes) {
-            throw FileFailure(kUnfaithfulCopy, file.m_file.m_path);
+            throw platform::FileFailure(kUnfaithfulCopy, file.m_file.m_path);
         }
         return copy;
     }
@@ -221,15 +221,15 @@ private:
             return true;
         }
         const platform::FileHandle created = file.m_copy.Handle();
-        ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created, kept, copy));
+        platform::ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created, kept, copy));
         bool same = false;
-        ThrowIfFailed(m_files.CopyExtendedAttributesOf(
+        platform::ThrowIfFailed(m_files.CopyExtendedAttributesOf(
             file.m_reading.Handle(), created, same,
             m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, kept)));
         // The owner and group given, where the copy did not have them yet.
         platform::FileStatus given = copy;
         if (copy.owner != kept.owner || copy.group != kept.group) {
-            ThrowIfFailed(m_files.StatusOf(created, given));
+            platform::ThrowIfFailed(m_files.StatusOf(created, given));
         }
         return given.owner != kept.owner || given.group != kept.group || !same;
     }

@@ -1,11 +1,11 @@
 #include "conversion/FileConversion.h"
 
 #include "conversion/Interrupted.h"
-#include "conversion/IoError.h"
 #include "conversion/ReadLease.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/ScratchNames.h"
 #include "platform/ErrorStatus.h"
+#include "platform/IoError.h"
 #include "platform/PathSeparator.h"
 
 namespace conversion {
@@ -57,7 +57,7 @@ void FileConversion::ConvertFile(std::size_t index, const std::string& name, Wri
 
 void FileConversion::RefuseFolderThatKeepsFiles(std::size_t folder, const FileInHand& file) {
     if (!m_folders.AllowsRemoval(folder)) {
-        throw FileFailure(kFolderKeepsFiles, file.m_file.m_path);
+        throw platform::FileFailure(kFolderKeepsFiles, file.m_file.m_path);
     }
 }
 
@@ -102,7 +102,7 @@ void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
     file.m_report.m_readOnlyCleared = steps.ClearReadOnly(file, *attributes);
     // Whatever the attempt changed of the file's status is the run's own:
     // what was read is looked at anew.
-    ThrowIfFailed(m_files.StatusOf(file.m_reading.Handle(), file.m_read));
+    platform::ThrowIfFailed(m_files.StatusOf(file.m_reading.Handle(), file.m_read));
     if (file.m_report.m_readOnlyCleared) {
         file.m_kept = file.m_read;
         file.m_writeRefusal = 0;
@@ -117,7 +117,7 @@ void FileConversion::ReadLines(FileInHand& file, ConvertedLines& lines, FileRepo
     if (const auto whole = m_checked.Whole()) {
         original.AttachHeldBytes(*whole, file.m_file.m_path);
     } else {
-        ThrowIfFailed(m_files.Seek(file.m_reading.Handle(), 0));
+        platform::ThrowIfFailed(m_files.Seek(file.m_reading.Handle(), 0));
         original.AttachForReading(file.m_reading.Handle(), file.m_file.m_path);
     }
     SplitLines(original, lines, report, m_part, &m_pump, untilChange);
@@ -148,7 +148,7 @@ void FileConversion::WriteConverted(FileInHand& file, LineFile& converted, LineS
     ReadLines(file, lines, report, false);
     // Only a file that changed between the two readings reads otherwise.
     if (!report.BytesChange()) {
-        throw FileFailure(kChangedDuringConversion, file.m_file.m_path);
+        throw platform::FileFailure(kChangedDuringConversion, file.m_file.m_path);
     }
     file.m_report = report;
     file.m_bytes = lines.Bytes();
@@ -167,13 +167,13 @@ void FileConversion::CreateCopy(FileInHand& file, WritingSteps& steps) {
         }
         file.m_copyFolder = m_folders.Open(m_prefix);
         if (refusal != platform::kStatusAccessDenied || file.m_copyFolder == file.m_file.m_folder) {
-            ThrowIfFailed(refusal);
+            platform::ThrowIfFailed(refusal);
         }
     } else {
         file.m_copyFolder = m_folders.Open(m_prefix);
     }
     RefuseListedUnfinishedRewrite(m_files, m_folders, file.m_copyFolder, file.m_file);
-    ThrowIfFailed(steps.CreateCopy(file, file.m_copyFolder));
+    platform::ThrowIfFailed(steps.CreateCopy(file, file.m_copyFolder));
 }
 
 } // namespace conversion

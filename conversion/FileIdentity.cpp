@@ -1,10 +1,10 @@
 #include "conversion/FileIdentity.h"
 
-#include "conversion/FileFailure.h"
-#include "conversion/IoError.h"
 #include "conversion/ReadLease.h"
 #include "conversion/ReadabilityCheck.h"
 #include "platform/ErrorStatus.h"
+#include "platform/FileFailure.h"
+#include "platform/IoError.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,9 +30,9 @@ bool MeansBeingWritten(int status) {
 
 [[noreturn]] void FailFor(int status, const std::string& path) {
     if (MeansCannotOpen(status) || MeansBeingWritten(status)) {
-        throw FileFailure(kCannotOpenFile, path);
+        throw platform::FileFailure(kCannotOpenFile, path);
     }
-    throw IoError(status);
+    throw platform::IoError(status);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ void LocateIn(platform::FileApi& files, RunFolders& folders, const std::string& 
               ResolvedFile& file) {
     try {
         file.m_folder = folders.Open(prefix);
-    } catch (const IoError& error) {
+    } catch (const platform::IoError& error) {
         FailFor(error.Status(), file.m_path);
     }
     if (const int status =
@@ -81,11 +81,11 @@ ResolvedFile Resolve(platform::FileApi& files, RunFolders& folders, const std::s
         file.m_name = target.substr(targetPrefix.size());
         LocateIn(files, folders, targetPrefix, file);
         if (!TrustedOwner(files, linkOwner, file)) {
-            throw FileFailure(kUntrustedLink, file.m_path);
+            throw platform::FileFailure(kUntrustedLink, file.m_path);
         }
     }
     if (file.m_identity.kind != platform::FileKind::Regular) {
-        throw FileFailure(kCannotOpenFile, file.m_path);
+        throw platform::FileFailure(kCannotOpenFile, file.m_path);
     }
     return file;
 }
@@ -100,7 +100,7 @@ platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& fol
                                       : files.OpenWriteExistingAt(folder, file.m_name, handle);
     });
     if (platform::IsLinkNotFollowedStatus(status)) {
-        throw FileFailure(kChangedDuringConversion, file.m_path); // a link now
+        throw platform::FileFailure(kChangedDuringConversion, file.m_path); // a link now
     }
     if (status != 0) {
         // A FIFO or device in its place refuses for reasons of its own.
@@ -108,13 +108,13 @@ platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& fol
         if (access == Access::Read) {
             FailFor(status, file.m_path);
         }
-        throw IoError(status);
+        throw platform::IoError(status);
     }
     platform::OwnedFile opened(files, handle);
     platform::FileStatus now;
-    ThrowIfFailed(files.StatusOf(opened.Handle(), now));
+    platform::ThrowIfFailed(files.StatusOf(opened.Handle(), now));
     if (now.kind != platform::FileKind::Regular || !SameFile(now, file.m_identity)) {
-        throw FileFailure(kChangedDuringConversion, file.m_path);
+        throw platform::FileFailure(kChangedDuringConversion, file.m_path);
     }
     if (found != nullptr) {
         *found = now;
@@ -124,9 +124,9 @@ platform::OwnedFile OpenVerified(platform::FileApi& files, const RunFolders& fol
 
 void FailWriteTest(int status, const std::string& path) {
     if (platform::IsInUseStatus(status)) {
-        throw FileFailure(kOpenElsewhere, path);
+        throw platform::FileFailure(kOpenElsewhere, path);
     }
-    throw IoError(status);
+    throw platform::IoError(status);
 }
 
 bool Reidentify(platform::FileApi& files, const RunFolders& folders, platform::FileHandle reading,
@@ -159,16 +159,16 @@ void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders, const
     const int status = files.StatusAt(folders.Handle(file.m_folder), file.m_name, now);
     if (status != 0 || now.isSymbolicLink || !SameFile(now, file.m_identity) ||
         (read != nullptr && !SameSizeAndTimes(now, *read))) {
-        throw FileFailure(kChangedDuringConversion, file.m_path);
+        throw platform::FileFailure(kChangedDuringConversion, file.m_path);
     }
 }
 
 void VerifyUnchanged(platform::FileApi& files, platform::FileHandle handle,
                      const ResolvedFile& file, const platform::FileStatus& read) {
     platform::FileStatus now;
-    ThrowIfFailed(files.StatusOf(handle, now));
+    platform::ThrowIfFailed(files.StatusOf(handle, now));
     if (!SameSizeAndTimes(now, read)) {
-        throw FileFailure(kChangedDuringConversion, file.m_path);
+        throw platform::FileFailure(kChangedDuringConversion, file.m_path);
     }
 }
 

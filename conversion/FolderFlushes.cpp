@@ -1,13 +1,13 @@
 #include "conversion/FolderFlushes.h"
 
-#include "conversion/IoError.h"
+#include "platform/IoError.h"
 
 namespace conversion {
 
 void FolderFlushes::SyncRenamed() {
     for (std::size_t folder = 0; folder < m_renamed.size(); ++folder) {
         if (m_renamed[folder]) {
-            ThrowIfFailed(m_files.SyncFolder(m_folders.Handle(folder)));
+            platform::ThrowIfFailed(m_files.SyncFolder(m_folders.Handle(folder)));
             m_renamed[folder] = false;
         }
     }

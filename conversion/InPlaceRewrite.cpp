@@ -1,10 +1,10 @@
 #include "conversion/InPlaceRewrite.h"
 
-#include "conversion/FileFailure.h"
 #include "conversion/FileIdentity.h"
-#include "conversion/IoError.h"
 #include "conversion/ReadLease.h"
 #include "conversion/ScratchNames.h"
+#include "platform/FileFailure.h"
+#include "platform/IoError.h"
 #include "platform/OwnedFile.h"
 
 #include <cstdint>
@@ -57,7 +57,7 @@ public:
         }
         m_files.DeferLeaseBreak(m_handle);
         bool held = false;
-        ThrowIfFailed(m_files.WriteLeaseHeld(m_handle, held));
+        platform::ThrowIfFailed(m_files.WriteLeaseHeld(m_handle, held));
         return held;
     }
 
@@ -70,9 +70,9 @@ private:
 void VerifyWrittenSize(platform::FileApi& files, platform::FileHandle handle,
                        const ResolvedFile& file, std::uint64_t size) {
     platform::FileStatus now;
-    ThrowIfFailed(files.StatusOf(handle, now));
+    platform::ThrowIfFailed(files.StatusOf(handle, now));
     if (now.size != size) {
-        throw FileFailure(kWrittenDuringRewrite, file.m_path);
+        throw platform::FileFailure(kWrittenDuringRewrite, file.m_path);
     }
 }
 
@@ -82,11 +82,11 @@ void CopyToEnd(platform::FileApi& files, platform::FileHandle from, platform::Fi
     std::vector<char> block(kCopyBlock);
     for (;;) {
         std::size_t done = 0;
-        ThrowIfFailed(files.Read(from, block.data(), block.size(), done));
+        platform::ThrowIfFailed(files.Read(from, block.data(), block.size(), done));
         if (done == 0) {
             break;
         }
-        ThrowIfFailed(files.Write(to, block.data(), done));
+        platform::ThrowIfFailed(files.Write(to, block.data(), done));
     }
 }
 
@@ -95,25 +95,25 @@ void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, Pending
     const platform::FileHandle copyFolder = folders.Handle(pending.m_copyFolder);
     const std::string tied = RewriteCopyName(file.m_identity);
     RefuseUnfinishedRewrite(files, folders, pending.m_copyFolder, file);
-    ThrowIfFailed(files.RenameAt(copyFolder, pending.m_replacement, tied));
+    platform::ThrowIfFailed(files.RenameAt(copyFolder, pending.m_replacement, tied));
     pending.m_replacement = tied;
     platform::FileHandle handle = 0;
-    ThrowIfFailed(files.OpenReadAt(copyFolder, tied, handle));
+    platform::ThrowIfFailed(files.OpenReadAt(copyFolder, tied, handle));
     platform::OwnedFile copy(files, handle);
     platform::FileStatus copyNow;
-    ThrowIfFailed(files.StatusOf(copy.Handle(), copyNow));
+    platform::ThrowIfFailed(files.StatusOf(copy.Handle(), copyNow));
     if (copyNow.kind != platform::FileKind::Regular || !SameFile(copyNow, pending.m_copyStatus) ||
         copyNow.size != pending.m_copyStatus.size) {
-        throw FileFailure(kChangedDuringConversion, file.m_path);
+        throw platform::FileFailure(kChangedDuringConversion, file.m_path);
     }
     // This process's own open for writing would break its read lease.
     if (pending.m_leased) {
-        ThrowIfFailed(files.ReleaseLease(pending.m_reading.Handle()));
+        platform::ThrowIfFailed(files.ReleaseLease(pending.m_reading.Handle()));
     }
     platform::OwnedFile writing;
     try {
         writing = OpenVerified(files, folders, file, Access::WriteTest);
-    } catch (const IoError& refusal) {
+    } catch (const platform::IoError& refusal) {
         FailWriteTest(refusal.Status(), file.m_path);
     }
     static_cast<void>(pending.m_reading.Close());
@@ -125,18 +125,18 @@ void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, Pending
     VerifyUnchanged(files, writing.Handle(), file, pending.m_read);
     DeferredBreak deferred(files, writing.Handle(), leased);
     if (!deferred.Held()) {
-        throw FileFailure(kOpenedForWriting, file.m_path);
+        throw platform::FileFailure(kOpenedForWriting, file.m_path);
     }
     // Without a lease another program may write meanwhile: its writes
     // land between the blocks and none is written over.
-    ThrowIfFailed(files.AppendOnly(writing.Handle()));
+    platform::ThrowIfFailed(files.AppendOnly(writing.Handle()));
     try {
-        ThrowIfFailed(files.Truncate(writing.Handle(), 0));
+        platform::ThrowIfFailed(files.Truncate(writing.Handle(), 0));
         CopyToEnd(files, copy.Handle(), writing.Handle());
-        ThrowIfFailed(files.SyncToDisk(writing.Handle()));
+        platform::ThrowIfFailed(files.SyncToDisk(writing.Handle()));
         // A writer without a lease that wrote meanwhile left more.
         VerifyWrittenSize(files, writing.Handle(), file, pending.m_copyStatus.size);
-    } catch (const FileFailure& failure) {
+    } catch (const platform::FileFailure& failure) {
         // The copy is the whole converted text: it stays.
         const std::string copyPath = folders.Prefix(pending.m_copyFolder) + tied;
         pending.m_replacement.clear();
@@ -149,7 +149,7 @@ void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, Pending
                                  " may be cut short: its converted copy is " + copyPath);
     }
     deferred.End();
-    ThrowIfFailed(writing.Close());
+    platform::ThrowIfFailed(writing.Close());
     static_cast<void>(copy.Close());
     files.DeleteAt(copyFolder, tied); // as a scratch file's
 }

@@ -1,9 +1,9 @@
 #include "conversion/ReadLease.h"
 
-#include "conversion/FileFailure.h"
-#include "conversion/IoError.h"
 #include "conversion/ReadabilityCheck.h"
 #include "platform/ErrorStatus.h"
+#include "platform/FileFailure.h"
+#include "platform/IoError.h"
 
 #include <chrono>
 #include <thread>
@@ -47,10 +47,10 @@ int WriterLook::Held(const platform::FileStatus& identity, bool& held) {
 void WriterLook::RefuseHeld(const ResolvedFile& file, const char* message) {
     bool held = false;
     if (Held(file.m_identity, held) != 0) {
-        throw FileFailure(kWritersUnseen, file.m_path);
+        throw platform::FileFailure(kWritersUnseen, file.m_path);
     }
     if (held) {
-        throw FileFailure(message, file.m_path);
+        throw platform::FileFailure(message, file.m_path);
     }
 }
 
@@ -59,9 +59,9 @@ bool TakeReadLease(platform::FileApi& files, platform::FileHandle reading, const
     bool taken = false;
     if (const int status = RetriedWhileInUse([&] { return files.TakeReadLease(reading, taken); })) {
         if (platform::IsInUseStatus(status)) {
-            throw FileFailure(kCannotOpenFile, file.m_path);
+            throw platform::FileFailure(kCannotOpenFile, file.m_path);
         }
-        throw IoError(status);
+        throw platform::IoError(status);
     }
     if (!taken) {
         writers.RefuseHeld(file, kCannotOpenFile);
@@ -72,9 +72,9 @@ bool TakeReadLease(platform::FileApi& files, platform::FileHandle reading, const
 void VerifyLeaseHeld(platform::FileApi& files, platform::FileHandle reading,
                      const ResolvedFile& file) {
     bool held = false;
-    ThrowIfFailed(files.ReadLeaseHeld(reading, held));
+    platform::ThrowIfFailed(files.ReadLeaseHeld(reading, held));
     if (!held) {
-        throw FileFailure(kOpenedForWriting, file.m_path);
+        throw platform::FileFailure(kOpenedForWriting, file.m_path);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "conversion/FileFailure.h"
 #include "conversion/TextCheck.h"
 #include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
+#include "platform/FileFailure.h"
 
 #include <cstddef>
 #include <cstdint>

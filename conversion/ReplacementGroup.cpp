@@ -1,11 +1,11 @@
 #include "conversion/ReplacementGroup.h"
 
-#include "conversion/FileFailure.h"
 #include "conversion/InPlaceRewrite.h"
-#include "conversion/IoError.h"
 #include "conversion/ReadLease.h"
 #include "conversion/ScratchNames.h"
 #include "platform/ErrorStatus.h"
+#include "platform/FileFailure.h"
+#include "platform/IoError.h"
 #include "platform/ProcessLimits.h"
 
 #include <algorithm>
@@ -58,7 +58,7 @@ constexpr std::string_view kSavedStem = "temp-written";
 // for that reason.
 std::string KeptFileMessage(int refusal, const std::string& path, const std::string& kept) {
     if (refusal != 0) {
-        return IoError(refusal).what() + std::string("; ") + path +
+        return platform::IoError(refusal).what() + std::string("; ") + path +
                " was replaced, and the file it replaced is kept as " + kept;
     }
     return path +
@@ -245,12 +245,12 @@ void ReplacementGroup::FlushCopies() {
             // A flush may take a while: the window is drawn and answers
             // right up to it, while it waits, and right after it.
             m_pump.Pump();
-            ThrowIfFailed(m_files.FlushFiles(copies, [this] { m_pump.PumpIfDue(); }));
+            platform::ThrowIfFailed(m_files.FlushFiles(copies, [this] { m_pump.PumpIfDue(); }));
             m_pump.Pump();
         }
         for (PendingFile& pending : m_pending) {
             if (pending.m_copy.IsOpen() && !pending.m_unnamed) {
-                ThrowIfFailed(pending.m_copy.Close());
+                platform::ThrowIfFailed(pending.m_copy.Close());
                 m_pump.PumpIfDue();
             }
         }
@@ -307,7 +307,7 @@ void ReplacementGroup::NameCopy(PendingFile& pending) {
                       kReplacementStem, pending.m_replacement);
     pending.m_unnamed = false; // the run's own, deleted by its name from here on
     // Released, so that a read lease on it can be had after a swap back.
-    ThrowIfFailed(pending.m_copy.Close());
+    platform::ThrowIfFailed(pending.m_copy.Close());
 }
 
 void ReplacementGroup::VerifyCopyNamed(const PendingFile& pending) {
@@ -316,7 +316,7 @@ void ReplacementGroup::VerifyCopyNamed(const PendingFile& pending) {
         m_files.StatusAt(m_folders.Handle(pending.m_copyFolder), pending.m_replacement, now);
     if (status != 0 || now.isSymbolicLink || !SameFile(now, pending.m_copyStatus) ||
         now.size != pending.m_copyStatus.size) {
-        throw FileFailure(kChangedDuringConversion, pending.m_file.m_path);
+        throw platform::FileFailure(kChangedDuringConversion, pending.m_file.m_path);
     }
 }
 
@@ -331,7 +331,7 @@ bool ReplacementGroup::Swap(PendingFile& pending) {
     if (status == platform::kStatusAccessDenied) {
         return false;
     }
-    ThrowIfFailed(status);
+    platform::ThrowIfFailed(status);
     if (exchanged) {
         VerifyExchangedTheRead(pending);
     }
@@ -412,19 +412,19 @@ std::string ReplacementGroup::SavedAfterDeletion(PendingFile& pending, int refus
                                  "replaced: the file as that program wrote it is "
                                : " changed during the conversion: the file that took its name "
                                  "meanwhile is ";
-        throw std::runtime_error(IoError(refused).what() + std::string("; ") + file.m_path + what +
-                                 kept);
+        throw std::runtime_error(platform::IoError(refused).what() + std::string("; ") +
+                                 file.m_path + what + kept);
     }
-    const std::string failure =
-        status != 0 ? std::string(IoError(status).what()) : WithPath(pattern, file.m_path);
+    const std::string failure = status != 0 ? std::string(platform::IoError(status).what())
+                                            : platform::WithPath(pattern, file.m_path);
     const std::string kept = SettleSwappedCopy(pending, failure);
     if (!kept.empty()) {
         throw std::runtime_error(kept);
     }
     if (status != 0) {
-        throw IoError(status);
+        throw platform::IoError(status);
     }
-    throw FileFailure(pattern, file.m_path);
+    throw platform::FileFailure(pattern, file.m_path);
 }
 
 std::string ReplacementGroup::SettleSwappedCopy(PendingFile& pending, const std::string& failure) {
@@ -479,7 +479,7 @@ std::string ReplacementGroup::SettleSwappedCopy(PendingFile& pending, const std:
         }
     }
     if (refusal != 0) {
-        return failure + "; " + IoError(refusal).what() +
+        return failure + "; " + platform::IoError(refusal).what() +
                ": whether another program wrote to its converted copy cannot be told, so the "
                "copy is kept as " +
                kept;
@@ -510,10 +510,10 @@ std::string ReplacementGroup::SaveWrittenFile(const ResolvedFile& file,
     const platform::FileHandle folder = m_folders.Handle(file.m_folder);
     platform::OwnedFile saved;
     const std::string name = CreateUnforeseeable(m_files, folder, kSavedStem, saved);
-    ThrowIfFailed(m_files.Seek(reading, 0));
+    platform::ThrowIfFailed(m_files.Seek(reading, 0));
     CopyToEnd(m_files, reading, saved.Handle());
-    ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
-    ThrowIfFailed(saved.Close());
+    platform::ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
+    platform::ThrowIfFailed(saved.Close());
     return m_folders.Prefix(file.m_folder) + name;
 }
 

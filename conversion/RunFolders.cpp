@@ -1,6 +1,6 @@
 #include "conversion/RunFolders.h"
 
-#include "conversion/IoError.h"
+#include "platform/IoError.h"
 #include "platform/PathSeparator.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ std::size_t RunFolders::Open(const std::string& prefix) {
         }
     }
     platform::FileHandle handle = 0;
-    ThrowIfFailed(m_files.OpenFolder(prefix, handle));
+    platform::ThrowIfFailed(m_files.OpenFolder(prefix, handle));
     platform::OwnedFile opened(m_files, handle);
     m_prefixes.push_back(prefix);
     m_handles.push_back(std::move(opened));
@@ -33,7 +33,7 @@ std::size_t RunFolders::Open(const std::string& prefix) {
 bool RunFolders::AllowsRemoval(std::size_t folder) {
     if (m_removal[folder] == Removal::Unknown) {
         bool allowed = true;
-        ThrowIfFailed(m_files.RemovalAllowedIn(Handle(folder), allowed));
+        platform::ThrowIfFailed(m_files.RemovalAllowedIn(Handle(folder), allowed));
         m_removal[folder] = allowed ? Removal::Allowed : Removal::Refused;
     }
     return m_removal[folder] == Removal::Allowed;
@@ -55,7 +55,7 @@ bool RunFolders::MayHoldWindowsAttributes(std::size_t folder, const platform::Fi
     std::optional<platform::FolderFileSystem>& known = m_fileSystems[folder];
     if (!known) {
         platform::FolderFileSystem asked;
-        ThrowIfFailed(m_files.FileSystemOf(Handle(folder), asked));
+        platform::ThrowIfFailed(m_files.FileSystemOf(Handle(folder), asked));
         known = asked;
     }
     return known->windowsAttributes || known->device != file.device;

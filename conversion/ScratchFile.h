@@ -1,10 +1,10 @@
 #pragma once
 
-#include "conversion/IoError.h"
 #include "conversion/ScopedRemoval.h"
 #include "conversion/ScratchNames.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
+#include "platform/IoError.h"
 #include "platform/OwnedFile.h"
 
 #include <string>
@@ -34,7 +34,7 @@ public:
         } else if (platform::IsFileExistsStatus(status)) {
             m_name = CreateUnforeseeable(m_files, folder, kScratchStem, m_handle);
         } else {
-            ThrowIfFailed(status);
+            platform::ThrowIfFailed(status);
         }
         m_removal.Arm(folder, m_name);
     }

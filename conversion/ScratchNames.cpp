@@ -1,7 +1,7 @@
 #include "conversion/ScratchNames.h"
 
-#include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
+#include "platform/IoError.h"
 
 #include <cstdint>
 #include <exception>
@@ -44,7 +44,7 @@ void MakeUnforeseeable(std::string_view stem, std::string& name, const Make& mak
             return;
         }
         if (!platform::IsFileExistsStatus(status) || attempt + 1 >= 4) {
-            ThrowIfFailed(status);
+            platform::ThrowIfFailed(status);
         }
         name.clear();
     }

@@ -1,7 +1,7 @@
 #include "gui/ProgramSurroundings.h"
 
-#include "conversion/IoError.h"
 #include "platform/Interruption.h"
+#include "platform/IoError.h"
 #include "platform/ProcessLimits.h"
 
 namespace gui {
@@ -12,7 +12,7 @@ void SetProcessLimits() {
 }
 
 void InstallInterruptionHandlers() {
-    conversion::ThrowIfFailed(platform::InstallInterruptionHandlers());
+    platform::ThrowIfFailed(platform::InstallInterruptionHandlers());
 }
 
 std::intptr_t InterruptionNotice() noexcept {

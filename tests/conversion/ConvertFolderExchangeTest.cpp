@@ -1,6 +1,6 @@
-#include "conversion/FileFailure.h"
 #include "conversion/FileIdentity.h"
 #include "conversion/ReadLease.h"
+#include "platform/FileFailure.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/support/FileApiFaults.h"
 
@@ -96,7 +96,8 @@ TEST_P(ExchangeTest, NothingAnotherProgramWroteIsLost) {
     if (!files.Exchanged()) {
         GTEST_SKIP() << "the test folder's file system cannot exchange two files";
     }
-    EXPECT_THAT(failure, ::testing::StartsWith(WithPath(which.failure, m_folder.PathOf("x.log"))));
+    EXPECT_THAT(failure,
+                ::testing::StartsWith(platform::WithPath(which.failure, m_folder.PathOf("x.log"))));
     EXPECT_EQ(m_folder.Read("x.log"), which.log);
     std::vector<std::string> kept = m_folder.Names();
     std::erase(kept, "x.log");

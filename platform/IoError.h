@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace conversion {
+namespace platform {
 
 // The failure of a refused file operation. The message depends on the status
 // alone: MessageFor's text, and for a status that the system mapping gives
@@ -32,4 +32,4 @@ inline void ThrowIfFailed(int status) {
     }
 }
 
-} // namespace conversion
+} // namespace platform

@@ -1,10 +1,10 @@
-#include "conversion/IoError.h"
+#include "platform/IoError.h"
 #include "platform/ErrorStatus.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
-namespace conversion {
+namespace platform {
 
 namespace {
 
@@ -73,4 +73,4 @@ TEST(IoErrorTest, MessageTableKeepsTheBareNumber) {
 
 } // namespace
 
-} // namespace conversion
+} // namespace platform

@@ -1,8 +1,8 @@
-#include "conversion/IoError.h"
+#include "platform/IoError.h"
 
 #include <gtest/gtest.h>
 
-namespace conversion {
+namespace platform {
 
 // POSIX errors without a row are offset past the table's codes; their
 // message carries the system's description.
@@ -15,4 +15,4 @@ TEST(IoErrorPosixTest, UnmappedSystemErrorsCarryTheSystemsDescription) {
 
 } // namespace
 
-} // namespace conversion
+} // namespace platform

@@ -1,8 +1,8 @@
-#include "conversion/IoError.h"
+#include "platform/IoError.h"
 
 #include "platform/ErrorStatus.h"
 
-namespace conversion {
+namespace platform {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string IoError::MessageFor(int status) {
     }
 }
 
-} // namespace conversion
+} // namespace platform

@@ -1,11 +1,11 @@
-#include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
+#include "platform/IoError.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-namespace conversion {
+namespace platform {
 
 // On Windows the statuses are the system's own codes: those without a row of
 // the message table read as the number, with the system's description.
@@ -24,4 +24,4 @@ TEST(IoErrorWindowsTest, SystemCodesWithoutARowReadAsTheNumberAndTheSystemsDescr
 
 } // namespace
 
-} // namespace conversion
+} // namespace platform

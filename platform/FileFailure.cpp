@@ -1,8 +1,8 @@
-#include "conversion/FileFailure.h"
+#include "platform/FileFailure.h"
 
 #include <utility>
 
-namespace conversion {
+namespace platform {
 
 std::string WithPath(const char* pattern, const std::string& path) {
     std::string text = pattern;
@@ -14,4 +14,4 @@ FileFailure::FileFailure(std::string pattern, std::string path)
     : std::runtime_error(WithPath(pattern.c_str(), path)), m_pattern(std::move(pattern)),
       m_path(std::move(path)) {}
 
-} // namespace conversion
+} // namespace platform

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace conversion {
+namespace platform {
 
 // `pattern` with its "%s" replaced by `path`.
 std::string WithPath(const char* pattern, const std::string& path);
@@ -28,4 +28,4 @@ private:
     std::string m_path;
 };
 
-} // namespace conversion
+} // namespace platform
