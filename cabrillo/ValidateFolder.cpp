@@ -1,17 +1,17 @@
 #include "cabrillo/ValidateFolder.h"
 
 #include "conversion/ConversionPasses.h"
-#include "conversion/FileIdentity.h"
 #include "conversion/FolderLoop.h"
 #include "conversion/Interrupted.h"
 #include "conversion/LineFile.h"
 #include "conversion/ReadabilityCheck.h"
-#include "conversion/RunFolders.h"
-#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/IoError.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/RunFolders.h"
+#include "conversion/WorkPump.h"
 
 #include <optional>
 
@@ -19,7 +19,6 @@ namespace cabrillo {
 
 namespace {
 
-using conversion::Access;
 using conversion::CheckBlock;
 using conversion::ConvertedLines;
 using conversion::EventPump;
@@ -32,9 +31,10 @@ using conversion::LineFile;
 using conversion::NotText;
 using conversion::ProgressPosition;
 using conversion::Readability;
-using conversion::ResolvedFile;
-using conversion::RunFolders;
 using conversion::ThrowIfInterrupted;
+using replacement::Access;
+using replacement::ResolvedFile;
+using replacement::RunFolders;
 using conversion::WorkPump;
 
 class Validation {
@@ -47,11 +47,14 @@ public:
 
     // Whether the file is a Cabrillo log (its findings went to the
     // validator); or why the run would skip it, not text.
-    std::optional<NotText> ValidateFile(const std::string& name, bool& cabrillo, WorkPump& pump) {
+    std::optional<NotText> ValidateFile(const std::string& name, bool& cabrillo,
+                                        conversion::WorkPump& pump) {
         ThrowIfInterrupted();
         cabrillo = false;
-        const ResolvedFile file = Resolve(m_files, m_folders, m_prefix, name);
-        const platform::OwnedFile reading = OpenVerified(m_files, m_folders, file, Access::Read);
+        const replacement::ResolvedFile file =
+            replacement::Resolve(m_files, m_folders, m_prefix, name);
+        const platform::OwnedFile reading =
+            replacement::OpenVerified(m_files, m_folders, file, replacement::Access::Read);
         // A file that is no log is known by its first bytes; the rest of it
         // is never read. A UTF-16 export is named as the run names it.
         {
@@ -115,7 +118,7 @@ private:
 
     platform::FileApi& m_files;
     const std::string m_prefix;
-    RunFolders m_folders;
+    replacement::RunFolders m_folders;
     LogValidator& m_validator;
     std::string m_part;
     CheckBlock m_checked;

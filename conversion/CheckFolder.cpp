@@ -2,13 +2,13 @@
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
 #include "conversion/FileConversion.h"
-#include "conversion/FileIdentity.h"
 #include "conversion/FolderLoop.h"
 #include "conversion/LineFile.h"
-#include "conversion/ReadLease.h"
-#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/IoError.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/ReadLease.h"
+#include "conversion/WorkPump.h"
 
 #include <exception>
 #include <optional>
@@ -67,11 +67,12 @@ private:
     // refuses, and that refuses the clearing too.
     int TestWrite(FileInHand& file) override {
         const std::string target = file.m_file.TargetPath(m_folders);
-        m_clearsReadOnly = ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read,
-                                              m_folders.MayHoldWindowsAttributes(
-                                                  file.m_file.m_folder, file.m_read))
-                               .has_value() &&
-                           m_files.ProbeSetAttributes(target) == 0;
+        m_clearsReadOnly =
+            replacement::ReadOnlyAttributes(
+                m_files, file.m_reading.Handle(), file.m_read,
+                m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, file.m_read))
+                .has_value() &&
+            m_files.ProbeSetAttributes(target) == 0;
         file.m_kept = file.m_read;
         return m_clearsReadOnly ? 0 : m_files.ProbeWrite(target);
     }
@@ -118,7 +119,7 @@ private:
 
     platform::FileApi& m_files;
     FileConversion m_conversion;
-    RunFolders& m_folders;
+    replacement::RunFolders& m_folders;
     LineReader* m_validator;
     std::optional<int> m_scratchStatus;
     ChangedFiles& m_changed; // the files that the run would change, earlier folders' too

@@ -2,19 +2,19 @@
 
 #include "conversion/ConversionPasses.h"
 #include "conversion/FileConversion.h"
-#include "conversion/FileIdentity.h"
-#include "conversion/FolderFlushes.h"
 #include "conversion/FolderLoop.h"
 #include "conversion/LineFile.h"
-#include "conversion/ReplacementGroup.h"
-#include "conversion/ScratchFile.h"
-#include "conversion/ScratchNames.h"
-#include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/FileFailure.h"
 #include "platform/IoError.h"
 #include "platform/OwnedFile.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/FolderFlushes.h"
+#include "replacement/ReplacementGroup.h"
+#include "replacement/ScratchFile.h"
+#include "replacement/ScratchNames.h"
+#include "conversion/WorkPump.h"
 
 #include <cstdint>
 #include <string>
@@ -39,8 +39,8 @@ constexpr const char* kUnfaithfulCopy =
 // and ACLs.
 class Run : private WritingSteps {
 public:
-    Run(platform::FileApi& files, const std::string& folder, WorkPump& pump, RunObserver* observer,
-        LineReader* validator)
+    Run(platform::FileApi& files, const std::string& folder, WorkPump& pump,
+        RunObserver* observer, LineReader* validator)
         : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
           m_flushes(files, m_folders), m_scratch(files), m_pump(pump),
           m_group(files, m_folders, m_flushes, pump, observer, m_conversion.Writers()),
@@ -85,19 +85,20 @@ private:
             // flag) copies a file of the lower layer up to a new inode: the
             // name then holds that copy, of the same size and time, which is
             // the file from now on, read anew.
-            if (!Reidentify(m_files, m_folders, file.m_reading.Handle(), file.m_file)) {
+            if (!replacement::Reidentify(m_files, m_folders, file.m_reading.Handle(),
+                                         file.m_file)) {
                 throw;
             }
-            file.m_reading =
-                OpenVerified(m_files, m_folders, file.m_file, Access::Read, &file.m_read);
+            file.m_reading = replacement::OpenVerified(m_files, m_folders, file.m_file,
+                                                       replacement::Access::Read, &file.m_read);
             OpenForWriteTest(file);
         }
         return 0;
     }
 
     void OpenForWriteTest(FileInHand& file) {
-        platform::OwnedFile writing =
-            OpenVerified(m_files, m_folders, file.m_file, Access::WriteTest, &file.m_kept);
+        platform::OwnedFile writing = replacement::OpenVerified(
+            m_files, m_folders, file.m_file, replacement::Access::WriteTest, &file.m_kept);
         platform::ThrowIfFailed(writing.Close());
     }
 
@@ -127,7 +128,7 @@ private:
         const int status = m_files.CreateUnnamedAt(handle, unnamed);
         if (status == 0) {
             file.m_copy = platform::OwnedFile(m_files, unnamed);
-            file.m_copyName = UnforeseeableName(kReplacementStem);
+            file.m_copyName = replacement::UnforeseeableName(replacement::kReplacementStem);
             file.m_copyUnnamed = true;
             return 0;
         }
@@ -135,7 +136,8 @@ private:
             return status;
         }
         try {
-            file.m_copyName = CreateUnforeseeable(m_files, handle, kReplacementStem, file.m_copy);
+            file.m_copyName = replacement::CreateUnforeseeable(
+                m_files, handle, replacement::kReplacementStem, file.m_copy);
         } catch (const platform::IoError& refusal) {
             return refusal.Status();
         }
@@ -144,11 +146,11 @@ private:
     }
 
     void Skip(FileInHand& file, const NotText& reason) override {
-        AddToGroup(PendingFile{.m_index = file.m_index,
-                               .m_name = file.m_name,
-                               .m_report = file.m_report,
-                               .m_file = std::move(file.m_file),
-                               .m_notText = reason},
+        AddToGroup(replacement::PendingFile{.m_index = file.m_index,
+                                            .m_name = file.m_name,
+                                            .m_report = file.m_report,
+                                            .m_file = std::move(file.m_file),
+                                            .m_notText = reason},
                    0);
     }
 
@@ -157,11 +159,11 @@ private:
             m_conversion.ReadConverted(file, *m_validator);
             m_validator->EndFile();
         }
-        AddToGroup(PendingFile{.m_index = file.m_index,
-                               .m_name = file.m_name,
-                               .m_report = file.m_report,
-                               .m_file = std::move(file.m_file),
-                               .m_read = file.m_read},
+        AddToGroup(replacement::PendingFile{.m_index = file.m_index,
+                                            .m_name = file.m_name,
+                                            .m_report = file.m_report,
+                                            .m_file = std::move(file.m_file),
+                                            .m_read = file.m_read},
                    0);
     }
 
@@ -171,19 +173,19 @@ private:
     void Replace(FileInHand& file) override {
         const platform::FileStatus copy = WriteCopy(file);
         const bool inPlace = RewritesInPlace(file, copy);
-        PendingFile pending{.m_index = file.m_index,
-                            .m_name = file.m_name,
-                            .m_report = file.m_report,
-                            .m_file = std::move(file.m_file),
-                            .m_replacement = std::move(file.m_copyName),
-                            .m_copy = std::move(file.m_copy),
-                            .m_unnamed = file.m_copyUnnamed,
-                            .m_reading = std::move(file.m_reading),
-                            .m_leased = file.m_leased,
-                            .m_copyFolder = file.m_copyFolder,
-                            .m_inPlace = inPlace,
-                            .m_read = file.m_read,
-                            .m_copyStatus = copy};
+        replacement::PendingFile pending{.m_index = file.m_index,
+                                         .m_name = file.m_name,
+                                         .m_report = file.m_report,
+                                         .m_file = std::move(file.m_file),
+                                         .m_replacement = std::move(file.m_copyName),
+                                         .m_copy = std::move(file.m_copy),
+                                         .m_unnamed = file.m_copyUnnamed,
+                                         .m_reading = std::move(file.m_reading),
+                                         .m_leased = file.m_leased,
+                                         .m_copyFolder = file.m_copyFolder,
+                                         .m_inPlace = inPlace,
+                                         .m_read = file.m_read,
+                                         .m_copyStatus = copy};
         file.m_copyRemoval.Disarm();
         AddToGroup(std::move(pending), file.m_bytes);
     }
@@ -247,7 +249,7 @@ private:
         }
     }
 
-    void AddToGroup(PendingFile&& file, std::uint64_t bytes) {
+    void AddToGroup(replacement::PendingFile&& file, std::uint64_t bytes) {
         m_group.Add(std::move(file), bytes);
         if (m_group.Full()) {
             m_group.Finish();
@@ -256,14 +258,14 @@ private:
 
     platform::FileApi& m_files;
     FileConversion m_conversion; // holds the folders: outlives everything that deletes through them
-    RunFolders& m_folders;
-    FolderFlushes m_flushes;
-    ScratchFile m_scratch;
+    replacement::RunFolders& m_folders;
+    replacement::FolderFlushes m_flushes;
+    replacement::ScratchFile m_scratch;
     // The channel on each copy, attached to them in turn: its buffer is taken
     // once for the run.
     LineFile m_replacementLines{m_files, LineFile::kRunBufferSize};
     WorkPump& m_pump;
-    ReplacementGroup m_group;
+    replacement::ReplacementGroup m_group;
     LineReader* m_validator;
     std::uint64_t m_leaseBreaks = 0;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "conversion/TextCheck.h"
-#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/FileFailure.h"
+#include "conversion/WorkPump.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +14,6 @@
 
 namespace conversion {
 
-// The message of a file that the readability check cannot open.
-inline constexpr const char* kCannotOpenFile = "Cannot open file %s";
 // The message of a file that holds data after its end marker, which the line
 // model would drop.
 inline constexpr const char* kDataAfterEndMarker =

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "conversion/PendingFile.h"
-#include "conversion/RunFolders.h"
 #include "platform/FileApi.h"
+#include "replacement/PendingFile.h"
+#include "replacement/RunFolders.h"
 
 #include <cstddef>
 
-namespace conversion {
+namespace replacement {
 
 // Copies the file open on `from`, from where it stands to its end, to the
 // file open on `to`, in blocks of 64 KiB; fails with IoError for a refused
@@ -25,4 +25,4 @@ void CopyToEnd(platform::FileApi& files, platform::FileHandle from, platform::Fi
 // waits for the end of the rewrite.
 void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, PendingFile& pending);
 
-} // namespace conversion
+} // namespace replacement

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "conversion/RunFolders.h"
 #include "platform/FileApi.h"
+#include "replacement/RunFolders.h"
 
 #include <cstddef>
 #include <vector>
 
-namespace conversion {
+namespace replacement {
 
 // Which of the run's folders have had renames (and deletions) since their
 // last flush.
@@ -31,4 +31,4 @@ private:
     std::vector<bool> m_renamed;
 };
 
-} // namespace conversion
+} // namespace replacement

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "conversion/FileIdentity.h"
-#include "conversion/FileReport.h"
-#include "conversion/FolderFlushes.h"
-#include "conversion/PendingFile.h"
-#include "conversion/ReadLease.h"
-#include "conversion/RunFolders.h"
-#include "conversion/TextCheck.h"
-#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/FileReport.h"
+#include "replacement/FolderFlushes.h"
+#include "replacement/PendingFile.h"
+#include "replacement/ReadLease.h"
+#include "replacement/RunFolders.h"
+#include "replacement/WorkPump.h"
 
 #include <chrono>
 #include <cstddef>
@@ -18,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace conversion {
+namespace replacement {
 
 // The files converted since the last flush, in list order. Finish() puts them
 // on disk together and then renames them in order, each only while its name
@@ -160,4 +159,4 @@ private:
     std::chrono::steady_clock::time_point m_lastExchange{};
 };
 
-} // namespace conversion
+} // namespace replacement

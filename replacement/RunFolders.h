@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace conversion {
+namespace replacement {
 
 // The folder part of `path`, its last separator included ("" if none).
 std::string FolderPrefix(const std::string& path);
@@ -59,4 +59,4 @@ private:
     std::vector<Listing> m_listings;
 };
 
-} // namespace conversion
+} // namespace replacement

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace conversion {
+namespace replacement {
 
 // Deletes a file that this run created (a scratch or replacement file) in a
 // folder that the run holds open, when the scope ends, normally or by a
@@ -41,4 +41,4 @@ private:
     std::string m_name;
 };
 
-} // namespace conversion
+} // namespace replacement

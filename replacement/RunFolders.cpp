@@ -1,4 +1,4 @@
-#include "conversion/RunFolders.h"
+#include "replacement/RunFolders.h"
 
 #include "platform/IoError.h"
 #include "platform/PathSeparator.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace conversion {
+namespace replacement {
 
 std::string FolderPrefix(const std::string& path) {
     const std::size_t last = path.rfind(platform::PathSeparator());
@@ -61,4 +61,4 @@ bool RunFolders::MayHoldWindowsAttributes(std::size_t folder, const platform::Fi
     return known->windowsAttributes || known->device != file.device;
 }
 
-} // namespace conversion
+} // namespace replacement

@@ -1,8 +1,8 @@
-#include "conversion/FolderFlushes.h"
+#include "replacement/FolderFlushes.h"
 
 #include "platform/IoError.h"
 
-namespace conversion {
+namespace replacement {
 
 void FolderFlushes::SyncRenamed() {
     for (std::size_t folder = 0; folder < m_renamed.size(); ++folder) {
@@ -13,4 +13,4 @@ void FolderFlushes::SyncRenamed() {
     }
 }
 
-} // namespace conversion
+} // namespace replacement

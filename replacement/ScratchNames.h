@@ -1,15 +1,15 @@
 #pragma once
 
-#include "conversion/FileIdentity.h"
-#include "conversion/RunFolders.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/RunFolders.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace conversion {
+namespace replacement {
 
 // The name of the converted copy of the file of `identity` while the file is
 // rewritten in place from it: a run stopped in the middle leaves it beside the
@@ -49,4 +49,4 @@ inline constexpr std::string_view kReplacementStem = "temp-new";
 // filter, so a run never picks it up as a log.
 std::string ScratchFileName();
 
-} // namespace conversion
+} // namespace replacement

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "conversion/FileIdentity.h"
-#include "conversion/FileReport.h"
-#include "conversion/TextCheck.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/FileReport.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 
-namespace conversion {
+namespace replacement {
 
 // A file whose conversion is finished but not yet in place: its replacement
 // (none when its bytes are already right) waits for the group's flush.
@@ -38,4 +37,4 @@ struct PendingFile {
                                          // to the group's end; empty: deleted at once
 };
 
-} // namespace conversion
+} // namespace replacement

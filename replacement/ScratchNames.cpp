@@ -1,4 +1,4 @@
-#include "conversion/ScratchNames.h"
+#include "replacement/ScratchNames.h"
 
 #include "platform/ErrorStatus.h"
 #include "platform/IoError.h"
@@ -9,7 +9,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace conversion {
+namespace replacement {
 
 namespace {
 
@@ -127,4 +127,4 @@ void LinkUnforeseeable(platform::FileApi& files, platform::FileHandle folder,
         stem, name, [&](const std::string& tried) { return files.LinkAt(handle, folder, tried); });
 }
 
-} // namespace conversion
+} // namespace replacement

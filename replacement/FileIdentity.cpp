@@ -1,16 +1,15 @@
-#include "conversion/FileIdentity.h"
+#include "replacement/FileIdentity.h"
 
-#include "conversion/ReadLease.h"
-#include "conversion/ReadabilityCheck.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileFailure.h"
 #include "platform/IoError.h"
+#include "replacement/ReadLease.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
-namespace conversion {
+namespace replacement {
 
 namespace {
 
@@ -172,4 +171,4 @@ void VerifyUnchanged(platform::FileApi& files, platform::FileHandle handle,
     }
 }
 
-} // namespace conversion
+} // namespace replacement

@@ -1,11 +1,11 @@
-#include "conversion/InPlaceRewrite.h"
+#include "replacement/InPlaceRewrite.h"
 
-#include "conversion/FileIdentity.h"
-#include "conversion/ReadLease.h"
-#include "conversion/ScratchNames.h"
 #include "platform/FileFailure.h"
 #include "platform/IoError.h"
 #include "platform/OwnedFile.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/ReadLease.h"
+#include "replacement/ScratchNames.h"
 
 #include <cstdint>
 #include <exception>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace conversion {
+namespace replacement {
 
 namespace {
 
@@ -154,4 +154,4 @@ void RewriteInPlace(platform::FileApi& files, const RunFolders& folders, Pending
     files.DeleteAt(copyFolder, tied); // as a scratch file's
 }
 
-} // namespace conversion
+} // namespace replacement

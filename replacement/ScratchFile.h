@@ -1,15 +1,15 @@
 #pragma once
 
-#include "conversion/ScopedRemoval.h"
-#include "conversion/ScratchNames.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/IoError.h"
 #include "platform/OwnedFile.h"
+#include "replacement/ScopedRemoval.h"
+#include "replacement/ScratchNames.h"
 
 #include <string>
 
-namespace conversion {
+namespace replacement {
 
 // The run's one scratch file, created in the chosen folder when the first
 // matching file comes and kept, empty, until the end of the run. No byte goes
@@ -53,4 +53,4 @@ private:
     std::string m_name;
 };
 
-} // namespace conversion
+} // namespace replacement

@@ -1,12 +1,12 @@
-#include "conversion/ReplacementGroup.h"
+#include "replacement/ReplacementGroup.h"
 
-#include "conversion/InPlaceRewrite.h"
-#include "conversion/ReadLease.h"
-#include "conversion/ScratchNames.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileFailure.h"
 #include "platform/IoError.h"
 #include "platform/ProcessLimits.h"
+#include "replacement/InPlaceRewrite.h"
+#include "replacement/ReadLease.h"
+#include "replacement/ScratchNames.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-namespace conversion {
+namespace replacement {
 
 namespace {
 
@@ -517,4 +517,4 @@ std::string ReplacementGroup::SaveWrittenFile(const ResolvedFile& file,
     return m_folders.Prefix(file.m_folder) + name;
 }
 
-} // namespace conversion
+} // namespace replacement

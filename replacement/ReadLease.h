@@ -1,13 +1,13 @@
 #pragma once
 
-#include "conversion/FileIdentity.h"
 #include "platform/FileApi.h"
+#include "replacement/FileIdentity.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-namespace conversion {
+namespace replacement {
 
 // The message of a file that another program opened for writing while it was
 // converted (its read lease broke).
@@ -77,4 +77,4 @@ std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
                                                 const platform::FileStatus& status,
                                                 bool windowsAttributes);
 
-} // namespace conversion
+} // namespace replacement

@@ -1,6 +1,5 @@
-#include "conversion/ReadLease.h"
+#include "replacement/ReadLease.h"
 
-#include "conversion/ReadabilityCheck.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileFailure.h"
 #include "platform/IoError.h"
@@ -8,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-namespace conversion {
+namespace replacement {
 
 namespace {
 
@@ -90,4 +89,4 @@ std::optional<std::uint16_t> ReadOnlyAttributes(platform::FileApi& files,
     return std::nullopt;
 }
 
-} // namespace conversion
+} // namespace replacement

@@ -1,6 +1,6 @@
-#include "conversion/FileIdentity.h"
-#include "conversion/ReadLease.h"
 #include "platform/FileFailure.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/ReadLease.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/support/FileApiFaults.h"
 
@@ -71,11 +71,11 @@ private:
 
 const ExchangeCase kExchangeCases[] = {
     {"NewFileRenamedOverTheLogStaysAndIsNotSwappedOut", Program::SavesByRenaming, Program::Nothing,
-     kChangedDuringConversion, "QSO; 1\nQSO; 2\n", nullptr},
+     replacement::kChangedDuringConversion, "QSO; 1\nQSO; 2\n", nullptr},
     {"WriteToTheLogSwapsItBackAndTheUntouchedCopyGoes", Program::Appends, Program::Nothing,
-     kOpenedForWriting, "QSO; 1\nQSO; A\n", nullptr},
+     replacement::kOpenedForWriting, "QSO; 1\nQSO; A\n", nullptr},
     {"WriteToTheCopyAfterTheExchangeIsKeptAndNamed", Program::Appends, Program::Appends,
-     kOpenedForWriting, "QSO; 1\nQSO; A\n", "QSO: 1\r\n\r\nQSO; B\n"},
+     replacement::kOpenedForWriting, "QSO; 1\nQSO; A\n", "QSO: 1\r\n\r\nQSO; B\n"},
 };
 
 class ExchangeTest : public ConversionTest, public ::testing::WithParamInterface<ExchangeCase> {};

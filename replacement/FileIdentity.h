@@ -1,13 +1,17 @@
 #pragma once
 
-#include "conversion/RunFolders.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
+#include "replacement/RunFolders.h"
 
 #include <cstddef>
 #include <string>
 
-namespace conversion {
+namespace replacement {
+
+// The message of a file that cannot be opened (or is no longer the file
+// listed when it is opened).
+inline constexpr const char* kCannotOpenFile = "Cannot open file %s";
 
 // The file that a conversion works on, resolved once when its conversion
 // starts: the listed name itself, or for a symbolic link the file that it
@@ -98,4 +102,4 @@ void VerifyStillNamed(platform::FileApi& files, const RunFolders& folders, const
 void VerifyUnchanged(platform::FileApi& files, platform::FileHandle handle,
                      const ResolvedFile& file, const platform::FileStatus& read);
 
-} // namespace conversion
+} // namespace replacement
