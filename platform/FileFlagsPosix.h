@@ -1,5 +1,8 @@
 #pragma once
 
+// The `chattr` flags (FS_IOC_GETFLAGS) of files and folders on Linux: what a
+// folder keeps, and what a copy takes from the file it replaces.
+
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 
@@ -13,5 +16,9 @@ inline bool FolderKeepsFiles(int fd) {
     return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
            (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
+
+// Gives `to` the kept flags of `from`; whether it has them now. A file system
+// without flags has none to keep.
+bool CopyFileFlags(int from, int to);
 
 } // namespace platform
