@@ -22,7 +22,7 @@ constexpr std::size_t kRecordChunk = 255;
 
 } // namespace
 
-LineFile::LineFile(platform::FileApi& files, std::size_t bufferSize)
+LineFile::LineFile(platform::FileChannel& files, std::size_t bufferSize)
     : m_files(files), m_size(std::max<std::size_t>(bufferSize, 1)),
       m_buffer(std::make_unique_for_overwrite<char[]>(m_size)) {}
 

@@ -18,7 +18,7 @@ constexpr std::size_t kCheckBlock = LineFile::kRunBufferSize;
 
 } // namespace
 
-Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
+Readability CheckReadable(platform::FileChannel& files, platform::FileHandle handle,
                           const std::string& path, WorkPump* pump, CheckBlock* given,
                           std::optional<std::uint64_t> leasedSize) {
     CheckBlock own;
