@@ -222,11 +222,11 @@ void LogValidator::CheckAgainstHeader(std::string_view data, int band, int mode,
     if (!m_bandReported && band != rules::kNoBand && m_categoryBand != rules::kNoBand &&
         band != m_categoryBand) {
         m_bandReported = true;
-        Report(Rule::BandOfEntry, m_lineNumber,
-               "a QSO on " + std::string(rules::BandName(band)) +
-                   " in an entry of CATEGORY-BAND: " +
-                   std::string(rules::BandName(m_categoryBand)) +
-                   "; robots move it to all bands or score that band alone");
+        Report(
+            Rule::BandOfEntry, m_lineNumber,
+            "a QSO on " + std::string(rules::BandName(band)) +
+                " in an entry of CATEGORY-BAND: " + std::string(rules::BandName(m_categoryBand)) +
+                "; robots move it to all bands or score that band alone");
     }
     if (!m_modeReported && mode >= 0 && (m_categoryModes & (1u << mode)) == 0) {
         m_modeReported = true;

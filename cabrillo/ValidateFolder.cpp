@@ -5,13 +5,13 @@
 #include "conversion/Interrupted.h"
 #include "conversion/LineFile.h"
 #include "conversion/ReadabilityCheck.h"
+#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/IoError.h"
 #include "platform/OwnedFile.h"
 #include "platform/PathSeparator.h"
 #include "replacement/FileIdentity.h"
 #include "replacement/RunFolders.h"
-#include "conversion/WorkPump.h"
 
 #include <optional>
 
@@ -32,10 +32,10 @@ using conversion::NotText;
 using conversion::ProgressPosition;
 using conversion::Readability;
 using conversion::ThrowIfInterrupted;
+using conversion::WorkPump;
 using replacement::Access;
 using replacement::ResolvedFile;
 using replacement::RunFolders;
-using conversion::WorkPump;
 
 class Validation {
 public:

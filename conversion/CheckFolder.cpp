@@ -4,11 +4,11 @@
 #include "conversion/FileConversion.h"
 #include "conversion/FolderLoop.h"
 #include "conversion/LineFile.h"
+#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/IoError.h"
 #include "replacement/FileIdentity.h"
 #include "replacement/ReadLease.h"
-#include "conversion/WorkPump.h"
 
 #include <exception>
 #include <optional>

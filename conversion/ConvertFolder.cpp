@@ -4,6 +4,7 @@
 #include "conversion/FileConversion.h"
 #include "conversion/FolderLoop.h"
 #include "conversion/LineFile.h"
+#include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
 #include "platform/FileFailure.h"
@@ -14,7 +15,6 @@
 #include "replacement/ReplacementGroup.h"
 #include "replacement/ScratchFile.h"
 #include "replacement/ScratchNames.h"
-#include "conversion/WorkPump.h"
 
 #include <cstdint>
 #include <string>
@@ -39,8 +39,8 @@ constexpr const char* kUnfaithfulCopy =
 // and ACLs.
 class Run : private WritingSteps {
 public:
-    Run(platform::FileApi& files, const std::string& folder, WorkPump& pump,
-        RunObserver* observer, LineReader* validator)
+    Run(platform::FileApi& files, const std::string& folder, WorkPump& pump, RunObserver* observer,
+        LineReader* validator)
         : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
           m_flushes(files, m_folders), m_scratch(files), m_pump(pump),
           m_group(files, m_folders, m_flushes, pump, observer, m_conversion.Writers()),

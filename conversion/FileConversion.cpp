@@ -10,8 +10,7 @@
 
 namespace conversion {
 
-FileConversion::FileConversion(platform::FileApi& files, const std::string& folder,
-                               WorkPump& pump)
+FileConversion::FileConversion(platform::FileApi& files, const std::string& folder, WorkPump& pump)
     : m_files(files), m_prefix(folder + platform::PathSeparator()), m_folders(files), m_pump(pump) {
     m_part.reserve(kPartSize);
 }

@@ -5,13 +5,13 @@
 #include "conversion/LineFile.h"
 #include "conversion/ReadabilityCheck.h"
 #include "conversion/TextCheck.h"
+#include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 #include "replacement/FileIdentity.h"
 #include "replacement/ReadLease.h"
 #include "replacement/RunFolders.h"
 #include "replacement/ScopedRemoval.h"
-#include "conversion/WorkPump.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -110,8 +110,7 @@ public:
 // granted.
 class FileConversion {
 public:
-    FileConversion(platform::FileApi& files, const std::string& folder,
-                   WorkPump& pump);
+    FileConversion(platform::FileApi& files, const std::string& folder, WorkPump& pump);
 
     // Converts one file, and only the file that was listed: it is resolved
     // once, and every later open of it refuses a link and must find that

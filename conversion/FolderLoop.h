@@ -5,8 +5,8 @@
 #include "conversion/MatchingNames.h"
 #include "conversion/RunGuard.h"
 #include "conversion/TextCheck.h"
-#include "platform/FolderLock.h"
 #include "conversion/WorkPump.h"
+#include "platform/FolderLock.h"
 
 #include <cstddef>
 #include <exception>
