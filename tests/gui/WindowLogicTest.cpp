@@ -4,7 +4,9 @@
 #include "gui/RunAccount.h"
 #include "gui/WindowTexts.h"
 #include "tests/gui/RecordingViews.h"
+#include "tests/support/FileApiFaults.h"
 #include "tests/support/FileTestFolder.h"
+#include "platform/ErrorStatus.h"
 #include "conversion/ValidateFolder.h"
 #include "conversion/VectorNameList.h"
 #include "display/RefusedLogsText.h"
@@ -441,6 +443,30 @@ TEST_F(WindowLogicTest, FailureOnAFileNamesItAndSaysTheFilesAfterItWereLeftAlone
         EXPECT_EQ(m_tree.Read(Join(folder, "a.log")), "QSO: 1\r\n\r\n");
         EXPECT_EQ(m_tree.Read(Join(folder, "c.log")), "QSO; 1\n");
     }
+}
+
+// The replacements of a group are made together after its last file: the
+// failure of one names that file, not the one the run was on.
+TEST_F(WindowLogicTest, FailureOfAReplacementNamesTheFileReplaced) {
+    for (const char* name : {"b.log", "c.log"}) {
+        m_tree.Write(Join("logs", name), "QSO; 1\n");
+    }
+    SelectFolder(Under("logs"));
+    FaultyFileApi faults;
+    faults.FailOperations({"ExchangeAt", "RenameAt"}, platform::kStatusAccessDenied);
+    {
+        ScopedFileApi installed(faults);
+        gui::Guard(m_shell, [this] { m_main.Button1Click(); });
+    }
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    const std::string text = m_shell.boxes[0].text;
+    EXPECT_NE(text.find("\nNie udało się poprawić pliku: " + Under(Join("logs", "a.log")) + "\n"),
+              std::string::npos)
+        << text;
+    for (const char* name : {"b.log", "c.log"}) {
+        EXPECT_EQ(m_tree.Read(Join("logs", name)), "QSO; 1\n");
+    }
+    EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO; 1\nQSO: 2");
 }
 
 // A second press of "Konwertuj" while the run goes on (a repeated Enter)
