@@ -469,6 +469,24 @@ TEST_F(WindowLogicTest, FailureOfAReplacementNamesTheFileReplaced) {
     EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO; 1\nQSO: 2");
 }
 
+// A failure once every file is in place (the folder's own flush at the
+// run's end) concerns no file of the list: the box names none and does not
+// say that files were left as they are.
+TEST_F(WindowLogicTest, FailureAfterTheLastFileIsInPlaceNamesNoFile) {
+    SelectFolder(Under("logs"));
+    FaultyFileApi faults;
+    faults.FailOperation("SyncFolder", platform::kStatusDiskFull);
+    {
+        ScopedFileApi installed(faults);
+        gui::Guard(m_shell, [this] { m_main.Button1Click(); });
+    }
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::ErrorBox);
+    EXPECT_EQ(m_shell.boxes[0].text.find("Nie udało się"), std::string::npos)
+        << m_shell.boxes[0].text;
+    EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO: 1\r\nQSO: 2\r\n");
+}
+
 // A second press of "Konwertuj" while the run goes on (a repeated Enter)
 // starts nothing and shows nothing; after the run it starts the next one.
 TEST_F(WindowLogicTest, KonwertujPressedDuringARunDoesNothing) {
