@@ -28,10 +28,12 @@ public:
     void SetPosition(int position) override {
         const auto index = static_cast<std::size_t>(position);
         m_current = m_names.Name(index);
+        m_currentIndex = index;
         m_bar.Show(index, m_names.Count(), m_current);
     }
 
     void FileDone(std::size_t index, const std::string& name, const conversion::FileReport& report) override {
+        Settled(index);
         if (report.Changes()) {
             ++m_counts.m_changed;
         } else {
@@ -47,7 +49,8 @@ public:
     }
 
     // From the run, or from the validation, which skips what the run skips.
-    void FileSkipped(std::size_t, const std::string& name, const conversion::NotText& reason) override {
+    void FileSkipped(std::size_t index, const std::string& name, const conversion::NotText& reason) override {
+        Settled(index);
         ++m_counts.m_skipped;
         AddFileFindings(); // of its text before the rule applied
         Print(SkippedLine(name, reason, m_mode.m_check));
@@ -66,7 +69,10 @@ public:
     }
 
     // The run's failure is that file's, not the one it was on.
-    void ReplacementFailed(std::size_t, const std::string& name) override { m_current = name; }
+    void ReplacementFailed(std::size_t index, const std::string& name) override {
+        m_current = name;
+        m_currentIndex = index;
+    }
 
     void Found(std::uint64_t line, cabrillo::Severity severity,
                const std::string& message) override {
@@ -98,6 +104,15 @@ public:
     const FolderCounts& Counts() const { return m_counts; }
 
 private:
+    // A file in place (or left as it is) is no longer what a failure of the
+    // run concerns: one after it, such as the folder's flush, is the
+    // folder's.
+    void Settled(std::size_t index) {
+        if (index == m_currentIndex) {
+            m_current.clear();
+        }
+    }
+
     // The findings of the file in hand join the folder's.
     void AddFileFindings() {
         m_counts.m_errors += std::exchange(m_fileErrors, 0);
@@ -130,6 +145,7 @@ private:
     std::ostream* m_report;
     std::ostream& m_failures;
     std::string& m_current;
+    std::size_t m_currentIndex = 0;
     const cabrillo::LogValidator* m_validator = nullptr;
     std::uint64_t m_fileErrors = 0; // of the file in hand
     std::uint64_t m_fileWarnings = 0;

@@ -27,6 +27,16 @@ void DropLeadingDirs(std::string& path, int& n, char separator) {
     n = count;
 }
 
+namespace {
+// Paths are UTF-8: a byte that continues a character adds nothing to the
+// length as the text shows; any other byte (one that is no UTF-8 too) is a
+// character of its own.
+bool ContinuesACharacter(const std::string& text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return (byte & 0xC0) == 0x80 && at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0x80;
+}
+} // namespace
+
 // Each round of the shortening cuts the text after its h-th separator
 // (h = n div 2, n its separators) and drops the two components that follow.
 // After the first round the text is always the path's components 0 .. a-1,
@@ -40,22 +50,29 @@ std::string ShortenPath(const std::string& path, int limit, char separator) {
     int n = 0;
     DropLeadingDirs(probe, n, separator);
 
-    const auto length = static_cast<long long>(path.size());
+    // separators[i]: position of the (i+1)-th; before[i]: the characters
+    // before it.
+    std::vector<std::size_t> separators;
+    std::vector<long long> before;
+    long long length = 0;
+    for (std::size_t at = 0; at < path.size(); ++at) {
+        if (path[at] == separator) {
+            separators.push_back(at);
+            before.push_back(length);
+        }
+        if (!ContinuesACharacter(path, at)) {
+            ++length;
+        }
+    }
     if (length <= limit || n <= 2) {
         return path;
     }
 
-    std::vector<std::size_t> separators; // separators[i]: position of the (i+1)-th
-    separators.reserve(static_cast<std::size_t>(n));
-    for (std::size_t i = path.find(separator); i != std::string::npos;
-         i = path.find(separator, i + 1)) {
-        separators.push_back(i);
-    }
-
     const std::string marker = std::string("...") + separator;
-    // Length of components 0 .. a-1 with their separators; start of component b.
-    const auto headLength = [&](int a) { return static_cast<long long>(separators[a - 1]) + 1; };
-    const auto tailStart = [&](int b) { return static_cast<long long>(separators[b - 1]) + 1; };
+    // Characters of components 0 .. a-1 with their separators; those before
+    // component b.
+    const auto headLength = [&](int a) { return before[a - 1] + 1; };
+    const auto tailStart = [&](int b) { return before[b - 1] + 1; };
 
     int a = n / 2; // first round: components a and a + 1 make way for "..."
     int b = a + 2;
@@ -72,8 +89,7 @@ std::string ShortenPath(const std::string& path, int limit, char separator) {
         }
         --n;
     }
-    return path.substr(0, static_cast<std::size_t>(headLength(a))) + marker +
-           path.substr(static_cast<std::size_t>(tailStart(b)));
+    return path.substr(0, separators[a - 1] + 1) + marker + path.substr(separators[b - 1] + 1);
 }
 
 } // namespace display

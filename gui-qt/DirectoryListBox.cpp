@@ -75,7 +75,7 @@ void DirectoryListBox::ShowFolders(const std::vector<gui::FolderItem>& items, in
         auto* entry =
             new QListWidgetItem(folder.open ? openIcon : closedIcon, PathText(folder.name), this);
         // The list cuts a long name short; the tool tip shows it whole.
-        entry->setToolTip(PathText(folder.name));
+        entry->setToolTip(PathTip(folder.name));
         entry->setData(kLevelRole, folder.level);
         entry->setData(kOpenRole, folder.open);
         entry->setData(Qt::AccessibleDescriptionRole,

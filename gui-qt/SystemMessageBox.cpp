@@ -41,7 +41,11 @@ void ExecSystemMessageBox(const MessageBoxRequest& request) {
 
     // No parent: the box belongs to the application as a whole, not to one of
     // its windows, and blocks all of them.
-    QMessageBox box(IconOf(request.kind), request.caption, request.text, QMessageBox::NoButton);
+    QMessageBox box(IconOf(request.kind), request.caption, {}, QMessageBox::NoButton);
+    // Paths and names in the text are the user's: one that looks like markup
+    // ("<b>", "&amp;") is shown as it is, on its own lines.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.text);
     QPushButton* ok = box.addButton(QString::fromUtf8(gui::kOkCaption), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

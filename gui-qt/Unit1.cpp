@@ -141,7 +141,7 @@ void TForm1::SetPathField(const std::string& text) {
 }
 
 void TForm1::SetPathHint(const std::string& hint) {
-    Edit1->setToolTip(PathText(hint));
+    SetFieldPathHint(*Edit1, hint);
 }
 
 void TForm1::SetVersionText(const std::string& text) {

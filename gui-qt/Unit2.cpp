@@ -148,7 +148,7 @@ void TForm2::SetHandOverField(QLineEdit* field) {
 
 void TForm2::FieldHandOver::TakePath(const std::string& shortened, const std::string& full) {
     m_field->setText(PathText(shortened));
-    m_field->setToolTip(PathText(full));
+    SetFieldPathHint(*m_field, full);
 }
 
 std::string TForm2::PathFieldText() const {

@@ -1,9 +1,10 @@
 #include "gui/FolderWindow.h"
 
-#include "gui/ErrorDisplay.h"
 #include "conversion/RunGuard.h"
 #include "display/ShortenPath.h"
+#include "gui/ErrorDisplay.h"
 #include "platform/FolderListing.h"
+#include "platform/IoError.h"
 #include "platform/PathSeparator.h"
 
 #include <stdexcept>
@@ -74,11 +75,20 @@ void FolderWindow::FileListBox1Click() {
 void FolderWindow::Button1Click() {
     std::string text = m_view.PathFieldText();
     if (!text.empty() && text != m_folders.Directory()) {
-        if (m_locked) {
-            throw std::runtime_error(conversion::kAlreadyRunning);
+        // A relative path is read from the open folder; the folder that the
+        // text names is compared, so that the open folder in other words
+        // (a trailing separator, "..", other letter case on Windows) enters
+        // nothing, also during a run.
+        std::string folder;
+        platform::ThrowIfFailed(
+            platform::ResolveFolder(platform::PathFrom(m_folders.Directory(), text), folder));
+        if (folder != m_folders.Directory()) {
+            if (m_locked) {
+                throw std::runtime_error(conversion::kAlreadyRunning);
+            }
+            // Its change shows the folder entered in the path field.
+            m_folders.SetDirectory(folder);
         }
-        // Its change shows the folder entered in the path field.
-        m_folders.SetDirectory(text);
         text = m_folders.Directory();
     }
     if (m_handOver != nullptr) {

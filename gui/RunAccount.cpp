@@ -4,7 +4,8 @@ namespace gui {
 
 // The run sets the position of each file it converts before it touches it.
 void RunAccount::SetPosition(int position) {
-    m_current = m_names.Name(static_cast<std::size_t>(position));
+    m_currentIndex = static_cast<std::size_t>(position);
+    m_current = m_names.Name(m_currentIndex);
     m_currentRefused = false;
     m_bar.SetPosition(position);
 }

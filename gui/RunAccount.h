@@ -28,12 +28,19 @@ public:
 
     void SetPosition(int position) override;
 
-    void FileDone(std::size_t, const std::string&, const conversion::FileReport&) override {}
-    void FileSkipped(std::size_t, const std::string& name, const conversion::NotText&) override {
+    void FileDone(std::size_t index, const std::string&, const conversion::FileReport&) override {
+        LeftFile(index);
+    }
+    void FileSkipped(std::size_t index, const std::string& name,
+                     const conversion::NotText&) override {
         m_skipped.push_back(name);
+        LeftFile(index);
     }
     void FileWouldFail(std::size_t, const std::string&, const std::exception&) override {}
-    void ReplacementFailed(std::size_t, const std::string& name) override { m_current = name; }
+    void ReplacementFailed(std::size_t index, const std::string& name) override {
+        m_current = name;
+        m_currentIndex = index;
+    }
 
     void Found(std::uint64_t line, cabrillo::Severity kind, const std::string& message) override;
 
@@ -47,14 +54,24 @@ public:
 
     // The name of the file that the run is on, or whose replacement failed:
     // the file that a failure of the run concerns. None before the run has
-    // come to its first file.
+    // come to its first file, nor once that file is in place and the run
+    // has not come to another (a failure then, such as the folder's flush
+    // at the end, concerns no file of the list).
     const std::optional<std::string>& Current() const { return m_current; }
 
 private:
+    // The run is done with the file at `index`: it is in place, or skipped.
+    void LeftFile(std::size_t index) {
+        if (m_current && index == m_currentIndex) {
+            m_current.reset();
+        }
+    }
+
     conversion::ProgressPosition& m_bar;
     const conversion::FileNameList& m_names;
     std::vector<std::string> m_skipped;
     std::optional<std::string> m_current;
+    std::size_t m_currentIndex = 0;
     bool m_currentRefused = false; // the file in hand has an error
     std::size_t m_refusedLogs = 0;
     std::vector<display::ShownFinding> m_firstErrors;

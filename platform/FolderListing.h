@@ -14,6 +14,14 @@ namespace platform {
 // `folder` unchanged. Never changes the process's current folder.
 int ResolveFolder(const std::string& path, std::string& folder);
 
+// The path that `path`, typed by a user who has `folder` open, names: an
+// absolute one as it is, a relative one from `folder`, as it would be read
+// if `folder` were the process's current folder (which the program never
+// changes). On Windows a path from the root ("\\logs") is on `folder`'s
+// drive, and a drive-relative one ("C:logs") from `folder` where it is on
+// that drive. Only text: nothing is looked up.
+std::string PathFrom(const std::string& folder, const std::string& path);
+
 // As ResolveFolder, for a folder to convert: one whose absolute path is
 // longer than the system takes in one call (PATH_MAX on POSIX) is named by
 // `path` itself (its trailing separators dropped), relative to the current

@@ -144,6 +144,13 @@ int ResolveFolder(const std::string& path, std::string& folder) {
     return 0;
 }
 
+std::string PathFrom(const std::string& folder, const std::string& path) {
+    if (path.empty() || path.front() == '/' || folder.empty()) {
+        return path;
+    }
+    return folder.back() == '/' ? folder + path : folder + '/' + path;
+}
+
 int ResolveFolderToConvert(const std::string& path, std::string& folder, bool& tooLong) {
     tooLong = false;
     const int status = ResolveFolder(path, folder);

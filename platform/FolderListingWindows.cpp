@@ -107,6 +107,49 @@ int ResolveFolder(const std::string& path, std::string& folder) {
     return 0;
 }
 
+namespace {
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// "C:" of "C:\\logs", "\\\\server\\share" of a network folder.
+std::string DriveOf(const std::string& folder) {
+    if (folder.size() >= 2 && folder[1] == ':') {
+        return folder.substr(0, 2);
+    }
+    if (folder.size() >= 2 && IsSeparator(folder[0]) && IsSeparator(folder[1])) {
+        const std::size_t share = folder.find('\\', 2);
+        return share == std::string::npos ? folder : folder.substr(0, folder.find('\\', share + 1));
+    }
+    return {};
+}
+} // namespace
+
+std::string PathFrom(const std::string& folder, const std::string& path) {
+    if (path.empty() || folder.empty()) {
+        return path;
+    }
+    const bool hasDrive = path.size() >= 2 && path[1] == ':';
+    if (hasDrive) {
+        // "C:logs" on the open folder's drive continues from it; another
+        // drive's is the system's to read.
+        const std::string drive = DriveOf(folder);
+        if ((path.size() > 2 && IsSeparator(path[2])) || drive.size() != 2 ||
+            UpperAscii(drive[0]) != UpperAscii(path[0])) {
+            return path;
+        }
+        return PathFrom(folder, path.substr(2));
+    }
+    if (IsSeparator(path[0])) {
+        return path.size() >= 2 && IsSeparator(path[1]) ? path : DriveOf(folder) + path;
+    }
+    return folder.back() == '\\' ? folder + path : folder + '\\' + path;
+}
+
 int ResolveFolderToConvert(const std::string& path, std::string& folder, bool& tooLong) {
     tooLong = false;
     return ResolveFolder(path, folder);

@@ -373,4 +373,25 @@ TEST(ConvertToolSurroundingsTest, LogSavedByARenameAtTheExchangeStaysAsTheLogger
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.log"});
 }
 
+// A flush of the folder that fails after the last file is in place (a shim
+// fails every fsync of a folder) is the folder's failure: the message names
+// the folder, not the last file, which was handled.
+TEST(ConvertToolSurroundingsTest, FailedFlushOfTheFolderNamesTheFolder) {
+    for (const char* last : {"QSO: 2\r\n\r\n", "QSO; 2\n"}) {
+        SCOPED_TRACE(last);
+        FileTestFolder folder;
+        folder.Write("x.log", "QSO; 1\n");
+        folder.Write("y.log", last);
+        // An AddressSanitizer build would refuse a library loaded ahead of its own.
+        const ToolRun run =
+            ChildProcess("/usr/bin/env", {"LD_PRELOAD=" RAZIDEDIZ_FOLDER_SYNC_FAULT_SHIM,
+                                          "ASAN_OPTIONS=verify_asan_link_order=0",
+                                          RAZIDEDIZ_CONVERT, "--quiet", folder.Path()})
+                .Wait();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "razidediz-convert: " + folder.Path() +
+                               ": I/O error 1005 (Input/output error)\n");
+    }
+}
+
 } // namespace

@@ -175,6 +175,26 @@ TEST(ShortenPathPosixTest, LeadingSlashSurvivesLikeADrive) {
     }
 }
 
+// Paths are UTF-8: the limit counts characters as the field shows them, so
+// a path with Polish letters is shortened no sooner than one without.
+TEST(ShortenPathTest, CountsCharactersOfUtf8NotBytes) {
+    const ShortenCase cases[] = {
+        // 63 characters in 71 bytes.
+        {"/home/użytkownik/Zawody łączności/2024/Wiosna/Fonia/Gotowe żółć", 65,
+         "/home/użytkownik/Zawody łączności/2024/Wiosna/Fonia/Gotowe żółć"},
+        // 72 characters in 77 bytes: one round makes 64 characters.
+        {"/home/sp9xyz/Dzienniki zawodów/2024/Wiosna/Fonia/Łódź/Gotowe do wysłania", 65,
+         "/home/sp9xyz/Dzienniki zawodów/.../Fonia/Łódź/Gotowe do wysłania"},
+        // A byte that is no UTF-8 counts as one character.
+        {"/a/b/c\xff", 7, "/a/b/c\xff"},
+        {"/a/b/c\xff", 6, "/.../c\xff"},
+    };
+    for (const ShortenCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(display::ShortenPath(c.path, c.limit, '/'), c.expected);
+    }
+}
+
 TEST(ShortenPathTest, SeparatorIsBackslashUnlessGiven) {
     EXPECT_EQ(display::ShortenPath(R"(C:\a\b\c)", 0), R"(C:\...\c)");
     EXPECT_EQ(display::ShortenPath("/a/b/c", 0), "/a/b/c");

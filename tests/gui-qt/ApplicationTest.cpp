@@ -133,8 +133,11 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
     TApplication::SetMessageBoxHandler({});
     Form1->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-    const MessageBoxRequest request{GetParam(), QStringLiteral("Caption"),
-                                    QStringLiteral("Some text")};
+    // A file's name may look like markup: the box shows it as it is, on its
+    // lines.
+    const MessageBoxRequest request{
+        GetParam(), QStringLiteral("Caption"),
+        QStringLiteral("Cannot open file /logs/<b>sp9xyz</b> &amp; co.log.\nThe next line")};
 
     struct Seen {
         bool shown = false;
@@ -142,6 +145,7 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString iconName; // what a screen reader reads for the icon
+        QString textRead; // what a screen reader reads for the text
         QStringList buttons;
         bool okIsDefaultAndEscape = false;
         Qt::WindowModality modality = Qt::NonModal;
@@ -166,6 +170,10 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
         seen.caption = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
+            seen.textRead = face != nullptr ? face->text(QAccessible::Name) : QString();
+        }
         for (QLabel* label : box->findChildren<QLabel*>()) {
             if (!label->pixmap().isNull()) {
                 QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
@@ -197,6 +205,7 @@ TEST_P(SystemMessageBoxTest, ShowsCaptionTextIconOneOkButtonModalToTheApplicatio
     ASSERT_TRUE(seen.shown) << "no message box was shown";
     EXPECT_EQ(seen.caption, request.caption);
     EXPECT_EQ(seen.text, request.text);
+    EXPECT_EQ(seen.textRead, request.text);
     EXPECT_EQ(seen.icon, GetParam() == MessageBoxRequest::Kind::InformationBox
                              ? QMessageBox::Information
                              : QMessageBox::Critical);

@@ -4,7 +4,10 @@
 #include "platform/ErrorStatus.h"
 #include "platform/IoError.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTextDocument>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QScreen>
@@ -255,6 +258,39 @@ TEST_F(Unit2Test, SelectHandsOverTheShortenedTextAndTheFullHint) {
         // What is handed over is the folder that the window has open.
         EXPECT_EQ(m_form->CurrentFolder(), text.empty() ? Root() : text);
     }
+}
+
+// What a tool tip shows: Qt takes a tip that looks like markup for markup.
+QString TipShown(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) {
+        return tip;
+    }
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+// A folder whose name looks like markup: the main window's hint, what a
+// screen reader reads of that field, and the folder list's tip show it as
+// it is.
+TEST_F(Unit2Test, PathThatLooksLikeMarkupIsShownAsItIs) {
+    ShowFirstTime();
+    const std::string folder = Under("<b>sp9xyz &amp; co");
+    std::filesystem::create_directories(folder);
+    QLineEdit mainField;
+    m_form->SetHandOverField(&mainField);
+    m_form->Edit1->setText(QString::fromStdString(folder));
+
+    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+
+    ASSERT_EQ(m_form->CurrentFolder(), folder);
+    const QString path = QString::fromStdString(folder);
+    EXPECT_EQ(TipShown(mainField.toolTip()), path);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(&mainField);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(QAccessible::Description), path);
+    QListWidget* folders = m_form->DirectoryListBox1;
+    EXPECT_EQ(TipShown(folders->currentItem()->toolTip()), QStringLiteral("<b>sp9xyz &amp; co"));
 }
 
 // A typed path that cannot be entered, or one typed during a run, fails as

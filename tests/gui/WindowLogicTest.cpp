@@ -8,9 +8,11 @@
 #include "gui/MainWindow.h"
 #include "gui/RunAccount.h"
 #include "gui/WindowTexts.h"
+#include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"
 #include "platform/PathSeparator.h"
 #include "tests/gui/RecordingViews.h"
+#include "tests/support/FileApiFaults.h"
 #include "tests/support/FileTestFolder.h"
 
 #include <algorithm>
@@ -205,58 +207,86 @@ TEST_F(WindowLogicTest, SelectHandsTheFieldOverShortenedAndInFullAbortHandsNothi
 }
 
 // What "Select" hands over is what "Konwertuj" converts: a typed folder is
-// entered first, with its files; one that cannot be entered fails as the
-// folder list's own entering fails, and nothing is handed over.
+// entered first, with its files, a relative one from the open folder as
+// opening items there would reach it; one that cannot be entered fails as
+// the folder list's own entering fails, and nothing is handed over. A text
+// that names the open folder in other words enters nothing, also during a
+// run.
 TEST_F(WindowLogicTest, SelectEntersATypedFolderOrFailsAndHandsNothingOver) {
     m_tree.Write(Join("logs", "typed.log"), "QSO; 4\n");
     m_tree.Write("plain.txt", "not a folder\n");
+    const std::string up = "..";
+    const char separator = platform::PathSeparator();
     struct Case {
         const char* what;
+        std::string from; // the open folder
         std::string typed;
-        bool entered;
-        const char* failure; // the message, when not entered
+        std::string entered; // the folder handed over; empty: none
+        bool duringRun;
+        const char* failure; // the message, when its text matters
+        int rebuilds;        // of the folder list
     };
     const Case cases[] = {
-        {"another folder", Under("logs"), true, nullptr},
-        {"another folder, with a trailing separator", Under("logs") + platform::PathSeparator(),
-         true, nullptr},
-        {"a folder that is not there", Under("gone"), false, nullptr},
-        {"a file", Under("plain.txt"), false, nullptr},
-        {"during a run", Under("logs"), false, "A conversion is already running"},
+        {"another folder", m_root, Under("logs"), Under("logs"), false, nullptr, 1},
+        {"another folder, with a trailing separator", m_root, Under("logs") + separator,
+         Under("logs"), false, nullptr, 1},
+        {"relative: a subfolder of the open folder", m_root, "logs", Under("logs"), false,
+         nullptr, 1},
+        {"relative: the folder above the open one", Under("logs"), up, m_root, false, nullptr, 1},
+        {"relative: over the folder above", Under("empty"), up + separator + "logs",
+         Under("logs"), false, nullptr, 1},
+        {"the open folder with a trailing separator", Under("logs"), Under("logs") + separator,
+         Under("logs"), false, nullptr, 0},
+        {"the open folder in other words, during a run", Under("logs"),
+         Join(Under("empty"), up) + separator + "logs", Under("logs"), true, nullptr, 0},
+        {"a folder that is not there", m_root, Under("gone"), "", false, nullptr, 0},
+        {"a file", m_root, Under("plain.txt"), "", false, nullptr, 0},
+        {"another folder, during a run", m_root, Under("logs"), "", true,
+         "A conversion is already running", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_folder.ShowWindow();
-        m_folders.SetDirectory(m_root);
+        m_folders.SetDirectory(c.from);
         m_mainView.pathField = "earlier";
         m_folderWindowView.pathField = c.typed;
-        const bool duringRun = c.failure != nullptr;
-        m_folder.SetLocked(duringRun);
+        m_folder.SetLocked(c.duringRun);
         m_shell.boxes.clear();
+        const int rebuilds = m_folderView.rebuilds;
         gui::Guard(m_shell, [this] { m_folder.Button1Click(); });
         m_folder.SetLocked(false);
+        EXPECT_EQ(m_folderView.rebuilds - rebuilds, c.rebuilds);
 
-        if (c.entered) {
+        if (!c.entered.empty()) {
             EXPECT_TRUE(m_shell.boxes.empty());
-            EXPECT_EQ(m_folder.CurrentFolder(), Under("logs"));
-            EXPECT_EQ(m_fileView.names, (std::vector<std::string>{"a.log", "typed.log", "x.txt"}));
-            EXPECT_EQ(m_folderWindowView.pathField, Under("logs"));
-            EXPECT_EQ(m_mainView.pathField, Under("logs"));
-            EXPECT_EQ(m_mainView.hint, Under("logs"));
+            EXPECT_EQ(m_folder.CurrentFolder(), c.entered);
+            EXPECT_EQ(m_files.Directory(), c.entered);
+            // Entering shows the folder; otherwise the text stays as typed.
+            EXPECT_EQ(m_folderWindowView.pathField, c.rebuilds > 0 ? c.entered : c.typed);
+            EXPECT_EQ(m_mainView.pathField, c.entered);
+            EXPECT_EQ(m_mainView.hint, c.entered);
             EXPECT_FALSE(m_folderWindowView.visible);
             continue;
         }
         ASSERT_EQ(m_shell.boxes.size(), 1u);
         EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::ErrorBox);
-        if (duringRun) {
+        if (c.failure != nullptr) {
             EXPECT_EQ(m_shell.boxes[0].text, std::string(c.failure) + ".");
         }
-        EXPECT_EQ(m_folder.CurrentFolder(), m_root);
-        EXPECT_EQ(m_files.Directory(), m_root);
+        EXPECT_EQ(m_folder.CurrentFolder(), c.from);
+        EXPECT_EQ(m_files.Directory(), c.from);
         EXPECT_EQ(m_folderWindowView.pathField, c.typed);
         EXPECT_EQ(m_mainView.pathField, "earlier");
         EXPECT_TRUE(m_folderWindowView.visible);
     }
+    // The subfolder "logs" of the open folder, not of the folder the
+    // program was started in.
+    m_folder.ShowWindow();
+    m_folders.SetDirectory(Under("logs"));
+    std::filesystem::create_directory(PathFromText(Join(Under("logs"), "logs")));
+    m_folderWindowView.pathField = "logs";
+    m_folder.Button1Click();
+    EXPECT_EQ(m_folder.CurrentFolder(), Join(Under("logs"), "logs"));
 }
 
 TEST_F(WindowLogicTest, ConvertWithoutAChosenFolderShowsTheErrorDialogAndNothingElse) {
@@ -414,6 +444,48 @@ TEST_F(WindowLogicTest, FailureOnAFileNamesItAndSaysTheFilesAfterItWereLeftAlone
         EXPECT_EQ(m_tree.Read(Join(folder, "a.log")), "QSO: 1\r\n\r\n");
         EXPECT_EQ(m_tree.Read(Join(folder, "c.log")), "QSO; 1\n");
     }
+}
+
+// The replacements of a group are made together after its last file: the
+// failure of one names that file, not the one the run was on.
+TEST_F(WindowLogicTest, FailureOfAReplacementNamesTheFileReplaced) {
+    for (const char* name : {"b.log", "c.log"}) {
+        m_tree.Write(Join("logs", name), "QSO; 1\n");
+    }
+    SelectFolder(Under("logs"));
+    FaultyFileApi faults;
+    faults.FailOperations({"ExchangeAt", "RenameAt"}, platform::kStatusAccessDenied);
+    {
+        ScopedFileApi installed(faults);
+        gui::Guard(m_shell, [this] { m_main.Button1Click(); });
+    }
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    const std::string text = m_shell.boxes[0].text;
+    EXPECT_NE(text.find("\nNie udało się poprawić pliku: " + Under(Join("logs", "a.log")) + "\n"),
+              std::string::npos)
+        << text;
+    for (const char* name : {"b.log", "c.log"}) {
+        EXPECT_EQ(m_tree.Read(Join("logs", name)), "QSO; 1\n");
+    }
+    EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO; 1\nQSO: 2");
+}
+
+// A failure once every file is in place (the folder's own flush at the
+// run's end) concerns no file of the list: the box names none and does not
+// say that files were left as they are.
+TEST_F(WindowLogicTest, FailureAfterTheLastFileIsInPlaceNamesNoFile) {
+    SelectFolder(Under("logs"));
+    FaultyFileApi faults;
+    faults.FailOperation("SyncFolder", platform::kStatusDiskFull);
+    {
+        ScopedFileApi installed(faults);
+        gui::Guard(m_shell, [this] { m_main.Button1Click(); });
+    }
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    EXPECT_EQ(m_shell.boxes[0].kind, gui::MessageBox::Kind::ErrorBox);
+    EXPECT_EQ(m_shell.boxes[0].text.find("Nie udało się"), std::string::npos)
+        << m_shell.boxes[0].text;
+    EXPECT_EQ(m_tree.Read(Join("logs", "a.log")), "QSO: 1\r\nQSO: 2\r\n");
 }
 
 // A second press of "Konwertuj" while the run goes on (a repeated Enter)

@@ -176,3 +176,29 @@ TEST(VolumeFoldersWindowsTest, EachDriveKeepsItsOwnCurrentFolder) {
 }
 
 } // namespace
+
+// A path typed in the folder selection window, read from the folder open
+// there.
+TEST(PathFromTest, ReadsARelativePathFromTheOpenFolderOnItsDrive) {
+    struct Case {
+        const char* folder;
+        const char* typed;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"C:\\logs", "D:\\other", "D:\\other"},
+        {"C:\\logs", "2024", "C:\\logs\\2024"},
+        {"C:\\", "logs", "C:\\logs"},
+        {"C:\\logs", "..\\x", "C:\\logs\\..\\x"},
+        {"C:\\logs", "\\x", "C:\\x"},
+        {"C:\\logs", "c:2024", "C:\\logs\\2024"},
+        {"C:\\logs", "D:2024", "D:2024"},
+        {"C:\\logs", "\\\\server\\share", "\\\\server\\share"},
+        {"\\\\server\\share\\logs", "\\x", "\\\\server\\share\\x"},
+        {"\\\\server\\share\\logs", "2024", "\\\\server\\share\\logs\\2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " + " + c.typed);
+        EXPECT_EQ(platform::PathFrom(c.folder, c.typed), c.path);
+    }
+}
