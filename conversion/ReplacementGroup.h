@@ -106,18 +106,23 @@ private:
     // message naming it is returned (empty when it went).
     std::string SettleNamedReplaced(PendingFile& pending);
 
-    bool Swap(PendingFile& pending);
+    // `leaseUnlooked`: the lease was not looked at before (Replace); it is
+    // where the copy is renamed rather than exchanged.
+    bool Swap(PendingFile& pending, bool leaseUnlooked);
 
     // Right after the exchange: the file now under the copy's name must be
     // the one read. Another file there took the log's name after its last
     // look (a logger that saves by renaming a new file over its log): the
     // exchange is undone, and the run fails with kChangedDuringConversion.
-    void VerifyExchangedTheRead(PendingFile& pending);
+    // Its status there, as taken, is returned.
+    platform::FileStatus VerifyExchangedTheRead(PendingFile& pending);
 
     // Whether the replaced file is as it was read, its lease held (without
     // one: no other process held it open for writing at the last look);
-    // false, with `refusal` set, where that cannot be told.
-    bool ReplacedFileUntouched(const PendingFile& pending, int& refusal);
+    // false, with `refusal` set, where that cannot be told. `taken`: the
+    // file's status, taken right before, in place of a status of its own.
+    bool ReplacedFileUntouched(const PendingFile& pending, int& refusal,
+                               const platform::FileStatus* taken = nullptr);
 
     // SaveReplacedFile's message, for a replaced file that was already
     // deleted when its writer came.
@@ -157,6 +162,12 @@ private:
     const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
+    // The count of lease breaks (FileApi::LeaseBreaks) when the group before
+    // this one began, which no lease of this group's files is older than
+    // (the file in hand when a break ended that group), and when this group
+    // began.
+    std::uint64_t m_breaksBefore = 0;
+    std::uint64_t m_breaksAtStart = 0;
     std::chrono::steady_clock::time_point m_lastExchange{};
 };
 
