@@ -859,8 +859,20 @@ public:
     }
 
     int LinkAt(FileHandle handle, FileHandle folder, const std::string& name) override {
-        // Through /proc any user may name a file made by O_TMPFILE; through
-        // the handle itself only a privileged one.
+        // Through the handle itself a privileged user may name a file made by
+        // O_TMPFILE, and since Linux 6.10 so may the user who made it: that
+        // costs a fraction of the walk through /proc, where any user may.
+        // The system's refusal (ENOENT) stands for the process.
+        static std::atomic<bool> byHandle{true};
+        if (byHandle.load(std::memory_order_relaxed)) {
+            if (::linkat(ToFd(handle), "", ToFd(folder), name.c_str(), AT_EMPTY_PATH) == 0) {
+                return 0;
+            }
+            if (errno != ENOENT) {
+                return LastStatus();
+            }
+            byHandle.store(false, std::memory_order_relaxed);
+        }
         const std::string self = "/proc/self/fd/" + std::to_string(ToFd(handle));
         if (::linkat(AT_FDCWD, self.c_str(), ToFd(folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             return 0;
