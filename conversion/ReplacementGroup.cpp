@@ -101,6 +101,9 @@ bool ReplacementGroup::LeaseBroken() {
 }
 
 bool ReplacementGroup::Replaces(const platform::FileStatus& identity) const {
+    if (!m_replacing.test(IdentityBit(identity))) {
+        return false;
+    }
     for (const PendingFile& pending : m_pending) {
         if (!pending.m_replacement.empty() && SameFile(pending.m_file.m_identity, identity)) {
             return true;
@@ -278,6 +281,7 @@ void ReplacementGroup::Abandon() noexcept {
 void ReplacementGroup::Clear() noexcept {
     m_pending.clear();
     m_bytes = 0;
+    m_replacing.reset();
     m_breaksBefore = std::exchange(m_breaksAtStart, m_files.LeaseBreaks());
 }
 

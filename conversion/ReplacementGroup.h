@@ -11,6 +11,7 @@
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
 
+#include <bitset>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,9 @@ public:
 
     // Never fails: room for a whole group is reserved.
     void Add(PendingFile&& file, std::uint64_t bytes) noexcept {
+        if (!file.m_replacement.empty()) {
+            m_replacing.set(IdentityBit(file.m_file.m_identity));
+        }
         m_pending.push_back(std::move(file));
         m_bytes += bytes;
     }
@@ -59,6 +63,11 @@ public:
     void Finish();
 
 private:
+    // Where a file of this identity would have its bit in m_replacing.
+    static std::size_t IdentityBit(const platform::FileStatus& identity) {
+        return static_cast<std::size_t>((identity.inode ^ (identity.device << 20)) % kIdentityBits);
+    }
+
     // The replaced files, deleted at their exchange and held open since, are
     // looked at once more: where a writer whose open found one right before
     // the exchange broke its lease or wrote to it, what it holds is saved,
@@ -162,6 +171,12 @@ private:
     const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
+    // A bit for each identity that a file to replace was added with: a file
+    // whose bit is clear waits for no replacement here, so that a run over
+    // a folder asks the whole group only about the few files whose bit is
+    // set (another name of a waiting file, or one that shares its bit).
+    static constexpr std::size_t kIdentityBits = 16384;
+    std::bitset<kIdentityBits> m_replacing;
     // The count of lease breaks (FileApi::LeaseBreaks) when the group before
     // this one began, which no lease of this group's files is older than
     // (the file in hand when a break ended that group), and when this group
