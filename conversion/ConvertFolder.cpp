@@ -125,7 +125,7 @@ private:
     int CreateCopy(FileInHand& file, std::size_t folder) override {
         const platform::FileHandle handle = m_folders.Handle(folder);
         platform::FileHandle unnamed = 0;
-        const int status = m_files.CreateUnnamedAt(handle, unnamed);
+        const int status = m_files.CreateUnnamedAt(handle, unnamed, m_folders.GivesDefaultAcl(folder));
         if (status == 0) {
             file.m_copy = platform::OwnedFile(m_files, unnamed);
             file.m_copyName = replacement::UnforeseeableName(replacement::kReplacementStem);

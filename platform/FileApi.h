@@ -74,6 +74,10 @@ struct FolderFileSystem {
     // through FUSE or the kernel's ntfs3); where not, GetAttributesOf and
     // CopyExtendedAttributesOf need not look for them.
     bool windowsAttributes = true;
+    // Whether a file made in the folder takes an access control list from it
+    // (on Linux: the folder has a default ACL); where not, CreateUnnamedAt
+    // has none to take away from its new file.
+    bool defaultAcl = true;
 };
 
 // The rest of the file calls, beyond a channel's (FileChannel): what the
@@ -238,8 +242,10 @@ public:
     // private as CreateNew's: it lasts only as long as a handle on it, until
     // LinkAt names it, so that a process ended meanwhile leaves nothing
     // behind. IsUnsupportedStatus where the system or the folder's file
-    // system cannot (Windows; vfat, many FUSE file systems).
-    virtual int CreateUnnamedAt(FileHandle folder, FileHandle& handle) = 0;
+    // system cannot (Windows; vfat, many FUSE file systems). `defaultAcl`
+    // (FolderFileSystem, as asked of this folder) false: the folder gives the
+    // new file no ACL, so none is looked for to take away.
+    virtual int CreateUnnamedAt(FileHandle folder, FileHandle& handle, bool defaultAcl) = 0;
     // Gives the unnamed file open on `handle` the name `name` in the folder
     // that it was made in; refuses (file exists) when the name exists in any
     // form.

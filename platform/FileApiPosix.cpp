@@ -5,6 +5,7 @@
 #include "platform/OpenWritersPosix.h"
 #include "platform/SideBySidePosix.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -238,6 +239,16 @@ int CopyAttributes(const AttributeSource& from, int to, bool& same, bool windows
     if (const int status = ReadAll(AttributeSource{to}, held)) {
         return status;
     }
+    // An ACL that the source lacks came from a default ACL that the folder
+    // got after it was asked for one (FileSystemOf): it goes, as at the
+    // copy's making, before the copy is named.
+    constexpr const char* kAccessAcl = "system.posix_acl_access";
+    if (held.count(kAccessAcl) != 0 && copied.count(kAccessAcl) == 0) {
+        if (::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA) {
+            return LastStatus();
+        }
+        held.erase(kAccessAcl);
+    }
     same = copied == held;
     return 0;
 }
@@ -465,6 +476,11 @@ public:
             MayHoldWindowsAttributes(system.f_type) &&
             !(::fgetxattr(ToFd(folder), kNtfsAttributes, nullptr, 0) < 0 &&
               (errno == EOPNOTSUPP || errno == ENOTSUP));
+        // A folder without a default ACL (or on a file system without ACLs)
+        // gives new files none.
+        fileSystem.defaultAcl =
+            !(::fgetxattr(ToFd(folder), "system.posix_acl_default", nullptr, 0) < 0 &&
+              (errno == ENODATA || errno == EOPNOTSUPP || errno == ENOTSUP));
         return 0;
     }
 
@@ -610,18 +626,33 @@ public:
         return MadePrivate(handle, ToFd(folder), name.c_str());
     }
 
-    int CreateUnnamedAt(FileHandle folder, FileHandle& handle) override {
+    int CreateUnnamedAt(FileHandle folder, FileHandle& handle, bool defaultAcl) override {
         const int status = OpenAt(folder, ".", O_RDWR | O_TMPFILE, handle, 0600);
         // A kernel that predates O_TMPFILE takes it for an open of the folder.
         if (status == StatusFromSystemError(EISDIR)) {
             return StatusFromSystemError(EOPNOTSUPP);
         }
-        return status != 0 ? status : MadePrivate(handle, ToFd(folder), nullptr);
+        if (status != 0 || !defaultAcl) {
+            return status;
+        }
+        return MadePrivate(handle, ToFd(folder), nullptr);
     }
 
     int LinkAt(FileHandle handle, FileHandle folder, const std::string& name) override {
-        // Through /proc any user may name a file made by O_TMPFILE; through
-        // the handle itself only a privileged one.
+        // Through the handle itself a privileged user may name a file made by
+        // O_TMPFILE, and since Linux 6.10 so may the user who made it: that
+        // costs a fraction of the walk through /proc, where any user may.
+        // The system's refusal (ENOENT) stands for the process.
+        static std::atomic<bool> byHandle{true};
+        if (byHandle.load(std::memory_order_relaxed)) {
+            if (::linkat(ToFd(handle), "", ToFd(folder), name.c_str(), AT_EMPTY_PATH) == 0) {
+                return 0;
+            }
+            if (errno != ENOENT) {
+                return LastStatus();
+            }
+            byHandle.store(false, std::memory_order_relaxed);
+        }
         const std::string self = "/proc/self/fd/" + std::to_string(ToFd(handle));
         if (::linkat(AT_FDCWD, self.c_str(), ToFd(folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             return 0;

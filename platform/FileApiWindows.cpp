@@ -520,7 +520,7 @@ public:
     }
 
     // Copies are made under their names.
-    int CreateUnnamedAt(FileHandle, FileHandle&) override { return ERROR_NOT_SUPPORTED; }
+    int CreateUnnamedAt(FileHandle, FileHandle&, bool) override { return ERROR_NOT_SUPPORTED; }
     int LinkAt(FileHandle, FileHandle, const std::string&) override { return ERROR_NOT_SUPPORTED; }
 
     int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {

@@ -82,6 +82,7 @@ ReplacementGroup::ReplacementGroup(platform::FileApi& files, const RunFolders& f
     : m_files(files), m_folders(folders), m_flushes(flushes), m_pump(pump), m_observer(observer),
       m_writers(writers), m_groupFiles(MostFiles()) {
     m_pending.reserve(m_groupFiles);
+    m_breaksBefore = m_breaksAtStart = m_files.LeaseBreaks();
 }
 
 bool ReplacementGroup::Full() const {
@@ -100,6 +101,9 @@ bool ReplacementGroup::LeaseBroken() {
 }
 
 bool ReplacementGroup::Replaces(const platform::FileStatus& identity) const {
+    if (!m_replacing.test(IdentityBit(identity))) {
+        return false;
+    }
     for (const PendingFile& pending : m_pending) {
         if (!pending.m_replacement.empty() && SameFile(pending.m_file.m_identity, identity)) {
             return true;
@@ -277,13 +281,22 @@ void ReplacementGroup::Abandon() noexcept {
 void ReplacementGroup::Clear() noexcept {
     m_pending.clear();
     m_bytes = 0;
+    m_replacing.reset();
+    m_breaksBefore = std::exchange(m_breaksAtStart, m_files.LeaseBreaks());
 }
 
 void ReplacementGroup::Replace(PendingFile& pending) {
     const ResolvedFile& file = pending.m_file;
-    if (pending.m_leased) {
+    // Where no lease broke since the group's leases were taken, the lease is
+    // looked at only after the exchange, which a broken one undoes (as it
+    // undoes one broken right before it); a known break leaves the log as it
+    // is without exchanging it, and a rename or a rewrite in place, which
+    // cannot be undone, comes only after the look.
+    const bool leaseUnlooked = pending.m_leased && !pending.m_inPlace &&
+                               m_files.LeaseBreaks() == m_breaksBefore;
+    if (pending.m_leased && !leaseUnlooked) {
         VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
-    } else {
+    } else if (!pending.m_leased) {
         m_writers.RefuseHeld(file, kOpenedForWriting);
     }
     VerifyStillNamed(m_files, m_folders, file, &pending.m_read);
@@ -291,8 +304,11 @@ void ReplacementGroup::Replace(PendingFile& pending) {
         NameCopy(pending);
     }
     VerifyCopyNamed(pending);
-    const bool inPlace = pending.m_inPlace || !Swap(pending);
+    const bool inPlace = pending.m_inPlace || !Swap(pending, leaseUnlooked);
     if (inPlace) {
+        if (leaseUnlooked) {
+            VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
+        }
         RewriteInPlace(m_files, m_folders, pending);
     }
     pending.m_replacement.clear();
@@ -320,23 +336,29 @@ void ReplacementGroup::VerifyCopyNamed(const PendingFile& pending) {
     }
 }
 
-bool ReplacementGroup::Swap(PendingFile& pending) {
+bool ReplacementGroup::Swap(PendingFile& pending, bool leaseUnlooked) {
     const ResolvedFile& file = pending.m_file;
     const platform::FileHandle folder = m_folders.Handle(file.m_folder);
     int status = m_files.ExchangeAt(folder, pending.m_replacement, file.m_name);
     const bool exchanged = status == 0;
     if (platform::IsUnsupportedStatus(status)) {
+        if (leaseUnlooked) {
+            VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
+        }
         status = m_files.RenameAt(folder, pending.m_replacement, file.m_name);
     }
     if (status == platform::kStatusAccessDenied) {
         return false;
     }
     platform::ThrowIfFailed(status);
+    // After an exchange, the look that found the file read under the copy's
+    // name gave its size and time there too.
+    std::optional<platform::FileStatus> swapped;
     if (exchanged) {
-        VerifyExchangedTheRead(pending);
+        swapped = VerifyExchangedTheRead(pending);
     }
     int refusal = 0;
-    if (!ReplacedFileUntouched(pending, refusal)) {
+    if (!ReplacedFileUntouched(pending, refusal, swapped ? &*swapped : nullptr)) {
         if (exchanged) {
             SwapBack(pending, kOpenedForWriting);
         }
@@ -360,18 +382,19 @@ bool ReplacementGroup::Swap(PendingFile& pending) {
     return true;
 }
 
-void ReplacementGroup::VerifyExchangedTheRead(PendingFile& pending) {
+platform::FileStatus ReplacementGroup::VerifyExchangedTheRead(PendingFile& pending) {
     platform::FileStatus now;
     const int status =
         m_files.StatusAt(m_folders.Handle(pending.m_file.m_folder), pending.m_replacement, now);
     if (status == 0 && !now.isSymbolicLink && SameFile(now, pending.m_file.m_identity)) {
-        return;
+        return now;
     }
     // What cannot be looked at is not taken for the file read either.
     SwapBack(pending, kChangedDuringConversion, status);
 }
 
-bool ReplacementGroup::ReplacedFileUntouched(const PendingFile& pending, int& refusal) {
+bool ReplacementGroup::ReplacedFileUntouched(const PendingFile& pending, int& refusal,
+                                             const platform::FileStatus* taken) {
     bool held = true;
     if (pending.m_leased) {
         refusal = m_files.ReadLeaseHeld(pending.m_reading.Handle(), held);
@@ -385,7 +408,11 @@ bool ReplacementGroup::ReplacedFileUntouched(const PendingFile& pending, int& re
         }
     }
     platform::FileStatus now;
-    refusal = m_files.StatusOf(pending.m_reading.Handle(), now);
+    if (taken != nullptr) {
+        now = *taken;
+    } else {
+        refusal = m_files.StatusOf(pending.m_reading.Handle(), now);
+    }
     return refusal == 0 && now.size == pending.m_read.size &&
            now.modified == pending.m_read.modified;
 }

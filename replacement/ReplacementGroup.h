@@ -10,6 +10,7 @@
 #include "replacement/RunFolders.h"
 #include "replacement/WorkPump.h"
 
+#include <bitset>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,9 @@ public:
 
     // Never fails: room for a whole group is reserved.
     void Add(PendingFile&& file, std::uint64_t bytes) noexcept {
+        if (!file.m_replacement.empty()) {
+            m_replacing.set(IdentityBit(file.m_file.m_identity));
+        }
         m_pending.push_back(std::move(file));
         m_bytes += bytes;
     }
@@ -58,6 +62,11 @@ public:
     void Finish();
 
 private:
+    // Where a file of this identity would have its bit in m_replacing.
+    static std::size_t IdentityBit(const platform::FileStatus& identity) {
+        return static_cast<std::size_t>((identity.inode ^ (identity.device << 20)) % kIdentityBits);
+    }
+
     // The replaced files, deleted at their exchange and held open since, are
     // looked at once more: where a writer whose open found one right before
     // the exchange broke its lease or wrote to it, what it holds is saved,
@@ -105,18 +114,23 @@ private:
     // message naming it is returned (empty when it went).
     std::string SettleNamedReplaced(PendingFile& pending);
 
-    bool Swap(PendingFile& pending);
+    // `leaseUnlooked`: the lease was not looked at before (Replace); it is
+    // where the copy is renamed rather than exchanged.
+    bool Swap(PendingFile& pending, bool leaseUnlooked);
 
     // Right after the exchange: the file now under the copy's name must be
     // the one read. Another file there took the log's name after its last
     // look (a logger that saves by renaming a new file over its log): the
     // exchange is undone, and the run fails with kChangedDuringConversion.
-    void VerifyExchangedTheRead(PendingFile& pending);
+    // Its status there, as taken, is returned.
+    platform::FileStatus VerifyExchangedTheRead(PendingFile& pending);
 
     // Whether the replaced file is as it was read, its lease held (without
     // one: no other process held it open for writing at the last look);
-    // false, with `refusal` set, where that cannot be told.
-    bool ReplacedFileUntouched(const PendingFile& pending, int& refusal);
+    // false, with `refusal` set, where that cannot be told. `taken`: the
+    // file's status, taken right before, in place of a status of its own.
+    bool ReplacedFileUntouched(const PendingFile& pending, int& refusal,
+                               const platform::FileStatus* taken = nullptr);
 
     // SaveReplacedFile's message, for a replaced file that was already
     // deleted when its writer came.
@@ -156,6 +170,18 @@ private:
     const std::size_t m_groupFiles;
     std::vector<PendingFile> m_pending;
     std::uint64_t m_bytes = 0;
+    // A bit for each identity that a file to replace was added with: a file
+    // whose bit is clear waits for no replacement here, so that a run over
+    // a folder asks the whole group only about the few files whose bit is
+    // set (another name of a waiting file, or one that shares its bit).
+    static constexpr std::size_t kIdentityBits = 16384;
+    std::bitset<kIdentityBits> m_replacing;
+    // The count of lease breaks (FileApi::LeaseBreaks) when the group before
+    // this one began, which no lease of this group's files is older than
+    // (the file in hand when a break ended that group), and when this group
+    // began.
+    std::uint64_t m_breaksBefore = 0;
+    std::uint64_t m_breaksAtStart = 0;
     std::chrono::steady_clock::time_point m_lastExchange{};
 };
 

@@ -51,14 +51,23 @@ bool RunFolders::MayHoldName(std::size_t folder, const std::string& start,
            std::binary_search(listing.m_names.begin(), listing.m_names.end(), name);
 }
 
-bool RunFolders::MayHoldWindowsAttributes(std::size_t folder, const platform::FileStatus& file) {
+const platform::FolderFileSystem& RunFolders::FileSystem(std::size_t folder) {
     std::optional<platform::FolderFileSystem>& known = m_fileSystems[folder];
     if (!known) {
         platform::FolderFileSystem asked;
         platform::ThrowIfFailed(m_files.FileSystemOf(Handle(folder), asked));
         known = asked;
     }
-    return known->windowsAttributes || known->device != file.device;
+    return *known;
+}
+
+bool RunFolders::MayHoldWindowsAttributes(std::size_t folder, const platform::FileStatus& file) {
+    const platform::FolderFileSystem& known = FileSystem(folder);
+    return known.windowsAttributes || known.device != file.device;
+}
+
+bool RunFolders::GivesDefaultAcl(std::size_t folder) {
+    return FileSystem(folder).defaultAcl;
 }
 
 } // namespace replacement

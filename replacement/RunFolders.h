@@ -35,6 +35,9 @@ public:
     // on its handle; a file on another device than its folder (a file
     // mounted over its name) is taken to be able to.
     bool MayHoldWindowsAttributes(std::size_t folder, const platform::FileStatus& file);
+    // Whether a file made in the folder takes an ACL from it
+    // (platform::FolderFileSystem), asked with the question above.
+    bool GivesDefaultAcl(std::size_t folder);
     // Whether `name`, which starts with `start`, may be in the folder: the
     // names of that start are listed once, on the first question (one start
     // per run); where the folder cannot be listed, any name may be there.
@@ -45,6 +48,8 @@ public:
 
 private:
     enum class Removal { Unknown, Allowed, Refused };
+
+    const platform::FolderFileSystem& FileSystem(std::size_t folder);
 
     platform::FileApi& m_files;
     std::vector<std::string> m_prefixes;

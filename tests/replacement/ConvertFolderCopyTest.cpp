@@ -33,8 +33,9 @@ public:
         }
         return status;
     }
-    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle) override {
-        const int status = FaultyFileApi::CreateUnnamedAt(folder, handle);
+    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle,
+                        bool defaultAcl) override {
+        const int status = FaultyFileApi::CreateUnnamedAt(folder, handle, defaultAcl);
         if (status == 0) {
             m_created.insert(handle);
         }
@@ -95,13 +96,55 @@ TEST_F(ConvertFolderCopyTest, CopyIsPrivateUntilCompleteThenHasTheLogsModeAndAcl
     EXPECT_EQ(AclOf(m_folder.PathOf("x.log")), acl);
 }
 
+// Gives the folder a default ACL right after the run asked whether it has
+// one, and notes whether a copy of the run has an ACL when it gets its name.
+class LateDefaultAcl : public FaultyFileApi {
+public:
+    explicit LateDefaultAcl(std::string folder) : m_folder(std::move(folder)) {}
+    int FileSystemOf(platform::FileHandle folder, platform::FolderFileSystem& fileSystem) override {
+        const int status = FaultyFileApi::FileSystemOf(folder, fileSystem);
+        Shell("setfacl -d -m u:nobody:rw " + Quoted(m_folder));
+        return status;
+    }
+    int LinkAt(platform::FileHandle handle, platform::FileHandle folder,
+               const std::string& name) override {
+        m_namedWithAcl = m_namedWithAcl || ::fgetxattr(static_cast<int>(handle),
+                                                       "system.posix_acl_access", nullptr, 0) >= 0;
+        return FaultyFileApi::LinkAt(handle, folder, name);
+    }
+
+    bool m_namedWithAcl = false;
+
+private:
+    std::string m_folder;
+};
+
+TEST_F(ConvertFolderCopyTest, DefaultAclThatTheFolderGetsDuringTheRunReachesNoCopy) {
+    if (std::system(("setfacl -m u:nobody:r " + Quoted(m_folder.Path()) + " 2>/dev/null").c_str()) !=
+        0) {
+        GTEST_SKIP() << "the test folder's file system holds no access control lists";
+    }
+    m_folder.Write("x.log", "QSO; 1\n");
+    ASSERT_EQ(::chmod(m_folder.PathOf("x.log").c_str(), 0640), 0);
+    const std::string acl = AclOf(m_folder.PathOf("x.log"));
+    LateDefaultAcl files(m_folder.Path());
+    {
+        ScopedFileApi installed(files);
+        Run({"x.log"});
+    }
+    EXPECT_FALSE(files.m_namedWithAcl) << "the folder's new default ACL came into a copy";
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO: 1\r\n\r\n");
+    EXPECT_EQ(AclOf(m_folder.PathOf("x.log")), acl);
+}
+
 // Swaps the in-place copy once it has a name, before its replacement: at the
 // group's flush, or right after its naming where it waited without one.
 class CopySwapper : public FaultyFileApi {
 public:
     explicit CopySwapper(std::string command) : m_command(std::move(command)) {}
-    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle) override {
-        const int status = FaultyFileApi::CreateUnnamedAt(folder, handle);
+    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle,
+                        bool defaultAcl) override {
+        const int status = FaultyFileApi::CreateUnnamedAt(folder, handle, defaultAcl);
         m_unnamed = m_unnamed || status == 0;
         return status;
     }

@@ -1,9 +1,11 @@
+#include "platform/ErrorStatus.h"
 #include "platform/FileFailure.h"
 #include "replacement/FileIdentity.h"
 #include "replacement/ReadLease.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/support/FileApiFaults.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -113,6 +115,42 @@ TEST_P(ExchangeTest, NothingAnotherProgramWroteIsLost) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ExchangeTest, ::testing::ValuesIn(kExchangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the file system cannot exchange two files, the replacement is a
+// rename, which cannot be undone: a logger's write that came right before it
+// keeps the log as it is, its copy gone.
+class NoExchange : public FaultyFileApi {
+public:
+    explicit NoExchange(const FileTestFolder& folder) : m_folder(folder) {}
+    int ExchangeAt(platform::FileHandle, const std::string&, const std::string&) override {
+        Append(m_folder, "x.log", "QSO; A\n");
+        return platform::StatusFromSystemError(EOPNOTSUPP);
+    }
+
+private:
+    const FileTestFolder& m_folder;
+};
+
+TEST_F(ConversionTest, WriteRightBeforeARenameThatReplacesTheLogLeavesItAsItIs) {
+    m_folder.Write("x.log", "QSO; 1\n");
+    if (!ReadLeasesGranted(m_folder.PathOf("x.log"))) {
+        GTEST_SKIP() << "the test folder's file system grants no leases";
+    }
+    NoExchange files(m_folder);
+    std::string failure;
+    {
+        ScopedFileApi installed(files);
+        try {
+            Run({"x.log"});
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    }
+    EXPECT_EQ(failure,
+              platform::WithPath(replacement::kOpenedForWriting, m_folder.PathOf("x.log")));
+    EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\nQSO; A\n");
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
+}
 
 } // namespace
 

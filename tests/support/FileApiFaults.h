@@ -166,8 +166,10 @@ public:
                     platform::FileHandle& handle) override {
         return Forward("CreateNewAt", name, &FileApi::CreateNewAt, folder, name, handle);
     }
-    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle) override {
-        return Forward("CreateUnnamedAt", {}, &FileApi::CreateUnnamedAt, folder, handle);
+    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle,
+                        bool defaultAcl) override {
+        return Forward("CreateUnnamedAt", {}, &FileApi::CreateUnnamedAt, folder, handle,
+                       defaultAcl);
     }
     int LinkAt(platform::FileHandle handle, platform::FileHandle folder,
                const std::string& name) override {
