@@ -7,8 +7,8 @@
 // Usage: razidediz-bench-convert [--validate] <folder>
 
 #include "bench/LogFolder.h"
+#include "cabrillo/LogValidator.h"
 #include "conversion/ConvertFolder.h"
-#include "conversion/LogValidator.h"
 #include "conversion/VectorNameList.h"
 #include "tests/support/NoProgress.h"
 
@@ -19,9 +19,9 @@
 
 namespace {
 // Counts the findings, which the benchmark does not show.
-class FindingCount : public conversion::FindingObserver {
+class FindingCount : public cabrillo::FindingObserver {
 public:
-    void Found(std::uint64_t, conversion::Severity, const std::string&) override { ++m_count; }
+    void Found(std::uint64_t, cabrillo::Severity, const std::string&) override { ++m_count; }
     std::uint64_t m_count = 0;
 };
 } // namespace
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         const conversion::VectorNameList names(ConvertedNames(folder));
         NoProgress progress;
         FindingCount findings;
-        conversion::LogValidator validator(findings);
+        cabrillo::LogValidator validator(findings);
         conversion::ConvertFolder(folder, names, progress, [] {}, nullptr,
                                   validate ? &validator : nullptr);
         std::cout << "converted " << names.Count() << " files in " << folder;

@@ -4,13 +4,13 @@
 #include "cli/HelpText.h"
 #include "cli/ReportText.h"
 #include "conversion/Interrupted.h"
-#include "conversion/IoError.h"
 #include "display/ErrorText.h"
 #include "display/ShellQuote.h"
 #include "display/VersionText.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"
 #include "platform/Interruption.h"
+#include "platform/IoError.h"
 #include "platform/StandardStreams.h"
 #include "platform/Terminal.h"
 
@@ -99,7 +99,7 @@ int ResolveAll(const std::vector<std::string>& given, std::vector<ListedFolder>&
             return UsageError(kNotAFolder + display::ShellQuoted(path));
         }
         if (status != 0) {
-            ShowFailure(path, conversion::IoError(status).what());
+            ShowFailure(path, platform::IoError(status).what());
             return kExitFailure;
         }
         folders.push_back(std::move(listed));
@@ -111,7 +111,7 @@ int ConvertFolders(const CommandLine& commandLine) {
     // Before anything is touched: from here on Ctrl-C, TERM and HUP end the
     // run where no file is left half done.
     if (const int status = platform::InstallInterruptionHandlers()) {
-        ShowMessage(conversion::IoError(status).what());
+        ShowMessage(platform::IoError(status).what());
         return kExitFailure;
     }
     std::vector<ListedFolder> folders;

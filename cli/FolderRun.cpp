@@ -1,11 +1,11 @@
 #include "cli/FolderRun.h"
 
+#include "cabrillo/LogValidator.h"
+#include "cabrillo/ValidateFolder.h"
 #include "cli/HelpText.h"
 #include "cli/ReportText.h"
 #include "conversion/ConvertFolder.h"
-#include "conversion/LogValidator.h"
 #include "conversion/PackedNameList.h"
-#include "conversion/ValidateFolder.h"
 
 #include <utility>
 
@@ -17,8 +17,8 @@ namespace {
 // the bar.
 class Reporter : public conversion::ProgressPosition,
                  public conversion::RunObserver,
-                 public conversion::FindingObserver,
-                 public conversion::ValidationObserver {
+                 public cabrillo::FindingObserver,
+                 public cabrillo::ValidationObserver {
 public:
     Reporter(const conversion::FileNameList& names, FolderMode mode, ProgressBar& bar, std::ostream* report,
              std::ostream& failures, std::string& current)
@@ -74,8 +74,9 @@ public:
         m_currentIndex = index;
     }
 
-    void Found(std::uint64_t line, conversion::Severity severity, const std::string& message) override {
-        ++(severity == conversion::Severity::Error ? m_fileErrors : m_fileWarnings);
+    void Found(std::uint64_t line, cabrillo::Severity severity,
+               const std::string& message) override {
+        ++(severity == cabrillo::Severity::Error ? m_fileErrors : m_fileWarnings);
         Print(FindingLine(m_current, line, severity, message));
     }
 
@@ -98,7 +99,7 @@ public:
     }
 
     // With check mode: the validator that reads the check's pass.
-    void Validating(const conversion::LogValidator& validator) { m_validator = &validator; }
+    void Validating(const cabrillo::LogValidator& validator) { m_validator = &validator; }
 
     const FolderCounts& Counts() const { return m_counts; }
 
@@ -145,7 +146,7 @@ private:
     std::ostream& m_failures;
     std::string& m_current;
     std::size_t m_currentIndex = 0;
-    const conversion::LogValidator* m_validator = nullptr;
+    const cabrillo::LogValidator* m_validator = nullptr;
     std::uint64_t m_fileErrors = 0; // of the file in hand
     std::uint64_t m_fileWarnings = 0;
     FolderCounts m_counts;
@@ -158,7 +159,7 @@ FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, F
                        std::string& current, conversion::ChangedFiles& changed) {
     const conversion::PackedNameList list(std::move(names));
     Reporter reporter(list, mode, bar, report, failures, current);
-    conversion::LogValidator validator(reporter);
+    cabrillo::LogValidator validator(reporter);
     // No window events to handle here.
     if (mode.m_check) {
         if (mode.m_validate) {
@@ -168,7 +169,7 @@ FolderCounts RunFolder(const std::string& folder, platform::PackedNames names, F
             folder, list, reporter, [] {}, reporter, mode.m_validate ? &validator : nullptr,
             &changed);
     } else if (mode.m_validate) {
-        conversion::ValidateFolder(
+        cabrillo::ValidateFolder(
             folder, list, reporter, [] {}, validator, reporter);
     } else {
         conversion::ConvertFolder(

@@ -1,8 +1,8 @@
 #include "cli/ReportText.h"
 
-#include "conversion/FileFailure.h"
 #include "display/ErrorText.h"
 #include "display/ShellQuote.h"
+#include "platform/FileFailure.h"
 
 namespace cli {
 
@@ -75,7 +75,7 @@ std::string WouldFailLine(const std::string& name, const std::exception& failure
 }
 
 std::string FailureText(const std::exception& failure) {
-    const auto* fileFailure = dynamic_cast<const conversion::FileFailure*>(&failure);
+    const auto* fileFailure = dynamic_cast<const platform::FileFailure*>(&failure);
     return fileFailure != nullptr ? fileFailure->MessageShowing(display::ShellQuoted(fileFailure->Path()))
                                   : std::string(failure.what());
 }
@@ -95,11 +95,11 @@ std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t
     return line;
 }
 
-std::string FindingLine(const std::string& name, std::uint64_t line,
-                        conversion::Severity severity, const std::string& message) {
+std::string FindingLine(const std::string& name, std::uint64_t line, cabrillo::Severity severity,
+                        const std::string& message) {
     std::string text = display::ShellQuoted(name);
     text.append(":").append(std::to_string(line)).append(": ");
-    text.append(severity == conversion::Severity::Error ? "error: " : "warning: ").append(message);
+    text.append(severity == cabrillo::Severity::Error ? "error: " : "warning: ").append(message);
     return text;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cabrillo/LogValidator.h"
 #include "conversion/FileReport.h"
-#include "conversion/LogValidator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,8 +54,8 @@ std::string FolderSummaryLine(const std::string& folder, bool check, std::size_t
 // The summary counts the Cabrillo logs read to their end, those with errors,
 // their errors and all warnings; it ends with ", 1 not validated" when a
 // file could not be read.
-std::string FindingLine(const std::string& name, std::uint64_t line,
-                        conversion::Severity severity, const std::string& message);
+std::string FindingLine(const std::string& name, std::uint64_t line, cabrillo::Severity severity,
+                        const std::string& message);
 std::string NotCabrilloLine(const std::string& name);
 std::string NotValidatedLine(const std::string& name, const std::exception& failure);
 std::string ValidationSummaryLine(const std::string& folder, std::size_t validated,

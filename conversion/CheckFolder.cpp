@@ -2,17 +2,13 @@
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
 #include "conversion/FileConversion.h"
-#include "conversion/FileIdentity.h"
-#include "conversion/FolderInUse.h"
-#include "conversion/Interrupted.h"
-#include "conversion/IoError.h"
+#include "conversion/FolderLoop.h"
 #include "conversion/LineFile.h"
-#include "conversion/LogValidator.h"
-#include "conversion/MatchingNames.h"
-#include "conversion/ReadLease.h"
-#include "conversion/RunGuard.h"
 #include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
+#include "platform/IoError.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/ReadLease.h"
 
 #include <exception>
 #include <optional>
@@ -37,7 +33,7 @@ FileReport ReportOfConverted(const FileReport& conversion) {
 class Check : private WritingSteps {
 public:
     Check(platform::FileApi& files, const std::string& folder, WorkPump& pump,
-          LogValidator* validator, ChangedFiles& changed)
+          LineReader* validator, ChangedFiles& changed)
         : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
           m_validator(validator), m_changed(changed) {}
 
@@ -71,11 +67,12 @@ private:
     // refuses, and that refuses the clearing too.
     int TestWrite(FileInHand& file) override {
         const std::string target = file.m_file.TargetPath(m_folders);
-        m_clearsReadOnly = ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read,
-                                              m_folders.MayHoldWindowsAttributes(
-                                                  file.m_file.m_folder, file.m_read))
-                               .has_value() &&
-                           m_files.ProbeSetAttributes(target) == 0;
+        m_clearsReadOnly =
+            replacement::ReadOnlyAttributes(
+                m_files, file.m_reading.Handle(), file.m_read,
+                m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, file.m_read))
+                .has_value() &&
+            m_files.ProbeSetAttributes(target) == 0;
         file.m_kept = file.m_read;
         return m_clearsReadOnly ? 0 : m_files.ProbeWrite(target);
     }
@@ -87,7 +84,7 @@ private:
         if (!m_scratchStatus) {
             m_scratchStatus = m_files.ProbeWrite(m_conversion.Prefix());
         }
-        ThrowIfFailed(*m_scratchStatus);
+        platform::ThrowIfFailed(*m_scratchStatus);
     }
     LineSink* PassOneReader() override { return m_validator; }
     // What converting the file would do, in full.
@@ -122,8 +119,8 @@ private:
 
     platform::FileApi& m_files;
     FileConversion m_conversion;
-    RunFolders& m_folders;
-    LogValidator* m_validator;
+    replacement::RunFolders& m_folders;
+    LineReader* m_validator;
     std::optional<int> m_scratchStatus;
     ChangedFiles& m_changed; // the files that the run would change, earlier folders' too
     // Of the file in hand.
@@ -136,42 +133,33 @@ private:
 } // namespace
 
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                 const EventPump& pumpEvents, RunObserver& observer, LogValidator* validator,
+                 const EventPump& pumpEvents, RunObserver& observer, LineReader* validator,
                  ChangedFiles* earlier) {
-    RunningFlag running;
-    MatchingNames matching(names);
-    if (!matching.Empty()) {
-        RefuseWhileConverted(folder);
-    }
-    WorkPump pump(pumpEvents);
+    FolderLoop loop(folder, names, progress, pumpEvents, FolderLoop::Hold::RefuseWhileConverted);
     ChangedFiles ownChanges;
-    Check check(platform::Files(), folder, pump, validator,
+    Check check(platform::Files(), folder, loop.Pump(), validator,
                 earlier != nullptr ? *earlier : ownChanges);
-    while (matching.Next()) {
-        const std::size_t index = matching.Index();
-        const std::string name = matching.Name();
-        progress.SetPosition(static_cast<int>(index));
-        pump.Pump();
-        FileReport report;
-        std::optional<NotText> notText;
-        if (validator != nullptr) {
-            validator->StartFile();
-        }
-        try {
-            notText = check.CheckFile(index, name, report);
-        } catch (const Interrupted&) {
-            throw; // ends the check: nothing to predict
-        } catch (const std::exception& failure) {
-            // Reported, not dropped: the run would stop here with this message.
+    FileReport report;
+    // A request to stop ends the check: nothing to predict.
+    loop.ForEachGoingOn(
+        [&](std::size_t index, const std::string& name) {
+            report = FileReport{};
+            if (validator != nullptr) {
+                validator->StartFile();
+            }
+            return check.CheckFile(index, name, report);
+        },
+        [&observer](std::size_t index, const std::string& name, const std::exception& failure) {
+            // The run would stop here with this message.
             observer.FileWouldFail(index, name, failure);
-            continue;
-        }
-        if (notText) {
-            observer.FileSkipped(index, name, *notText);
-        } else {
-            observer.FileDone(index, name, report);
-        }
-    }
+        },
+        [&](std::size_t index, const std::string& name, const std::optional<NotText>& notText) {
+            if (notText) {
+                observer.FileSkipped(index, name, *notText);
+            } else {
+                observer.FileDone(index, name, report);
+            }
+        });
 }
 
 } // namespace conversion

@@ -45,6 +45,17 @@ public:
     }
 };
 
+// Hears the lines of one file after another as pass 1 of a run or a check
+// cuts them (the converted file's lines): the validation of logs
+// (cabrillo/LogValidator.h) is one.
+class LineReader : public LineSink {
+public:
+    // Before the first line of a file.
+    virtual void StartFile() = 0;
+    // After the file's last line.
+    virtual void EndFile() = 0;
+};
+
 // The lines that pass 1 cuts from a file: counts those whose tag pass 2
 // repairs and the bytes of the converted text, and writes them, repaired and
 // with CR LF ends, to `converted` unless it is null (only counted). This is

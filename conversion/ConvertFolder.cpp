@@ -2,22 +2,19 @@
 
 #include "conversion/ConversionPasses.h"
 #include "conversion/FileConversion.h"
-#include "conversion/FileFailure.h"
-#include "conversion/FileIdentity.h"
-#include "conversion/FolderFlushes.h"
-#include "conversion/FolderInUse.h"
-#include "conversion/IoError.h"
+#include "conversion/FolderLoop.h"
 #include "conversion/LineFile.h"
-#include "conversion/LogValidator.h"
-#include "conversion/MatchingNames.h"
-#include "conversion/ReplacementGroup.h"
-#include "conversion/RunGuard.h"
-#include "conversion/ScratchFile.h"
-#include "conversion/ScratchNames.h"
 #include "conversion/WorkPump.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
+#include "platform/FileFailure.h"
+#include "platform/IoError.h"
 #include "platform/OwnedFile.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/FolderFlushes.h"
+#include "replacement/ReplacementGroup.h"
+#include "replacement/ScratchFile.h"
+#include "replacement/ScratchNames.h"
 
 #include <cstdint>
 #include <string>
@@ -43,7 +40,7 @@ constexpr const char* kUnfaithfulCopy =
 class Run : private WritingSteps {
 public:
     Run(platform::FileApi& files, const std::string& folder, WorkPump& pump, RunObserver* observer,
-        LogValidator* validator)
+        LineReader* validator)
         : m_files(files), m_conversion(files, folder, pump), m_folders(m_conversion.Folders()),
           m_flushes(files, m_folders), m_scratch(files), m_pump(pump),
           m_group(files, m_folders, m_flushes, pump, observer, m_conversion.Writers()),
@@ -81,27 +78,28 @@ private:
     int TestWrite(FileInHand& file) override {
         try {
             OpenForWriteTest(file);
-        } catch (const IoError& refusal) {
+        } catch (const platform::IoError& refusal) {
             return refusal.Status(); // raised later, where it matters
-        } catch (const FileFailure&) {
+        } catch (const platform::FileFailure&) {
             // On overlayfs the test itself (or the clearing of the read-only
             // flag) copies a file of the lower layer up to a new inode: the
             // name then holds that copy, of the same size and time, which is
             // the file from now on, read anew.
-            if (!Reidentify(m_files, m_folders, file.m_reading.Handle(), file.m_file)) {
+            if (!replacement::Reidentify(m_files, m_folders, file.m_reading.Handle(),
+                                         file.m_file)) {
                 throw;
             }
-            file.m_reading =
-                OpenVerified(m_files, m_folders, file.m_file, Access::Read, &file.m_read);
+            file.m_reading = replacement::OpenVerified(m_files, m_folders, file.m_file,
+                                                       replacement::Access::Read, &file.m_read);
             OpenForWriteTest(file);
         }
         return 0;
     }
 
     void OpenForWriteTest(FileInHand& file) {
-        platform::OwnedFile writing =
-            OpenVerified(m_files, m_folders, file.m_file, Access::WriteTest, &file.m_kept);
-        ThrowIfFailed(writing.Close());
+        platform::OwnedFile writing = replacement::OpenVerified(
+            m_files, m_folders, file.m_file, replacement::Access::WriteTest, &file.m_kept);
+        platform::ThrowIfFailed(writing.Close());
     }
 
     // Through the read handle, which keeps its lease.
@@ -130,7 +128,7 @@ private:
         const int status = m_files.CreateUnnamedAt(handle, unnamed, m_folders.GivesDefaultAcl(folder));
         if (status == 0) {
             file.m_copy = platform::OwnedFile(m_files, unnamed);
-            file.m_copyName = UnforeseeableName(kReplacementStem);
+            file.m_copyName = replacement::UnforeseeableName(replacement::kReplacementStem);
             file.m_copyUnnamed = true;
             return 0;
         }
@@ -138,8 +136,9 @@ private:
             return status;
         }
         try {
-            file.m_copyName = CreateUnforeseeable(m_files, handle, kReplacementStem, file.m_copy);
-        } catch (const IoError& refusal) {
+            file.m_copyName = replacement::CreateUnforeseeable(
+                m_files, handle, replacement::kReplacementStem, file.m_copy);
+        } catch (const platform::IoError& refusal) {
             return refusal.Status();
         }
         file.m_copyRemoval.Arm(handle, file.m_copyName);
@@ -147,11 +146,11 @@ private:
     }
 
     void Skip(FileInHand& file, const NotText& reason) override {
-        AddToGroup(PendingFile{.m_index = file.m_index,
-                               .m_name = file.m_name,
-                               .m_report = file.m_report,
-                               .m_file = std::move(file.m_file),
-                               .m_notText = reason},
+        AddToGroup(replacement::PendingFile{.m_index = file.m_index,
+                                            .m_name = file.m_name,
+                                            .m_report = file.m_report,
+                                            .m_file = std::move(file.m_file),
+                                            .m_notText = reason},
                    0);
     }
 
@@ -160,11 +159,11 @@ private:
             m_conversion.ReadConverted(file, *m_validator);
             m_validator->EndFile();
         }
-        AddToGroup(PendingFile{.m_index = file.m_index,
-                               .m_name = file.m_name,
-                               .m_report = file.m_report,
-                               .m_file = std::move(file.m_file),
-                               .m_read = file.m_read},
+        AddToGroup(replacement::PendingFile{.m_index = file.m_index,
+                                            .m_name = file.m_name,
+                                            .m_report = file.m_report,
+                                            .m_file = std::move(file.m_file),
+                                            .m_read = file.m_read},
                    0);
     }
 
@@ -174,19 +173,19 @@ private:
     void Replace(FileInHand& file) override {
         const platform::FileStatus copy = WriteCopy(file);
         const bool inPlace = RewritesInPlace(file, copy);
-        PendingFile pending{.m_index = file.m_index,
-                            .m_name = file.m_name,
-                            .m_report = file.m_report,
-                            .m_file = std::move(file.m_file),
-                            .m_replacement = std::move(file.m_copyName),
-                            .m_copy = std::move(file.m_copy),
-                            .m_unnamed = file.m_copyUnnamed,
-                            .m_reading = std::move(file.m_reading),
-                            .m_leased = file.m_leased,
-                            .m_copyFolder = file.m_copyFolder,
-                            .m_inPlace = inPlace,
-                            .m_read = file.m_read,
-                            .m_copyStatus = copy};
+        replacement::PendingFile pending{.m_index = file.m_index,
+                                         .m_name = file.m_name,
+                                         .m_report = file.m_report,
+                                         .m_file = std::move(file.m_file),
+                                         .m_replacement = std::move(file.m_copyName),
+                                         .m_copy = std::move(file.m_copy),
+                                         .m_unnamed = file.m_copyUnnamed,
+                                         .m_reading = std::move(file.m_reading),
+                                         .m_leased = file.m_leased,
+                                         .m_copyFolder = file.m_copyFolder,
+                                         .m_inPlace = inPlace,
+                                         .m_read = file.m_read,
+                                         .m_copyStatus = copy};
         file.m_copyRemoval.Disarm();
         AddToGroup(std::move(pending), file.m_bytes);
     }
@@ -206,11 +205,11 @@ private:
         }
         m_replacementLines.Close();
         platform::FileStatus copy;
-        ThrowIfFailed(m_files.StatusOf(file.m_copy.Handle(), copy));
+        platform::ThrowIfFailed(m_files.StatusOf(file.m_copy.Handle(), copy));
         // A copy of another size than written (a file system that lost bytes
         // without a word) must not take the log's place.
         if (copy.size != file.m_bytes) {
-            throw FileFailure(kUnfaithfulCopy, file.m_file.m_path);
+            throw platform::FileFailure(kUnfaithfulCopy, file.m_file.m_path);
         }
         return copy;
     }
@@ -224,15 +223,15 @@ private:
             return true;
         }
         const platform::FileHandle created = file.m_copy.Handle();
-        ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created, kept, copy));
+        platform::ThrowIfFailed(m_files.AdoptOwnerAndPermissions(created, kept, copy));
         bool same = false;
-        ThrowIfFailed(m_files.CopyExtendedAttributesOf(
+        platform::ThrowIfFailed(m_files.CopyExtendedAttributesOf(
             file.m_reading.Handle(), created, same,
             m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, kept)));
         // The owner and group given, where the copy did not have them yet.
         platform::FileStatus given = copy;
         if (copy.owner != kept.owner || copy.group != kept.group) {
-            ThrowIfFailed(m_files.StatusOf(created, given));
+            platform::ThrowIfFailed(m_files.StatusOf(created, given));
         }
         return given.owner != kept.owner || given.group != kept.group || !same;
     }
@@ -250,7 +249,7 @@ private:
         }
     }
 
-    void AddToGroup(PendingFile&& file, std::uint64_t bytes) {
+    void AddToGroup(replacement::PendingFile&& file, std::uint64_t bytes) {
         m_group.Add(std::move(file), bytes);
         if (m_group.Full()) {
             m_group.Finish();
@@ -259,39 +258,29 @@ private:
 
     platform::FileApi& m_files;
     FileConversion m_conversion; // holds the folders: outlives everything that deletes through them
-    RunFolders& m_folders;
-    FolderFlushes m_flushes;
-    ScratchFile m_scratch;
+    replacement::RunFolders& m_folders;
+    replacement::FolderFlushes m_flushes;
+    replacement::ScratchFile m_scratch;
     // The channel on each copy, attached to them in turn: its buffer is taken
     // once for the run.
     LineFile m_replacementLines{m_files, LineFile::kRunBufferSize};
     WorkPump& m_pump;
-    ReplacementGroup m_group;
-    LogValidator* m_validator;
+    replacement::ReplacementGroup m_group;
+    LineReader* m_validator;
     std::uint64_t m_leaseBreaks = 0;
 };
 
 } // namespace
 
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
-                   const EventPump& pumpEvents, RunObserver* observer, LogValidator* validator) {
-    RunningFlag running;
-    MatchingNames matching(names);
-    platform::FolderLock lock;
-    if (!matching.Empty()) {
-        LockFolder(lock, folder);
-    }
+                   const EventPump& pumpEvents, RunObserver* observer, LineReader* validator) {
+    FolderLoop loop(folder, names, progress, pumpEvents, FolderLoop::Hold::Lock);
     // Scratch files exist only while files are converted, so a run in which
     // nothing matches creates and deletes nothing at all.
-    WorkPump pump(pumpEvents);
-    Run run(platform::Files(), folder, pump, observer, validator);
+    Run run(platform::Files(), folder, loop.Pump(), observer, validator);
     try {
-        while (matching.Next()) {
-            const std::size_t index = matching.Index();
-            progress.SetPosition(static_cast<int>(index));
-            pump.Pump();
-            run.ConvertFile(index, matching.Name());
-        }
+        loop.ForEach(
+            [&run](std::size_t index, const std::string& name) { run.ConvertFile(index, name); });
     } catch (...) {
         // The files before the failing (or interrupted) one go into place all
         // the same; a failure in doing so is the one reported.

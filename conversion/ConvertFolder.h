@@ -9,7 +9,7 @@
 namespace conversion {
 
 class ChangedFiles;
-class LogValidator;
+class LineReader;
 
 // The names of a folder's files, read by position (0 first). The caller
 // passes its own list; the run reads the count once, when it starts.
@@ -70,13 +70,13 @@ using EventPump = std::function<void()>;
 // hears of it (FileSkipped) and the run goes on.
 // `validator`, when given, reads the lines of every file that the run
 // converts (or finds right already) in the run's own pass, as the file holds
-// them once converted (conversion/LogValidator.h): it starts on each file
+// them once converted (a LineReader, as cabrillo/LogValidator.h): it starts on each file
 // before the file's first step and ends when the pass has read the file to
 // its end, as in the check mode below. A skipped file is started but never
 // read.
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                    const EventPump& pumpEvents, RunObserver* observer = nullptr,
-                   LogValidator* validator = nullptr);
+                   LineReader* validator = nullptr);
 
 // The check mode of the run: the same steps on the same files, reading only.
 // Changes nothing (no byte, attribute or time; creates no file) and tells
@@ -84,8 +84,8 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
 // the conversion would fail on it (FileWouldFail); it goes on after such a
 // file. The write tests of the run become probes of the permissions.
 // `validator`, when given, reads each file's lines in the same pass
-// (conversion/LogValidator.h): it starts on every file before the file's
-// first step, so that it has ended (LogValidator::Ended) when the observer
+// (a LineReader): it starts on every file before the file's first step, so
+// that it has ended (EndFile) when the observer
 // hears of a file only if that file was read to its end.
 // It fails at once with kFolderInUse while another process runs in the
 // folder, and keeps no run from starting.
@@ -95,6 +95,6 @@ void ConvertFolder(const std::string& folder, const FileNameList& names, Progres
 // run converts reads as converted here.
 void CheckFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                  const EventPump& pumpEvents, RunObserver& observer,
-                 LogValidator* validator = nullptr, ChangedFiles* earlier = nullptr);
+                 LineReader* validator = nullptr, ChangedFiles* earlier = nullptr);
 
 } // namespace conversion

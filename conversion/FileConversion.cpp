@@ -1,12 +1,12 @@
 #include "conversion/FileConversion.h"
 
 #include "conversion/Interrupted.h"
-#include "conversion/IoError.h"
-#include "conversion/ReadLease.h"
 #include "conversion/ReadabilityCheck.h"
-#include "conversion/ScratchNames.h"
 #include "platform/ErrorStatus.h"
+#include "platform/IoError.h"
 #include "platform/PathSeparator.h"
+#include "replacement/ReadLease.h"
+#include "replacement/ScratchNames.h"
 
 namespace conversion {
 
@@ -49,7 +49,7 @@ void FileConversion::ConvertFile(std::size_t index, const std::string& name, Wri
     }
     ThrowIfInterrupted();
     if (file.m_writeRefusal != 0) {
-        FailWriteTest(file.m_writeRefusal, file.m_file.m_path);
+        replacement::FailWriteTest(file.m_writeRefusal, file.m_file.m_path);
     }
     CreateCopy(file, steps);
     steps.Replace(file);
@@ -57,20 +57,22 @@ void FileConversion::ConvertFile(std::size_t index, const std::string& name, Wri
 
 void FileConversion::RefuseFolderThatKeepsFiles(std::size_t folder, const FileInHand& file) {
     if (!m_folders.AllowsRemoval(folder)) {
-        throw FileFailure(kFolderKeepsFiles, file.m_file.m_path);
+        throw platform::FileFailure(kFolderKeepsFiles, file.m_file.m_path);
     }
 }
 
 void FileConversion::Open(FileInHand& file, WritingSteps& steps) {
-    file.m_file = Resolve(m_files, m_folders, m_prefix, file.m_name);
-    RefuseListedUnfinishedRewrite(m_files, m_folders, file.m_file.m_folder, file.m_file);
+    file.m_file = replacement::Resolve(m_files, m_folders, m_prefix, file.m_name);
+    replacement::RefuseListedUnfinishedRewrite(m_files, m_folders, file.m_file.m_folder,
+                                               file.m_file);
     if (steps.PutInPlaceFirst(file.m_file.m_identity)) {
         // Another name of a file that waited for its replacement: the write
         // test would break that file's lease, and converting it twice would
         // replace one result by the other.
-        file.m_file = Resolve(m_files, m_folders, m_prefix, file.m_name);
+        file.m_file = replacement::Resolve(m_files, m_folders, m_prefix, file.m_name);
     }
-    file.m_reading = OpenVerified(m_files, m_folders, file.m_file, Access::Read, &file.m_read);
+    file.m_reading = replacement::OpenVerified(m_files, m_folders, file.m_file,
+                                               replacement::Access::Read, &file.m_read);
 }
 
 void FileConversion::TestWrite(FileInHand& file, WritingSteps& steps) {
@@ -85,13 +87,14 @@ void FileConversion::TestWrite(FileInHand& file, WritingSteps& steps) {
         file.m_leased = false;
         return;
     }
-    file.m_leased = TakeReadLease(m_files, file.m_reading.Handle(), file.m_file, m_writers);
+    file.m_leased =
+        replacement::TakeReadLease(m_files, file.m_reading.Handle(), file.m_file, m_writers);
 }
 
 void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
-    const auto attributes =
-        ReadOnlyAttributes(m_files, file.m_reading.Handle(), file.m_read,
-                           m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, file.m_read));
+    const auto attributes = replacement::ReadOnlyAttributes(
+        m_files, file.m_reading.Handle(), file.m_read,
+        m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, file.m_read));
     if (!attributes) {
         return;
     }
@@ -102,7 +105,7 @@ void FileConversion::ClearReadOnly(FileInHand& file, WritingSteps& steps) {
     file.m_report.m_readOnlyCleared = steps.ClearReadOnly(file, *attributes);
     // Whatever the attempt changed of the file's status is the run's own:
     // what was read is looked at anew.
-    ThrowIfFailed(m_files.StatusOf(file.m_reading.Handle(), file.m_read));
+    platform::ThrowIfFailed(m_files.StatusOf(file.m_reading.Handle(), file.m_read));
     if (file.m_report.m_readOnlyCleared) {
         file.m_kept = file.m_read;
         file.m_writeRefusal = 0;
@@ -117,7 +120,7 @@ void FileConversion::ReadLines(FileInHand& file, ConvertedLines& lines, FileRepo
     if (const auto whole = m_checked.Whole()) {
         original.AttachHeldBytes(*whole, file.m_file.m_path);
     } else {
-        ThrowIfFailed(m_files.Seek(file.m_reading.Handle(), 0));
+        platform::ThrowIfFailed(m_files.Seek(file.m_reading.Handle(), 0));
         original.AttachForReading(file.m_reading.Handle(), file.m_file.m_path);
     }
     SplitLines(original, lines, report, m_part, &m_pump, untilChange);
@@ -148,7 +151,7 @@ void FileConversion::WriteConverted(FileInHand& file, LineFile& converted, LineS
     ReadLines(file, lines, report, false);
     // Only a file that changed between the two readings reads otherwise.
     if (!report.BytesChange()) {
-        throw FileFailure(kChangedDuringConversion, file.m_file.m_path);
+        throw platform::FileFailure(replacement::kChangedDuringConversion, file.m_file.m_path);
     }
     file.m_report = report;
     file.m_bytes = lines.Bytes();
@@ -167,13 +170,13 @@ void FileConversion::CreateCopy(FileInHand& file, WritingSteps& steps) {
         }
         file.m_copyFolder = m_folders.Open(m_prefix);
         if (refusal != platform::kStatusAccessDenied || file.m_copyFolder == file.m_file.m_folder) {
-            ThrowIfFailed(refusal);
+            platform::ThrowIfFailed(refusal);
         }
     } else {
         file.m_copyFolder = m_folders.Open(m_prefix);
     }
-    RefuseListedUnfinishedRewrite(m_files, m_folders, file.m_copyFolder, file.m_file);
-    ThrowIfFailed(steps.CreateCopy(file, file.m_copyFolder));
+    replacement::RefuseListedUnfinishedRewrite(m_files, m_folders, file.m_copyFolder, file.m_file);
+    platform::ThrowIfFailed(steps.CreateCopy(file, file.m_copyFolder));
 }
 
 } // namespace conversion

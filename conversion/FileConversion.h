@@ -1,17 +1,17 @@
 #pragma once
 
 #include "conversion/ConversionPasses.h"
-#include "conversion/FileIdentity.h"
 #include "conversion/FileReport.h"
 #include "conversion/LineFile.h"
-#include "conversion/ReadLease.h"
 #include "conversion/ReadabilityCheck.h"
-#include "conversion/RunFolders.h"
-#include "conversion/ScopedRemoval.h"
 #include "conversion/TextCheck.h"
 #include "conversion/WorkPump.h"
 #include "platform/FileApi.h"
 #include "platform/OwnedFile.h"
+#include "replacement/FileIdentity.h"
+#include "replacement/ReadLease.h"
+#include "replacement/RunFolders.h"
+#include "replacement/ScopedRemoval.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +31,7 @@ struct FileInHand {
 
     std::size_t m_index = 0; // in the caller's list
     std::string m_name;      // as listed
-    ResolvedFile m_file;
+    replacement::ResolvedFile m_file;
     FileReport m_report;
     platform::OwnedFile m_reading; // read by every pass; holds the read lease, if any
     bool m_leased = false;
@@ -51,7 +51,7 @@ struct FileInHand {
     std::size_t m_copyFolder = 0; // the file's folder unless that may not be written
     std::string m_copyName;       // for an unnamed copy: the name it is to take
     bool m_copyUnnamed = false;
-    ScopedRemoval m_copyRemoval; // declared before the copy: deletes after its release
+    replacement::ScopedRemoval m_copyRemoval; // declared before the copy: deletes after its release
     platform::OwnedFile m_copy;
 };
 
@@ -130,8 +130,8 @@ public:
     // `reader` alone: the lines of a file whose bytes are already right.
     void ReadConverted(FileInHand& file, LineSink& reader);
 
-    RunFolders& Folders() { return m_folders; }
-    WriterLook& Writers() { return m_writers; }
+    replacement::RunFolders& Folders() { return m_folders; }
+    replacement::WriterLook& Writers() { return m_writers; }
     // The folder of the run, with its separator.
     const std::string& Prefix() const { return m_prefix; }
 
@@ -150,9 +150,9 @@ private:
 
     platform::FileApi& m_files;
     const std::string m_prefix;
-    RunFolders m_folders; // outlives everything that deletes through it
+    replacement::RunFolders m_folders; // outlives everything that deletes through it
     WorkPump& m_pump;
-    WriterLook m_writers{m_files};
+    replacement::WriterLook m_writers{m_files};
     // The channel on each file in turn: its buffer is taken once for the run.
     LineFile m_originalLines{m_files, LineFile::kRunBufferSize};
     CheckBlock m_checked; // the readability check's, kept for the run

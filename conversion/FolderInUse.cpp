@@ -1,7 +1,7 @@
 #include "conversion/FolderInUse.h"
 
-#include "conversion/FileFailure.h"
-#include "conversion/IoError.h"
+#include "platform/FileFailure.h"
+#include "platform/IoError.h"
 
 namespace conversion {
 
@@ -14,12 +14,12 @@ void ThrowIfRefused(int status, bool busy, bool lockFileRefused, const std::stri
         const std::string refused = lockFileRefused ? std::string(kLockFileRefused) +
                                                           platform::FolderLock::kLockFileName + ": "
                                                     : std::string();
-        throw FileFailure(std::string(kFolderNotLocked) + refused + IoError(status).what() +
-                              kNothingChanged,
-                          folder);
+        throw platform::FileFailure(std::string(kFolderNotLocked) + refused +
+                                        platform::IoError(status).what() + kNothingChanged,
+                                    folder);
     }
     if (busy) {
-        throw FileFailure(kFolderInUse, folder);
+        throw platform::FileFailure(kFolderInUse, folder);
     }
 }
 

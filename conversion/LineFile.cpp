@@ -1,7 +1,7 @@
 #include "conversion/LineFile.h"
 
-#include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
+#include "platform/IoError.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +22,7 @@ constexpr std::size_t kRecordChunk = 255;
 
 } // namespace
 
-LineFile::LineFile(platform::FileApi& files, std::size_t bufferSize)
+LineFile::LineFile(platform::FileChannel& files, std::size_t bufferSize)
     : m_files(files), m_size(std::max<std::size_t>(bufferSize, 1)),
       m_buffer(std::make_unique_for_overwrite<char[]>(m_size)) {}
 
@@ -34,7 +34,7 @@ void LineFile::OpenRead(const std::string& name) {
     ReleaseIfOpen();
     m_name = name;
     platform::FileHandle handle = 0;
-    ThrowIfFailed(m_files.OpenRead(name, handle));
+    platform::ThrowIfFailed(m_files.OpenRead(name, handle));
     AttachForReading(handle, name);
     m_owned = platform::OwnedFile(m_files, handle);
 }
@@ -52,7 +52,8 @@ void LineFile::AttachForReading(platform::FileHandle handle, const std::string& 
 
 void LineFile::AttachHeldBytes(std::string_view bytes, const std::string& name) {
     if (bytes.size() > m_size) {
-        throw IoError(platform::kStatusNotOpenForReading); // a caller's fault, found at once
+        throw platform::IoError(
+            platform::kStatusNotOpenForReading); // a caller's fault, found at once
     }
     AttachForReading(platform::FileHandle{0}, name);
     std::memcpy(m_buffer.get(), bytes.data(), bytes.size());
@@ -74,7 +75,7 @@ void LineFile::OpenWrite(const std::string& name) {
     m_name = name;
     m_position = 0;
     platform::FileHandle handle = 0;
-    ThrowIfFailed(m_files.OpenWrite(name, handle));
+    platform::ThrowIfFailed(m_files.OpenWrite(name, handle));
     platform::OwnedFile opened(m_files, handle);
     platform::FileType type = platform::FileType::Unknown;
     const int typeStatus = m_files.GetFileType(handle, type);
@@ -82,7 +83,7 @@ void LineFile::OpenWrite(const std::string& name) {
         // The open itself succeeded; its handle must not outlive the failure.
         // The status of this release would only hide the one reported.
         static_cast<void>(opened.Close());
-        ThrowIfFailed(typeStatus != 0 ? typeStatus : platform::kStatusNotOpenForWriting);
+        platform::ThrowIfFailed(typeStatus != 0 ? typeStatus : platform::kStatusNotOpenForWriting);
     }
     m_owned = std::move(opened);
     m_handle = handle;
@@ -104,18 +105,18 @@ void LineFile::ReleaseIfOpen() {
 // An attached handle is its owner's to release: only the channel closes.
 void LineFile::Release() {
     m_mode = Mode::Closed;
-    ThrowIfFailed(m_owned.Close());
+    platform::ThrowIfFailed(m_owned.Close());
 }
 
 void LineFile::RequireReading() const {
     if (m_mode != Mode::Reading) {
-        throw IoError(platform::kStatusNotOpenForReading);
+        throw platform::IoError(platform::kStatusNotOpenForReading);
     }
 }
 
 void LineFile::RequireWriting() const {
     if (m_mode != Mode::Writing) {
-        throw IoError(platform::kStatusNotOpenForWriting);
+        throw platform::IoError(platform::kStatusNotOpenForWriting);
     }
 }
 
@@ -124,7 +125,7 @@ bool LineFile::Fill() {
     m_end = 0;
     std::size_t done = 0;
     if (!m_allHeld) {
-        ThrowIfFailed(m_files.Read(m_handle, m_buffer.get(), m_size, done));
+        platform::ThrowIfFailed(m_files.Read(m_handle, m_buffer.get(), m_size, done));
     }
     if (done == 0) {
         m_buffer[0] = kEndMarker;
@@ -256,13 +257,13 @@ void LineFile::Drain() {
     if (m_position > 0) {
         const std::size_t count = m_position;
         m_position = 0;
-        ThrowIfFailed(m_files.Write(m_handle, m_buffer.get(), count));
+        platform::ThrowIfFailed(m_files.Write(m_handle, m_buffer.get(), count));
     }
 }
 
 void LineFile::Close() {
     if (m_mode == Mode::Closed) {
-        throw IoError(platform::kStatusNotOpen);
+        throw platform::IoError(platform::kStatusNotOpen);
     }
     if (m_mode == Mode::Writing) {
         Drain();

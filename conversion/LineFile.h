@@ -64,7 +64,7 @@ public:
     // The line end that SkipLineEnd consumed.
     enum class LineEnd { None, CrLf, Cr };
 
-    explicit LineFile(platform::FileApi& files = platform::Files(),
+    explicit LineFile(platform::FileChannel& files = platform::Files(),
                       std::size_t bufferSize = kBufferSize);
     ~LineFile();
     LineFile(const LineFile&) = delete;
@@ -124,7 +124,7 @@ private:
     char TakeByte();
     void Drain();
 
-    platform::FileApi& m_files;
+    platform::FileChannel& m_files;
     platform::OwnedFile m_owned; // open while the channel holds a file it opened
     platform::FileHandle m_handle = 0;
     Mode m_mode = Mode::Closed;

@@ -1,8 +1,8 @@
 #include "conversion/ReadabilityCheck.h"
 
 #include "conversion/Interrupted.h"
-#include "conversion/IoError.h"
 #include "conversion/LineFile.h"
+#include "platform/IoError.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +18,7 @@ constexpr std::size_t kCheckBlock = LineFile::kRunBufferSize;
 
 } // namespace
 
-Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
+Readability CheckReadable(platform::FileChannel& files, platform::FileHandle handle,
                           const std::string& path, WorkPump* pump, CheckBlock* given,
                           std::optional<std::uint64_t> leasedSize) {
     CheckBlock own;
@@ -43,7 +43,7 @@ Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
             pump->PumpIfDue();
         }
         std::size_t done = 0;
-        ThrowIfFailed(files.Read(handle, block.data(), block.size(), done));
+        platform::ThrowIfFailed(files.Read(handle, block.data(), block.size(), done));
         if (done == 0) {
             break;
         }
@@ -70,7 +70,7 @@ Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
         dataAfterMarker = std::any_of(begin, end, [](char byte) { return byte != kEndMarker; });
     }
     if (dataAfterMarker) {
-        throw FileFailure(kDataAfterEndMarker, path);
+        throw platform::FileFailure(kDataAfterEndMarker, path);
     }
     checked.m_whole = blocks <= 1;
     return found;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "conversion/FileFailure.h"
 #include "conversion/TextCheck.h"
 #include "conversion/WorkPump.h"
-#include "platform/FileApi.h"
+#include "platform/FileChannel.h"
+#include "platform/FileFailure.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +14,6 @@
 
 namespace conversion {
 
-// The message of a file that the readability check cannot open.
-inline constexpr const char* kCannotOpenFile = "Cannot open file %s";
 // The message of a file that holds data after its end marker, which the line
 // model would drop.
 inline constexpr const char* kDataAfterEndMarker =
@@ -55,7 +53,7 @@ struct CheckBlock {
 // it holds the whole file. `leasedSize` (if given) is the file's size while
 // a read lease holds it, so that no other program can write it: the read
 // that reaches that size is the last, without one more to find the end.
-Readability CheckReadable(platform::FileApi& files, platform::FileHandle handle,
+Readability CheckReadable(platform::FileChannel& files, platform::FileHandle handle,
                           const std::string& path, WorkPump* pump = nullptr,
                           CheckBlock* block = nullptr,
                           std::optional<std::uint64_t> leasedSize = std::nullopt);

@@ -1,23 +1,12 @@
 #pragma once
 
+#include "conversion/FileReport.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace conversion {
-
-// Why a file is not text that the line model may rewrite: a zipped or
-// gzipped log, or a UTF-16 export, whose bytes the conversion would destroy.
-struct NotText {
-    enum class Reason {
-        NulByte,   // a byte 0x00, at m_offset (the first one)
-        Utf16Mark, // the file begins with FF FE or FE FF
-    };
-    Reason m_reason = Reason::NulByte;
-    std::uint64_t m_offset = 0;
-
-    bool operator==(const NotText&) const = default;
-};
 
 // The one rule of what is text, for the run, its check mode and validation:
 // a file is text unless it holds a NUL byte anywhere or begins with a UTF-16

@@ -6,8 +6,7 @@
 #include "gui-qt/InterruptionNotifier.h"
 #include "gui-qt/SystemMessageBox.h"
 #include "gui/ErrorDisplay.h"
-#include "conversion/IoError.h"
-#include "platform/Interruption.h"
+#include "gui/ProgramSurroundings.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
@@ -110,7 +109,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::EndOnInterruption() {
-    conversion::ThrowIfFailed(platform::InstallInterruptionHandlers());
+    gui::InstallInterruptionHandlers();
     WatchInterruptionNotice(*this, [this] { EndForInterruption(); });
 }
 

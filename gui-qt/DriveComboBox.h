@@ -20,7 +20,7 @@ public:
     void SetVolumeSource(gui::DriveList::VolumeSource source) {
         m_model.SetVolumeSource(std::move(source));
     }
-    const std::vector<platform::Volume>& Volumes() const { return m_model.Volumes(); }
+    const std::vector<gui::Volume>& Volumes() const { return m_model.Volumes(); }
     // The chosen drive: the selected volume's mount point, empty when none.
     std::string Drive() const { return m_model.Drive(); }
 

@@ -2,7 +2,7 @@
 
 #include "gui-qt/Application.h"
 #include "gui-qt/StartUp.h"
-#include "platform/ProcessLimits.h"
+#include "gui/ProgramSurroundings.h"
 
 #include <QtGlobal>
 #include <cstdio>
@@ -32,8 +32,7 @@ void EndWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const 
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::RaiseOpenFileLimit();
-    platform::KeepRunningAtFileSizeLimit();
+    gui::SetProcessLimits();
     // The program takes no arguments: Qt sees the program name alone.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};

@@ -4,7 +4,6 @@
 #include "gui-qt/DriveComboBox.h"
 #include "gui-qt/FileListBox.h"
 #include "gui/FolderWindow.h"
-#include "conversion/ConvertFolder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +47,7 @@ public:
     void ShowWindow() { m_logic->ShowWindow(); }
     std::string CurrentFolder() const { return m_logic->CurrentFolder(); }
     void RereadFileList() { m_logic->RereadFileList(); }
-    const conversion::FileNameList& FileNames() const { return m_logic->FileNames(); }
+    const gui::FileNameList& FileNames() const { return m_logic->FileNames(); }
     void SetLocked(bool locked) { m_logic->SetLocked(locked); }
 
     // Makes the window a transient of `owner` for the window system: it

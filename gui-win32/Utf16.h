@@ -3,7 +3,7 @@
 // The program's texts and paths are UTF-8; every Win32 call takes UTF-16, so
 // Polish texts and names show right whatever the system's code page is.
 
-#include "platform/WideText.h"
+#include "gui/WideText.h"
 
 #include "gui-win32/Win32.h"
 
@@ -11,7 +11,7 @@
 
 inline std::wstring Utf16(const std::string& text) {
     std::wstring wide;
-    if (platform::WideFromUtf8(text, wide) != 0) {
+    if (gui::WideFromUtf8(text, wide) != 0) {
         // Not UTF-8: shown byte by byte rather than not at all.
         wide.assign(text.begin(), text.end());
     }
@@ -19,7 +19,7 @@ inline std::wstring Utf16(const std::string& text) {
 }
 
 inline std::string Utf8(const std::wstring& text) {
-    return platform::Utf8FromWide(text);
+    return gui::Utf8FromWide(text);
 }
 
 // The text of a window (a control's text, a window's caption).

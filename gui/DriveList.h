@@ -8,6 +8,9 @@
 
 namespace gui {
 
+// A drive as the front ends draw it.
+using Volume = platform::Volume;
+
 // What a front end's drive chooser control draws.
 class DriveListView {
 public:

@@ -1,7 +1,7 @@
 #include "gui/FileList.h"
 
-#include "conversion/IoError.h"
 #include "platform/FolderListing.h"
+#include "platform/IoError.h"
 
 namespace gui {
 
@@ -18,9 +18,9 @@ void FileList::Update() {
 
 void FileList::Read(const std::string& path) {
     std::string folder;
-    conversion::ThrowIfFailed(platform::ResolveFolder(path, folder));
+    platform::ThrowIfFailed(platform::ResolveFolder(path, folder));
     std::vector<std::string> names;
-    conversion::ThrowIfFailed(platform::ListFolderFiles(folder, names));
+    platform::ThrowIfFailed(platform::ListFolderFiles(folder, names));
     m_folder = std::move(folder);
     m_names = std::move(names);
     if (m_view != nullptr) {

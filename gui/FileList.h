@@ -8,6 +8,9 @@
 
 namespace gui {
 
+// The run's list of names, as the front ends see it.
+using FileNameList = conversion::FileNameList;
+
 // What a front end's file list control draws.
 class FileListView {
 public:

@@ -1,8 +1,8 @@
 #include "gui/FolderList.h"
 
-#include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
 #include "platform/FolderListing.h"
+#include "platform/IoError.h"
 #include "platform/PathSeparator.h"
 
 namespace gui {
@@ -71,7 +71,7 @@ void FolderList::SetDrive(const std::string& mountPoint) {
 void FolderList::Update() {
     std::vector<std::string> subfolders;
     if (!m_folder.empty()) {
-        conversion::ThrowIfFailed(platform::ListSubfolders(m_folder, subfolders));
+        platform::ThrowIfFailed(platform::ListSubfolders(m_folder, subfolders));
     }
     Rebuild(subfolders);
     Changed();
@@ -88,19 +88,19 @@ void FolderList::EnterDrive(const std::string& mountPoint, std::string path) {
         path = ParentPath(path);
         status = platform::ResolveFolder(path, folder);
     }
-    conversion::ThrowIfFailed(status);
+    platform::ThrowIfFailed(status);
     EnterResolved(std::move(folder));
 }
 
 void FolderList::Enter(const std::string& path) {
     std::string folder;
-    conversion::ThrowIfFailed(platform::ResolveFolder(path, folder));
+    platform::ThrowIfFailed(platform::ResolveFolder(path, folder));
     EnterResolved(std::move(folder));
 }
 
 void FolderList::EnterResolved(std::string folder) {
     std::vector<std::string> subfolders;
-    conversion::ThrowIfFailed(platform::ListSubfolders(folder, subfolders));
+    platform::ThrowIfFailed(platform::ListSubfolders(folder, subfolders));
     m_folder = std::move(folder);
     if (const std::string drive = Drive(); !drive.empty()) {
         m_volumeFolders.Record(drive, m_folder);

@@ -1,10 +1,10 @@
 #include "gui/FolderWindow.h"
 
-#include "gui/ErrorDisplay.h"
-#include "conversion/IoError.h"
 #include "conversion/RunGuard.h"
 #include "display/ShortenPath.h"
+#include "gui/ErrorDisplay.h"
 #include "platform/FolderListing.h"
+#include "platform/IoError.h"
 #include "platform/PathSeparator.h"
 
 #include <stdexcept>
@@ -80,7 +80,7 @@ void FolderWindow::Button1Click() {
         // (a trailing separator, "..", other letter case on Windows) enters
         // nothing, also during a run.
         std::string folder;
-        conversion::ThrowIfFailed(
+        platform::ThrowIfFailed(
             platform::ResolveFolder(platform::PathFrom(m_folders.Directory(), text), folder));
         if (folder != m_folders.Directory()) {
             if (m_locked) {

@@ -64,7 +64,7 @@ void MainWindow::Button1Click() {
     PacedProgress paced(m_bar, m_shell);
     RunAccount account(paced, m_folderWindow->FileNames());
     // The converted logs are validated in the run's own pass over them.
-    conversion::LogValidator validator(account);
+    cabrillo::LogValidator validator(account);
     try {
         RunLock lock(m_running, *m_folderWindow);
         m_folderWindow->RereadFileList();

@@ -11,9 +11,8 @@ void RunAccount::SetPosition(int position) {
 }
 
 // The validation reads each file while the run is on it.
-void RunAccount::Found(std::uint64_t line, conversion::Severity kind,
-                       const std::string& message) {
-    if (kind != conversion::Severity::Error || !m_current) {
+void RunAccount::Found(std::uint64_t line, cabrillo::Severity kind, const std::string& message) {
+    if (kind != cabrillo::Severity::Error || !m_current) {
         return;
     }
     if (!m_currentRefused) {

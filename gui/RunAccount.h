@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cabrillo/LogValidator.h"
 #include "conversion/ConvertFolder.h"
 #include "conversion/FileReport.h"
-#include "conversion/LogValidator.h"
 #include "display/RefusedLogsText.h"
 
 #include <cstddef>
@@ -20,7 +20,7 @@ namespace gui {
 // concerns.
 class RunAccount : public conversion::ProgressPosition,
                    public conversion::RunObserver,
-                   public conversion::FindingObserver {
+                   public cabrillo::FindingObserver {
 public:
     // `names`: the run's list, read at each position that the run sets.
     RunAccount(conversion::ProgressPosition& bar, const conversion::FileNameList& names)
@@ -42,8 +42,7 @@ public:
         m_currentIndex = index;
     }
 
-    void Found(std::uint64_t line, conversion::Severity kind,
-               const std::string& message) override;
+    void Found(std::uint64_t line, cabrillo::Severity kind, const std::string& message) override;
 
     // The logs with errors, the first errors and how many in all.
     std::size_t RefusedLogs() const { return m_refusedLogs; }

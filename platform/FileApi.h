@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileChannel.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,7 +11,9 @@
 
 namespace platform {
 
-// The operating system's file calls as the conversion engine needs them.
+// The operating system's file calls as the conversion engine needs them, in
+// two parts: a channel's few calls (FileChannel), which the line model and
+// the passes use, and the rest, which the replacement of the files uses.
 //
 // Every call returns 0 on success or the status of the refusal
 // (platform/ErrorStatus.h: 2 file not found, 5 access denied, ...), so the
@@ -21,17 +25,9 @@ namespace platform {
 // The interface is a seam: the conversion engine reaches the system only
 // through the instance that Files() returns, and a test may install another
 // implementation (one that fails a chosen call, one that records the paths)
-// with InstallFileApi. One backend per operating system implements it
-// (FileApiPosix.cpp, FileApiWindows.cpp).
-using FileHandle = std::intptr_t;
-
-// What GetFileType reports for an open file, by the classic channel kinds.
-enum class FileType {
-    Unknown,    // the system could not say; a writing channel refuses it
-    Disk,       // regular files (and folders, block devices)
-    CharDevice, // terminals, /dev/null, serial lines: drained at each line end
-    Pipe,       // FIFOs and sockets
-};
+// with InstallFileApi, and so fail the n-th call of either part. One backend
+// per operating system implements both (FileApiPosix.cpp,
+// FileApiWindows.cpp).
 
 // What a name refers to, for the checks before a file is opened or replaced.
 enum class FileKind { Regular, Directory, Other };
@@ -84,22 +80,11 @@ struct FolderFileSystem {
     bool defaultAcl = true;
 };
 
-class FileApi {
+// The rest of the file calls, beyond a channel's (FileChannel): what the
+// replacement of the files needs (folders, flushes, identities, leases, the
+// look at other writers, names in a folder, attributes).
+class FileApi : public FileChannel {
 public:
-    virtual ~FileApi() = default;
-
-    // Opens an existing file for reading. Others may still read it. On
-    // Windows the share mode refuses them writing while it is open, and a
-    // file that another program holds open for writing is refused (32,
-    // sharing violation); POSIX has no mandatory share modes, so there others
-    // may write it all the same. The opens for writing below share the same
-    // way. The handle does not block: a regular file reads as usual, while a
-    // read of a FIFO, socket or terminal that has no data fails instead of
-    // waiting.
-    virtual int OpenRead(const std::string& path, FileHandle& handle) = 0;
-    // Creates the file, or truncates an existing one, for writing. Reads and
-    // writes block as usual, on devices too.
-    virtual int OpenWrite(const std::string& path, FileHandle& handle) = 0;
     // Creates a new file for reading and writing, readable and writable by the
     // owner only (with no access control list, whatever the folder's default
     // one says). Refuses (file exists) when the name exists in any form, a
@@ -121,11 +106,6 @@ public:
     // open it before writing the files that a flush must cover.
     virtual int OpenFolder(const std::string& path, FileHandle& handle) = 0;
 
-    virtual int GetFileType(FileHandle handle, FileType& type) = 0;
-    // Reads up to `size` bytes; `done` = 0 means the end of the data.
-    virtual int Read(FileHandle handle, void* buffer, std::size_t size, std::size_t& done) = 0;
-    // Writes all `size` bytes or fails.
-    virtual int Write(FileHandle handle, const void* data, std::size_t size) = 0;
     // Moves the handle's file position to `offset` bytes from the start.
     virtual int Seek(FileHandle handle, std::uint64_t offset) = 0;
     // Cuts the file (or extends it with zeros) to `size` bytes; the file
@@ -165,9 +145,6 @@ public:
     // its handle, which keeps that file system whatever is mounted on the
     // folder's path later.
     virtual int FileSystemOf(FileHandle folder, FolderFileSystem& fileSystem) = 0;
-    // Releases the handle. The handle is released even when a status is
-    // returned (a failed close does not keep the descriptor).
-    virtual int Close(FileHandle handle) = 0;
 
     virtual int StatusOf(FileHandle handle, FileStatus& status) = 0;
     // Gives an open file the owner and group of `like`, as far as this process

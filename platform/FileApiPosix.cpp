@@ -1,32 +1,23 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
-#include "platform/FolderFlagsPosix.h"
+#include "platform/FileFlagsPosix.h"
+#include "platform/LeaseBreaksPosix.h"
 #include "platform/OpenWritersPosix.h"
+#include "platform/SideBySidePosix.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <condition_variable>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <exception>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <pthread.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -90,104 +81,6 @@ int OpenBlocking(const std::string& path, int flags, FileHandle& handle) {
         ::close(fd);
         return status;
     }
-    return 0;
-}
-
-// Lease breaks. The kernel names the broken lease's descriptor (F_SETSIG
-// with a real-time signal, which queues one signal per break); the handler
-// gives the lease up at once, so that the program whose open broke it goes on
-// within microseconds whatever the run is doing, and the run finds the lease
-// gone at its next look. The signal is blocked in the thread that takes the
-// leases and taken by a thread of its own that does nothing else, so that it
-// waits for no call of the run (a flush of a slow stick) and cuts none short.
-// Should the signal queue overflow, the kernel sends SIGIO instead, without
-// the descriptor: the count of breaks still moves, and the run's look gives
-// the broken leases up.
-std::atomic<int> g_deferredLease{-1};
-std::atomic<std::uint64_t> g_leaseBreaks{0};
-
-int LeaseSignal() {
-    return SIGRTMIN + 3;
-}
-
-void OnLeaseBreak(int signal, siginfo_t* info, void*) {
-    const int saved = errno;
-    g_leaseBreaks.fetch_add(1);
-    if (signal != SIGIO && info != nullptr && info->si_fd != g_deferredLease.load()) {
-        ::fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
-    }
-    errno = saved;
-}
-
-// Whether the lease breaks are taken care of: the handler installed and the
-// thread that takes the signal started. Without a thread to spare (the
-// user's limit on processes reached) no lease is taken, as where the file
-// system has none: a break that no thread took would keep the logger waiting
-// for the kernel's lease-break time. A later call tries again.
-bool WatchLeaseBreaks() {
-    static std::mutex lock;
-    static bool watching = false;
-    const std::lock_guard<std::mutex> held(lock);
-    if (watching) {
-        return true;
-    }
-    static const bool installed = [] {
-        struct sigaction action {};
-        action.sa_sigaction = OnLeaseBreak;
-        action.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        return ::sigaction(LeaseSignal(), &action, nullptr) == 0 &&
-               ::sigaction(SIGIO, &action, nullptr) == 0;
-    }();
-    if (!installed) {
-        return false;
-    }
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, LeaseSignal());
-    sigaddset(&signals, SIGIO);
-    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    try {
-        std::thread([signals] {
-            ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
-            for (;;) {
-                ::pause();
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        return false;
-    }
-    watching = true;
-    return true;
-}
-
-// Takes a lease of `type` on the descriptor, its break announced by the
-// lease signal.
-int TakeLease(int fd, int type, bool& taken) {
-    taken = false;
-    if (!WatchLeaseBreaks()) {
-        return 0;
-    }
-    if (::fcntl(fd, F_SETSIG, LeaseSignal()) != 0) {
-        return LastStatus();
-    }
-    if (::fcntl(fd, F_SETLEASE, type) == 0) {
-        taken = true;
-        return 0;
-    }
-    // EACCES: another user's file without CAP_LEASE; EINVAL, ENOLCK: no
-    // leases on this file system. The file is converted without one.
-    return errno == EAGAIN ? LastStatus() : 0;
-}
-
-int LeaseIs(int fd, int type, bool& held) {
-    // While a break is pending this gives the type the lease is being
-    // broken to.
-    const int lease = ::fcntl(fd, F_GETLEASE);
-    if (lease < 0) {
-        return LastStatus();
-    }
-    held = lease == type;
     return 0;
 }
 
@@ -283,85 +176,6 @@ int ReadValue(const AttributeSource& source, const char* name, std::vector<char>
     }
 }
 
-// How many calls of a group wait side by side (fsyncs, the releases of
-// deleted files): enough for one journal commit to take all the fsyncs, few
-// enough to cost nothing to start.
-constexpr std::size_t kSideBySide = 8;
-
-// Makes `call` for each of `count` items on up to kSideBySide threads, while
-// the calling thread calls `between` (if set) at least every 10 ms; the
-// status of the first failed item in their order. Only the last call wakes
-// the caller: one wake-up per group, not one per item. A thread that cannot
-// be started means fewer calls side by side, never an item left out; with
-// none at all the calling thread makes every call itself, with `between`
-// after each.
-int SideBySide(std::size_t count, const std::function<int(std::size_t)>& call,
-               const std::function<void()>& between) {
-    std::vector<int> statuses(count, 0);
-    std::atomic<std::size_t> next = 0;
-    std::atomic<std::size_t> done = 0;
-    std::mutex lock;
-    std::condition_variable finished;
-    const auto callEach = [&] {
-        for (std::size_t k; (k = next++) < count;) {
-            statuses[k] = call(k);
-            if (++done == count) {
-                const std::lock_guard<std::mutex> held(lock);
-                finished.notify_one();
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    const std::size_t wanted = count > 1 ? std::min(kSideBySide, count) : 0;
-    try {
-        while (threads.size() < wanted) {
-            threads.emplace_back(callEach);
-        }
-    } catch (const std::system_error&) {
-        // No thread to spare: the rest waits on the threads started.
-    }
-    // What `between` throws waits until every thread has ended.
-    std::exception_ptr thrown;
-    if (threads.empty()) {
-        for (std::size_t k = 0; k < count; ++k) {
-            statuses[k] = call(k);
-            if (between && !thrown && k + 1 < count) {
-                try {
-                    between();
-                } catch (...) {
-                    thrown = std::current_exception();
-                }
-            }
-        }
-    } else {
-        std::unique_lock<std::mutex> held(lock);
-        while (!finished.wait_for(held, std::chrono::milliseconds(10),
-                                  [&] { return done == count; })) {
-            if (between && !thrown) {
-                held.unlock();
-                try {
-                    between();
-                } catch (...) {
-                    thrown = std::current_exception();
-                }
-                held.lock();
-            }
-        }
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    if (thrown) {
-        std::rethrow_exception(thrown);
-    }
-    for (const int status : statuses) {
-        if (status != 0) {
-            return status;
-        }
-    }
-    return 0;
-}
-
 // What ntfs-3g keeps of a Windows file without listing it among the
 // extended attributes: its attributes (hidden, system, read-only, ...) and
 // its creation time. A copy that takes the file's place takes them too.
@@ -437,40 +251,6 @@ int CopyAttributes(const AttributeSource& from, int to, bool& same, bool windows
     }
     same = copied == held;
     return 0;
-}
-
-// The flags that `chattr` gives a file and that a file keeps for its owner:
-// no access times (A), no dump (d), synchronous writes (S), compression (c,
-// m), undeletion and secure deletion (u, s), no copy on write (C), no tail
-// merging (t), data journaling (j). Append-only and immutable files are
-// never replaced: their write test fails.
-constexpr int kKeptFileFlags = FS_NOATIME_FL | FS_NODUMP_FL | FS_SYNC_FL | FS_COMPR_FL |
-                               FS_NOCOMP_FL | FS_UNRM_FL | FS_SECRM_FL | FS_NOCOW_FL |
-                               FS_NOTAIL_FL | FS_JOURNAL_DATA_FL;
-
-// The `chattr` flags of the file or folder open on `fd`; false where its file
-// system has none. They are an int to the kernel, whatever the request's type
-// says.
-bool FileFlagsOf(int fd, int& flags) {
-    return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-}
-
-// Gives `to` the kept flags of `from`; whether it has them now. A file system
-// without flags has none to keep.
-bool CopyFileFlags(int from, int to) {
-    int source = 0;
-    if (!FileFlagsOf(from, source)) {
-        return true;
-    }
-    int target = 0;
-    if (!FileFlagsOf(to, target)) {
-        return (source & kKeptFileFlags) == 0;
-    }
-    if ((source & kKeptFileFlags) == (target & kKeptFileFlags)) {
-        return true;
-    }
-    int wanted = (target & ~kKeptFileFlags) | (source & kKeptFileFlags);
-    return ::ioctl(to, FS_IOC_SETFLAGS, &wanted) == 0;
 }
 
 // Opens `name` in the folder without following a link there and without
@@ -808,10 +588,10 @@ public:
     }
 
     void DeferLeaseBreak(FileHandle handle) override {
-        g_deferredLease.store(handle == 0 ? -1 : ToFd(handle));
+        DeferBreakOf(handle == 0 ? -1 : ToFd(handle));
     }
 
-    std::uint64_t LeaseBreaks() override { return g_leaseBreaks.load(); }
+    std::uint64_t LeaseBreaks() override { return CountedLeaseBreaks(); }
 
     int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) override {
         struct stat info {};

@@ -1,7 +1,7 @@
 #include "platform/FolderLock.h"
 
 #include "platform/ErrorStatus.h"
-#include "platform/FolderFlagsPosix.h"
+#include "platform/FileFlagsPosix.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileApi.h"
+#include "platform/FileChannel.h"
 
 #include <utility>
 
@@ -13,7 +13,7 @@ namespace platform {
 class OwnedFile {
 public:
     OwnedFile() = default;
-    OwnedFile(FileApi& files, FileHandle handle) : m_files(&files), m_handle(handle) {}
+    OwnedFile(FileChannel& files, FileHandle handle) : m_files(&files), m_handle(handle) {}
     ~OwnedFile() { static_cast<void>(Close()); }
 
     OwnedFile(OwnedFile&& other) noexcept
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    FileApi* m_files = nullptr;
+    FileChannel* m_files = nullptr;
     FileHandle m_handle = 0;
 };
 

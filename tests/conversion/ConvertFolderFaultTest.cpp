@@ -1,5 +1,5 @@
-#include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
+#include "platform/IoError.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileApiFaults.h"
@@ -133,7 +133,7 @@ TEST(ConvertFolderFaultTest, FailedReplacementIsToldAsThatFilesFailure) {
         RecordedProgress progress;
         EXPECT_THROW(ConvertFolder(
                          folder.Path(), NameList({"a.log", "b.log"}), progress, [] {}, &observer),
-                     IoError);
+                     platform::IoError);
         EXPECT_EQ(progress.positions, (std::vector<int>{0, 1}));
     }
     EXPECT_TRUE(observer.m_done.empty());
@@ -188,7 +188,7 @@ TEST(ConvertFolderFaultTest, FailedEarlyGroupIsNeitherRetriedNorReportedTwice) {
         RecordedProgress progress;
         EXPECT_THROW(ConvertFolder(
                          folder.Path(), names, progress, [] {}, &observer),
-                     IoError);
+                     platform::IoError);
     }
     ASSERT_EQ(observer.m_done.size(), 1u);
     EXPECT_EQ(observer.m_done[0].m_name, "a.log");

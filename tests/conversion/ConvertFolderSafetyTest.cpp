@@ -1,5 +1,5 @@
-#include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
+#include "platform/IoError.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/support/FileApiFaults.h"
 
@@ -224,7 +224,7 @@ TEST_F(ConvertFolderSafetyTest, LongPathsWorkAndRefusedNamesFailWithIoError) {
     try {
         RunIn(folder, {refusedName});
         FAIL() << "the run did not fail";
-    } catch (const IoError& error) {
+    } catch (const platform::IoError& error) {
         EXPECT_TRUE(platform::IsImpossibleNameStatus(error.Status()));
     }
 }

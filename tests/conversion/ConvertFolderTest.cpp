@@ -1,10 +1,10 @@
 #include "conversion/ConversionPasses.h"
-#include "conversion/IoError.h"
 #include "conversion/LineFile.h"
 #include "conversion/PackedNameList.h"
-#include "conversion/ReplacementGroup.h"
 #include "conversion/WorkPump.h"
+#include "platform/IoError.h"
 #include "platform/ProcessLimits.h"
+#include "replacement/ReplacementGroup.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/ResultTable.h"
 #include "tests/support/FileApiFaults.h"
@@ -130,7 +130,7 @@ class SlowReads : public FaultyFileApi {
 public:
     int Read(platform::FileHandle handle, void* buffer, std::size_t size,
              std::size_t& done) override {
-        std::this_thread::sleep_for(WorkPump::kInterval);
+        std::this_thread::sleep_for(conversion::WorkPump::kInterval);
         return FaultyFileApi::Read(handle, buffer, size, done);
     }
 };
@@ -272,7 +272,7 @@ TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
     // Under Wine a folder of a thousand files takes minutes; the grouping
     // is the same on both systems.
     const NarrowedOpenFiles narrowed(200);
-    const int group = static_cast<int>(ReplacementGroup::MostFiles());
+    const int group = static_cast<int>(replacement::ReplacementGroup::MostFiles());
     EXPECT_LT(group, 100);
     cases.push_back({group + 2, 2});
 #endif

@@ -1,4 +1,4 @@
-#include "conversion/IoError.h"
+#include "platform/IoError.h"
 #include "platform/WideText.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"

@@ -1,7 +1,7 @@
 #include "conversion/LineFile.h"
 
-#include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
+#include "platform/IoError.h"
 #include "tests/support/FileApiFaults.h"
 #include "tests/support/FileTestFolder.h"
 
@@ -38,7 +38,7 @@ protected:
         try {
             operation();
             ADD_FAILURE() << "no IoError";
-        } catch (const IoError& error) {
+        } catch (const platform::IoError& error) {
             EXPECT_EQ(error.Status(), status);
         }
     }
@@ -332,7 +332,7 @@ TEST_F(LineFileTest, MisuseFailsWithItsStatus) {
     ExpectStatus(105, [&] { file.WriteLineEnd(); });
     EXPECT_EQ(file.GetMode(), LineFile::Mode::Reading); // misuse changes no mode
     file.Close();
-    EXPECT_STREQ(IoError(103).what(), "I/O error 103");
+    EXPECT_STREQ(platform::IoError(103).what(), "I/O error 103");
 }
 
 TEST_F(LineFileTest, RefusedOpensLeaveTheChannelClosed) {
@@ -340,7 +340,7 @@ TEST_F(LineFileTest, RefusedOpensLeaveTheChannelClosed) {
     try {
         file.OpenRead(m_folder.PathOf("missing"));
         FAIL();
-    } catch (const IoError& error) {
+    } catch (const platform::IoError& error) {
         EXPECT_EQ(error.Status(), 2);
         EXPECT_STREQ(error.what(), "File not found");
     }
@@ -352,7 +352,7 @@ TEST_F(LineFileTest, RefusedOpensLeaveTheChannelClosed) {
         try {
             file.OpenRead(m_folder.PathOf("locked"));
             FAIL();
-        } catch (const IoError& error) {
+        } catch (const platform::IoError& error) {
             EXPECT_STREQ(error.what(), "File access denied");
         }
         EXPECT_EQ(file.GetMode(), LineFile::Mode::Closed);

@@ -1,7 +1,7 @@
+#include "conversion/Interrupted.h"
 #include "gui-qt/Unit1.h"
 #include "gui-qt/Unit2.h"
-#include "conversion/Interrupted.h"
-#include "conversion/IoError.h"
+#include "platform/IoError.h"
 #include "tests/gui-qt/ProgramFixture.h"
 
 #include <QAccessible>
@@ -64,8 +64,8 @@ TEST_F(ApplicationErrorDisplayTest, FailureLeavingHandlerIsShownWithTitleAndFull
 }
 
 TEST_F(ApplicationErrorDisplayTest, IoErrorAndUnknownFailuresAreShownToo) {
-    TApplication::Guard([] { throw conversion::IoError(2); });
-    TApplication::Guard([] { throw conversion::IoError(1036); });
+    TApplication::Guard([] { throw platform::IoError(2); });
+    TApplication::Guard([] { throw platform::IoError(1036); });
     TApplication::Guard([] { throw 42; });
     const std::vector<MessageBoxRequest> expected{
         {MessageBoxRequest::Kind::ErrorBox, kTitle, QStringLiteral("File not found.")},

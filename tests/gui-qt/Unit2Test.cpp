@@ -1,8 +1,8 @@
 #include "tests/gui-qt/Form2Fixture.h"
 
-#include "conversion/IoError.h"
 #include "display/ShortenPath.h"
 #include "platform/ErrorStatus.h"
+#include "platform/IoError.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -399,7 +399,7 @@ TEST_F(Unit2Test, RereadingAFolderThatIsGoneFailsAndKeepsTheItems) {
     try {
         m_form->RereadFileList();
         ADD_FAILURE() << "no IoError";
-    } catch (const conversion::IoError& error) {
+    } catch (const platform::IoError& error) {
         EXPECT_EQ(error.Status(), platform::kStatusFileNotFound);
     }
     EXPECT_EQ(ItemTexts(m_form->FileListBox1), Texts{"deep.log"});

@@ -2,8 +2,8 @@
 // windows as designed, its boxes, a conversion and its end.
 
 #include "ProgramWindows.h"
-#include "conversion/IoError.h"
 #include "platform/ErrorStatus.h"
+#include "platform/IoError.h"
 
 #include <gtest/gtest.h>
 
@@ -590,7 +590,7 @@ TEST_F(WindowsTest, AFailedRunShowsTheErrorBoxWithItsMessageAndItsFile) {
     // The refusal's message from the table of file errors, with the error
     // display's full stop, then the file it concerns.
     const std::string text = Utf8Of(box.text);
-    const std::string message = conversion::IoError::MessageFor(platform::kStatusAccessDenied);
+    const std::string message = platform::IoError::MessageFor(platform::kStatusAccessDenied);
     EXPECT_EQ(text.substr(0, text.find('\n')), message + ".");
     EXPECT_NE(text.find("\nNie udało się poprawić pliku: "), std::string::npos) << text;
     EXPECT_NE(text.find("locked.cbr\nPliki po nim pozostawiono bez zmian."), std::string::npos)

@@ -1,7 +1,7 @@
 #include "gui/ErrorDisplay.h"
-#include "tests/gui/RecordingViews.h"
 #include "conversion/Interrupted.h"
-#include "conversion/IoError.h"
+#include "platform/IoError.h"
+#include "tests/gui/RecordingViews.h"
 
 #include <csignal>
 #include <functional>
@@ -22,7 +22,7 @@ TEST(ErrorDisplayTest, FailuresAreShownInTheErrorBoxWithTheFullStopRule) {
         {"empty", [] { throw std::runtime_error(""); }, ""},
         {"byte 0x80 or more", [] { throw std::runtime_error("Pliki źródłowe"); },
          "Pliki źródłowe."},
-        {"IoError", [] { throw conversion::IoError(2); }, "File not found."},
+        {"IoError", [] { throw platform::IoError(2); }, "File not found."},
         {"not a std::exception", [] { throw 42; }, "Unknown failure."},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,11 @@
 #include "gui/DriveList.h"
 #include "gui/FileList.h"
 #include "gui/FolderList.h"
+#include "platform/FolderListing.h"
+#include "platform/IoError.h"
+#include "platform/PathSeparator.h"
 #include "tests/gui/RecordingViews.h"
 #include "tests/support/FileTestFolder.h"
-#include "conversion/IoError.h"
-#include "platform/FolderListing.h"
-#include "platform/PathSeparator.h"
 
 #include <filesystem>
 #include <functional>
@@ -121,7 +121,7 @@ TEST_F(ListsTest, FolderThatCannotBeEnteredFailsAndChangesNothing) {
     int changes = 0;
     folders.SetOnChange([&changes] { ++changes; });
 
-    EXPECT_THROW(folders.SetDirectory(Under("missing")), conversion::IoError);
+    EXPECT_THROW(folders.SetDirectory(Under("missing")), platform::IoError);
 
     EXPECT_EQ(folders.Directory(), m_root);
     EXPECT_EQ(TextsOf(folders.Items()), TextsOf(before));
@@ -164,7 +164,7 @@ TEST_F(ListsTest, FileListReadsItsFolderOnceUntilAskedAgain) {
     EXPECT_EQ(view.readings, 2);
     EXPECT_EQ(files.Names(), (Names{"A.cbr", "a.log", "b.log", "c.txt"}));
 
-    EXPECT_THROW(files.SetDirectory(Under("missing")), conversion::IoError);
+    EXPECT_THROW(files.SetDirectory(Under("missing")), platform::IoError);
     EXPECT_EQ(files.Directory(), m_root);
     EXPECT_EQ(files.Count(), 4u);
 }

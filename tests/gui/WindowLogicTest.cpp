@@ -1,19 +1,19 @@
+#include "cabrillo/ValidateFolder.h"
+#include "conversion/VectorNameList.h"
+#include "display/RefusedLogsText.h"
+#include "display/ShortenPath.h"
+#include "display/VersionText.h"
 #include "gui/ErrorDisplay.h"
 #include "gui/FolderWindow.h"
 #include "gui/MainWindow.h"
 #include "gui/RunAccount.h"
 #include "gui/WindowTexts.h"
+#include "platform/ErrorStatus.h"
+#include "platform/FolderListing.h"
+#include "platform/PathSeparator.h"
 #include "tests/gui/RecordingViews.h"
 #include "tests/support/FileApiFaults.h"
 #include "tests/support/FileTestFolder.h"
-#include "platform/ErrorStatus.h"
-#include "conversion/ValidateFolder.h"
-#include "conversion/VectorNameList.h"
-#include "display/RefusedLogsText.h"
-#include "display/ShortenPath.h"
-#include "display/VersionText.h"
-#include "platform/FolderListing.h"
-#include "platform/PathSeparator.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -363,7 +363,7 @@ TEST_F(WindowLogicTest, ErrorsInTheConvertedLogsAreShownUnderTheSuccess) {
     EXPECT_EQ(text.find("good.log"), std::string::npos) << text;
     EXPECT_EQ(text.find("notes.log"), std::string::npos) << text;
 
-    class NoValidationReport : public conversion::ValidationObserver {
+    class NoValidationReport : public cabrillo::ValidationObserver {
         void FileValidated(std::size_t, const std::string&, bool) override {}
         void FileSkipped(std::size_t, const std::string&, const conversion::NotText&) override {}
         void FileNotValidated(std::size_t, const std::string&, const std::exception&) override {}
@@ -371,8 +371,9 @@ TEST_F(WindowLogicTest, ErrorsInTheConvertedLogsAreShownUnderTheSuccess) {
     const conversion::VectorNameList names(m_files.Names());
     gui::ProgressBar bar;
     gui::RunAccount afterwards(bar, names);
-    conversion::LogValidator validator(afterwards);
-    conversion::ValidateFolder(folder, names, afterwards, [] {}, validator, noReport);
+    cabrillo::LogValidator validator(afterwards);
+    cabrillo::ValidateFolder(
+        folder, names, afterwards, [] {}, validator, noReport);
     EXPECT_EQ(text, display::WithRefusedLogs("Wszystkie pliki poprawione!", afterwards.RefusedLogs(),
                                              afterwards.FirstErrors(), afterwards.Errors(),
                                              folder));
@@ -383,7 +384,7 @@ TEST(RunAccountTest, CountsTheLogsWithErrorsAndShowsTheFirstErrorsButNoWarning) 
     const conversion::VectorNameList names({"a.log", "b.log", "c.log"});
     gui::ProgressBar bar;
     gui::RunAccount account(bar, names);
-    using Kind = conversion::Severity;
+    using Kind = cabrillo::Severity;
     account.SetPosition(0);
     account.Found(3, Kind::Warning, "a warning");
     account.SetPosition(1);

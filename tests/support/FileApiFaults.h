@@ -207,11 +207,13 @@ public:
 private:
     // Records the call; returns the status to fail it with, or 0.
     int Enter(const char* operation, const std::string& path = {});
-    // The one rule of every failable call: recorded as `operation` with
-    // `recorded`, then failed, or made on the system's backend with `args`.
-    template <typename... Parameters, typename... Arguments>
+    // The one rule of every failable call, of either part of the interface
+    // (platform::FileChannel's, platform::FileApi's): recorded as `operation`
+    // with `recorded`, then failed, or made on the system's backend with
+    // `args`.
+    template <typename Part, typename... Parameters, typename... Arguments>
     int Forward(const char* operation, const std::string& recorded,
-                int (platform::FileApi::*call)(Parameters...), Arguments&&... args) {
+                int (Part::*call)(Parameters...), Arguments&&... args) {
         if (const int status = Enter(operation, recorded)) {
             return status;
         }

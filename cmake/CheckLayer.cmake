@@ -1,0 +1,25 @@
+# cmake -DDIR=<folder> -DUSES=<a|b|...> -DSTAMP=<file> -P CheckLayer.cmake
+# Fails when a source of the folder includes a header of a folder that its
+# layer may not use: the layers' direction is kept by the build, not by
+# reading.
+cmake_policy(VERSION 3.25)
+get_filename_component(folder "${DIR}" NAME)
+string(REPLACE "|" ";" uses "${USES}")
+file(GLOB files "${DIR}/*.h" "${DIR}/*.cpp")
+set(include_line "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/")
+set(faults "")
+foreach(file IN LISTS files)
+  file(STRINGS "${file}" lines REGEX "${include_line}")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "${include_line}" match "${line}")
+    if(NOT CMAKE_MATCH_1 IN_LIST uses)
+      get_filename_component(name "${file}" NAME)
+      string(APPEND faults "\n  ${folder}/${name}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  string(REPLACE ";" ", " allowed "${uses}")
+  message(FATAL_ERROR "${folder}/ may include headers of ${allowed} only; these reach past its layer:${faults}")
+endif()
+file(TOUCH "${STAMP}")
