@@ -1,4 +1,5 @@
 #include "platform/ErrorStatus.h"
+#include "platform/ExtendedAttributesPosix.h"
 #include "platform/FileApi.h"
 #include "platform/FileFlagsPosix.h"
 #include "platform/LeaseBreaksPosix.h"
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -113,144 +113,6 @@ void Fill(const struct stat& info, FileStatus& status) {
 // nothing of the kind to keep.
 bool HoldsNone(int error) {
     return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
-}
-
-// Refusals by which an extended attribute is left out rather than failing the
-// copy: not supported where the copy lives, or reserved to privileged users.
-bool AttributeLeftOut(int error) {
-    return error == ENOTSUP || error == EPERM || error == EACCES;
-}
-
-// Where extended attributes are read from: an open file.
-struct AttributeSource {
-    int fd = -1;
-
-    ssize_t List(char* names, std::size_t size) const { return ::flistxattr(fd, names, size); }
-    ssize_t Get(const char* name, void* value, std::size_t size) const {
-        return ::fgetxattr(fd, name, value, size);
-    }
-};
-
-// The names of the source's extended attributes, each ending in a zero.
-int ReadList(const AttributeSource& source, std::vector<char>& names) {
-    for (;;) {
-        const ssize_t size = source.List(nullptr, 0);
-        if (size < 0) {
-            return AttributeLeftOut(errno) ? 0 : LastStatus();
-        }
-        if (size == 0) { // none: nothing to ask for
-            names.clear();
-            return 0;
-        }
-        names.resize(static_cast<std::size_t>(size));
-        const ssize_t got = source.List(names.data(), names.size());
-        if (got >= 0) {
-            names.resize(static_cast<std::size_t>(got));
-            return 0;
-        }
-        if (errno != ERANGE) { // ERANGE: the list grew meanwhile; ask again
-            return AttributeLeftOut(errno) ? 0 : LastStatus();
-        }
-    }
-}
-
-int ReadValue(const AttributeSource& source, const char* name, std::vector<char>& value) {
-    for (;;) {
-        const ssize_t size = source.Get(name, nullptr, 0);
-        if (size < 0) {
-            return LastStatus();
-        }
-        if (size == 0) { // an empty value: nothing to ask for
-            value.clear();
-            return 0;
-        }
-        value.resize(static_cast<std::size_t>(size));
-        const ssize_t got = source.Get(name, value.data(), value.size());
-        if (got >= 0) {
-            value.resize(static_cast<std::size_t>(got));
-            return 0;
-        }
-        if (errno != ERANGE) {
-            return LastStatus();
-        }
-    }
-}
-
-// What ntfs-3g keeps of a Windows file without listing it among the
-// extended attributes: its attributes (hidden, system, read-only, ...) and
-// its creation time. A copy that takes the file's place takes them too.
-constexpr const char* kUnlistedAttributes[] = {"system.ntfs_attrib", "system.ntfs_crtime"};
-constexpr const char* kNtfsAttributes = kUnlistedAttributes[0];
-constexpr std::uint32_t kNtfsReadOnly = 0x1;
-
-// Whether a file system of the type `type` (statfs) may be NTFS: FUSE (as
-// ntfs-3g, or fuseblk) or the kernel's own NTFS drivers. Elsewhere no file
-// carries Windows attributes.
-bool MayHoldWindowsAttributes(decltype(statfs::f_type) type) {
-    constexpr decltype(type) kFuse = 0x65735546;
-    constexpr decltype(type) kNtfs3 = 0x7366746e;
-    constexpr decltype(type) kNtfs = 0x5346544e;
-    return type == kFuse || type == kNtfs3 || type == kNtfs;
-}
-
-// The Windows attributes of a file on ntfs-3g; false elsewhere.
-bool NtfsAttributesOf(int fd, std::uint32_t& attributes) {
-    return ::fgetxattr(fd, kNtfsAttributes, &attributes, sizeof attributes) ==
-           static_cast<ssize_t>(sizeof attributes);
-}
-
-// Every extended attribute of the source, by name; attributes that may not be
-// read are left out, as the copy leaves them out.
-int ReadAll(const AttributeSource& source, std::map<std::string, std::vector<char>>& all) {
-    std::vector<char> names;
-    if (const int status = ReadList(source, names)) {
-        return status;
-    }
-    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
-        const char* name = names.data() + at;
-        if (const int status = ReadValue(source, name, all[name])) {
-            return status;
-        }
-    }
-    return 0;
-}
-
-// The source's attributes are read once, for the copy and for the comparison
-// with what the copy then holds.
-int CopyAttributes(const AttributeSource& from, int to, bool& same, bool windowsAttributes) {
-    std::map<std::string, std::vector<char>> copied;
-    if (const int status = ReadAll(from, copied)) {
-        return status;
-    }
-    std::vector<char> value;
-    for (const char* name : kUnlistedAttributes) {
-        if (windowsAttributes && ReadValue(from, name, value) == 0 &&
-            ::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
-            return LastStatus();
-        }
-    }
-    for (const auto& [name, bytes] : copied) {
-        if (::fsetxattr(to, name.c_str(), bytes.data(), bytes.size(), 0) != 0 &&
-            !AttributeLeftOut(errno)) {
-            return LastStatus();
-        }
-    }
-    std::map<std::string, std::vector<char>> held;
-    if (const int status = ReadAll(AttributeSource{to}, held)) {
-        return status;
-    }
-    // An ACL that the source lacks came from a default ACL that the folder
-    // got after it was asked for one (FileSystemOf): it goes, as at the
-    // copy's making, before the copy is named.
-    constexpr const char* kAccessAcl = "system.posix_acl_access";
-    if (held.count(kAccessAcl) != 0 && copied.count(kAccessAcl) == 0) {
-        if (::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA) {
-            return LastStatus();
-        }
-        held.erase(kAccessAcl);
-    }
-    same = copied == held;
-    return 0;
 }
 
 // Opens `name` in the folder without following a link there and without
