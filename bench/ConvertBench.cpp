@@ -9,7 +9,7 @@
 #include "bench/LogFolder.h"
 #include "cabrillo/LogValidator.h"
 #include "conversion/ConvertFolder.h"
-#include "conversion/VectorNameList.h"
+#include "tests/support/VectorNameList.h"
 #include "tests/support/NoProgress.h"
 
 #include <cstdint>

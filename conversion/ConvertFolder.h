@@ -37,43 +37,28 @@ using EventPump = std::function<void()>;
 
 // Rewrites in place every listed file of `folder` whose name contains ".cbr"
 // or ".log" (any letter case) so that every line ends with CR LF and a line
-// that starts with "QSO;" starts with "QSO:". `folder` is a current-folder
-// path (no trailing separator except for a root). The names are read once,
-// when the run starts.
-//
-// Each file is read by the readability check and by a pass that looks at
-// whether converting it changes its bytes (from the check's bytes, where one
-// block held the whole file; up to the first line that changes); when they
-// change, both passes of the conversion are made in one stream that writes
-// the new file beside it, and that new file replaces it: renamed over it where that
-// loses nothing, otherwise copied back into it in place. Replacements are made
-// durable in groups: a group's new files go to disk together, and only then
-// do they replace their originals, in list order; a listed name of a file
-// that waits in the group (another hard link, a link to it) ends the group
-// first and then finds the file converted. When the run returns, every
-// converted file and every rename is on disk. A file whose bytes are already
-// right is not rewritten.
+// that starts with "QSO;" starts with "QSO:"; a file already right is not
+// rewritten. `folder` is a current-folder path (no trailing separator except
+// for a root). When it returns, every converted file is on disk. How a file
+// is read, written and replaced: docs/ARCHITECTURE.md, "A run, from the
+// button to the file call".
 //
 // The first failure ends the run and propagates (IoError, or
 // std::runtime_error with its message) once the files before the failing one
 // are in place: those stay converted, the failing file and those after it
-// keep every byte, and no scratch file stays behind. `observer`, when given,
-// hears of every file as it is done, in list order. A request to stop
-// (platform/Interruption.h) ends the run in the same way with Interrupted, at
-// the start of a file, between its passes or within a few hundred lines of
-// one. A call made while a run
-// is going on (through the event pump) fails with
-// "A conversion is already running" and changes nothing; a run while another
-// process runs in the folder fails at once with kFolderInUse
-// (conversion/FolderInUse.h) and changes nothing. A file that is not text
-// (conversion/TextCheck.h) is skipped: nothing of it changes, `observer`
-// hears of it (FileSkipped) and the run goes on.
-// `validator`, when given, reads the lines of every file that the run
-// converts (or finds right already) in the run's own pass, as the file holds
-// them once converted (a LineReader, as cabrillo/LogValidator.h): it starts on each file
-// before the file's first step and ends when the pass has read the file to
-// its end, as in the check mode below. A skipped file is started but never
-// read.
+// keep every byte, and no scratch file stays behind. A request to stop
+// (platform/Interruption.h) ends it in the same way with Interrupted. A call
+// made through the event pump while a run is going on fails with
+// "A conversion is already running", and a run while another process runs
+// in the folder with kFolderInUse (conversion/FolderInUse.h); neither
+// changes anything. A file that is not text (conversion/TextCheck.h) is
+// skipped: nothing of it changes and the run goes on.
+// `observer`, when given, hears of every file as it is done (FileSkipped for
+// a skipped one), in list order. `validator`, when given, reads the lines of
+// every file converted or found right, as the file holds them converted: it
+// starts on each file before the file's first step (a skipped file is
+// started but never read) and ends when the run has read the file to its
+// end.
 void ConvertFolder(const std::string& folder, const FileNameList& names, ProgressPosition& progress,
                    const EventPump& pumpEvents, RunObserver* observer = nullptr,
                    LineReader* validator = nullptr);

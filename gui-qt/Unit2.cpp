@@ -141,16 +141,6 @@ void TForm2::SetOwnerWindow(QWidget& owner) {
     windowHandle()->setTransientParent(owner.windowHandle());
 }
 
-void TForm2::SetHandOverField(QLineEdit* field) {
-    m_fieldHandOver.m_field = field;
-    m_logic->SetHandOver(field != nullptr ? &m_fieldHandOver : nullptr);
-}
-
-void TForm2::FieldHandOver::TakePath(const std::string& shortened, const std::string& full) {
-    m_field->setText(PathText(shortened));
-    SetFieldPathHint(*m_field, full);
-}
-
 std::string TForm2::PathFieldText() const {
     return PathBytes(Edit1->text());
 }

@@ -55,21 +55,11 @@ public:
     // and stays in front of `owner`.
     void SetOwnerWindow(QWidget& owner);
 
-    // Makes "Select" write `field` (text and tool tip) in place of the main
-    // window's path field.
-    void SetHandOverField(QLineEdit* field);
-
 protected:
     // Closing from the title bar only hides the window; it keeps its state.
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class FieldHandOver : public gui::HandOver {
-    public:
-        void TakePath(const std::string& shortened, const std::string& full) override;
-        QLineEdit* m_field = nullptr;
-    };
-
     void CreateControls();
     void ConnectHandlers();
 
@@ -82,7 +72,6 @@ private:
     void LockLists(bool locked) override;
 
     std::unique_ptr<gui::FolderWindow> m_logic;
-    FieldHandOver m_fieldHandOver;
 };
 
 // The folder selection window; nullptr until start-up creates it.

@@ -1,7 +1,7 @@
 #include "cabrillo/ValidateFolder.h"
 #include "cabrillo/LogValidator.h"
 #include "conversion/ConvertFolder.h"
-#include "conversion/VectorNameList.h"
+#include "tests/support/VectorNameList.h"
 #include "tests/cabrillo/RealLogs.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileTestFolder.h"

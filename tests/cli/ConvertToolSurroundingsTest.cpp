@@ -3,7 +3,7 @@
 // second run in the same folder, a reader of the folder that holds locks.
 
 #include "conversion/ConvertFolder.h"
-#include "conversion/VectorNameList.h"
+#include "tests/support/VectorNameList.h"
 #include "platform/FolderLock.h"
 #include "tests/cli/ToolProcess.h"
 #include "tests/support/FileTestFolder.h"

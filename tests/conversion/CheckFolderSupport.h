@@ -4,7 +4,7 @@
 // one log, and the comparison of their failures.
 #include "conversion/ConversionPasses.h"
 #include "conversion/ConvertFolder.h"
-#include "conversion/VectorNameList.h"
+#include "tests/support/VectorNameList.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileTestFolder.h"
 #include "tests/support/NoProgress.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conversion/ConvertFolder.h"
-#include "conversion/VectorNameList.h"
+#include "tests/support/VectorNameList.h"
 #include "tests/support/FileTestFolder.h"
 
 #include <functional>

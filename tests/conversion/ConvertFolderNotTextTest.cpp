@@ -2,7 +2,7 @@
 // logs: the run and its check leave them exactly as they are and go on.
 
 #include "conversion/ConvertFolder.h"
-#include "conversion/VectorNameList.h"
+#include "tests/support/VectorNameList.h"
 #include "platform/FolderLock.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileTestFolder.h"

@@ -1,7 +1,7 @@
 #include "conversion/NameFilter.h"
 
 #include "conversion/ConvertFolder.h"
-#include "conversion/VectorNameList.h"
+#include "tests/support/VectorNameList.h"
 #include "tests/support/FileTestFolder.h"
 
 #include <gtest/gtest.h>

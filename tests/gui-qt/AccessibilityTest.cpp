@@ -272,10 +272,30 @@ private:
     QString m_themeName;
 };
 
+// The value of `key` in the desktop menu entry's [Desktop Entry] group.
+std::string DesktopEntryValue(const std::string& key) {
+    std::ifstream entry(RAZIDEDIZ_DESKTOP_ENTRY);
+    EXPECT_TRUE(entry) << RAZIDEDIZ_DESKTOP_ENTRY;
+    bool inGroup = false;
+    for (std::string line; std::getline(entry, line);) {
+        if (line.starts_with('[')) {
+            inGroup = line == "[Desktop Entry]";
+        } else if (inGroup && line.starts_with(key + "=")) {
+            return line.substr(key.size() + 1);
+        }
+    }
+    ADD_FAILURE() << key << " missing from " << RAZIDEDIZ_DESKTOP_ENTRY;
+    return {};
+}
+
+// Task bars and docks match the windows to the installed menu entry by its
+// file name (Wayland) or its StartupWMClass (X), and show its icon.
 TEST_F(DesktopIdentityTest, WindowsNameTheirDesktopEntryClassAndIcon) {
-    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.razidediz.Razidediz"));
-    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("razidediz"));
-    EXPECT_EQ(QApplication::windowIcon().name(), QStringLiteral("razidediz"));
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString() + ".desktop",
+              RAZIDEDIZ_INSTALLED_ENTRY);
+    EXPECT_EQ(QCoreApplication::applicationName().toStdString(),
+              DesktopEntryValue("StartupWMClass"));
+    EXPECT_EQ(QApplication::windowIcon().name().toStdString(), DesktopEntryValue("Icon"));
     EXPECT_FALSE(Form1->windowIcon().isNull());
     EXPECT_EQ(Form1->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 }

@@ -1,6 +1,7 @@
 #include "tests/gui-qt/Form2Fixture.h"
 
 #include "display/ShortenPath.h"
+#include "gui-qt/PathText.h"
 #include "platform/ErrorStatus.h"
 #include "platform/IoError.h"
 
@@ -23,6 +24,20 @@
 namespace {
 
 using Texts = std::vector<std::string>;
+
+// Stands in for the main window's path field: takes a selected path as the
+// main window shows it (shortened text, full path as hint).
+class FieldHandOver : public gui::HandOver {
+public:
+    explicit FieldHandOver(QLineEdit& field) : m_field(field) {}
+    void TakePath(const std::string& shortened, const std::string& full) override {
+        m_field.setText(PathText(shortened));
+        SetFieldPathHint(m_field, full);
+    }
+
+private:
+    QLineEdit& m_field;
+};
 
 class Unit2Test : public Form2Fixture {
 protected:
@@ -237,7 +252,8 @@ TEST_F(Unit2Test, SelectHandsOverTheShortenedTextAndTheFullHint) {
         SCOPED_TRACE(c.how);
         ShowFirstTime();
         QLineEdit mainField;
-        m_form->SetHandOverField(&mainField);
+        FieldHandOver handOver(mainField);
+        m_form->Logic().SetHandOver(&handOver);
         std::string text = c.typed ? c.text : Root();
         if (!text.empty() && text != Root()) {
             std::filesystem::create_directories(m_tree.PathOf(text));
@@ -278,7 +294,8 @@ TEST_F(Unit2Test, PathThatLooksLikeMarkupIsShownAsItIs) {
     const std::string folder = Under("<b>sp9xyz &amp; co");
     std::filesystem::create_directories(folder);
     QLineEdit mainField;
-    m_form->SetHandOverField(&mainField);
+    FieldHandOver handOver(mainField);
+    m_form->Logic().SetHandOver(&handOver);
     m_form->Edit1->setText(QString::fromStdString(folder));
 
     QTest::mouseClick(m_form->Button1, Qt::LeftButton);
@@ -310,7 +327,8 @@ TEST_F(Unit2Test, SelectWithATypedPathThatCannotBeEnteredHandsNothingOver) {
         SCOPED_TRACE(c.how);
         ShowFirstTime();
         QLineEdit mainField(QStringLiteral("earlier"));
-        m_form->SetHandOverField(&mainField);
+        FieldHandOver handOver(mainField);
+        m_form->Logic().SetHandOver(&handOver);
         m_form->Edit1->setText(QString::fromStdString(c.typed));
         m_form->SetLocked(c.duringRun);
 
@@ -330,7 +348,8 @@ TEST_F(Unit2Test, SelectWithATypedPathThatCannotBeEnteredHandsNothingOver) {
 TEST_F(Unit2Test, AbortKeepsTheFolderLastEnteredAndHandsNothingOver) {
     ShowFirstTime();
     QLineEdit mainField(QStringLiteral("earlier"));
-    m_form->SetHandOverField(&mainField);
+    FieldHandOver handOver(mainField);
+    m_form->Logic().SetHandOver(&handOver);
     DoubleClickRow(m_form->DirectoryListBox1, RowOf(m_form->DirectoryListBox1, "Alpha"));
 
     QTest::mouseClick(m_form->Button2, Qt::LeftButton);

@@ -1,5 +1,5 @@
 #include "cabrillo/ValidateFolder.h"
-#include "conversion/VectorNameList.h"
+#include "tests/support/VectorNameList.h"
 #include "display/RefusedLogsText.h"
 #include "display/ShortenPath.h"
 #include "display/VersionText.h"

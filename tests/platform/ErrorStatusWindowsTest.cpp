@@ -47,23 +47,28 @@ TEST(ErrorStatusWindowsTest, StatusesWithoutATextOfTheirOwnGetTheSystemsDescript
     EXPECT_EQ(platform::StatusDescription(0x2FFFFFFF), "");
 }
 
-TEST(ErrorStatusWindowsTest, BothExistingNameCodesAreRecognised) {
-    EXPECT_TRUE(platform::IsFileExistsStatus(ERROR_FILE_EXISTS));
-    EXPECT_TRUE(platform::IsFileExistsStatus(ERROR_ALREADY_EXISTS));
-    EXPECT_FALSE(platform::IsFileExistsStatus(ERROR_ACCESS_DENIED));
-}
-
-TEST(ErrorStatusWindowsTest, SharingAndLockViolationsMeanTheFileIsInUse) {
-    EXPECT_TRUE(platform::IsInUseStatus(ERROR_SHARING_VIOLATION));
-    EXPECT_TRUE(platform::IsInUseStatus(ERROR_LOCK_VIOLATION));
-    EXPECT_FALSE(platform::IsInUseStatus(ERROR_ACCESS_DENIED));
-}
-
-TEST(ErrorStatusWindowsTest, NamesThatCannotExistAreRecognised) {
-    EXPECT_TRUE(platform::IsImpossibleNameStatus(ERROR_INVALID_NAME));
-    EXPECT_TRUE(platform::IsImpossibleNameStatus(ERROR_FILENAME_EXCED_RANGE));
-    EXPECT_FALSE(platform::IsImpossibleNameStatus(ERROR_FILE_NOT_FOUND));
-    EXPECT_FALSE(platform::IsImpossibleNameStatus(ERROR_ACCESS_DENIED));
+// Each predicate holds for the codes of its own refusal and for no other.
+TEST(ErrorStatusWindowsTest, PredicatesTellTheirCodesApart) {
+    enum Meaning { kExists, kInUse, kImpossibleName, kNone };
+    const struct {
+        int code;
+        Meaning meaning;
+    } cases[] = {
+        {ERROR_FILE_EXISTS, kExists},
+        {ERROR_ALREADY_EXISTS, kExists},
+        {ERROR_SHARING_VIOLATION, kInUse},
+        {ERROR_LOCK_VIOLATION, kInUse},
+        {ERROR_INVALID_NAME, kImpossibleName},
+        {ERROR_FILENAME_EXCED_RANGE, kImpossibleName},
+        {ERROR_FILE_NOT_FOUND, kNone},
+        {ERROR_ACCESS_DENIED, kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(platform::IsFileExistsStatus(c.code), c.meaning == kExists);
+        EXPECT_EQ(platform::IsInUseStatus(c.code), c.meaning == kInUse);
+        EXPECT_EQ(platform::IsImpossibleNameStatus(c.code), c.meaning == kImpossibleName);
+    }
 }
 
 TEST(ErrorStatusWindowsTest, PathsAreSeparatedByBackslashes) {

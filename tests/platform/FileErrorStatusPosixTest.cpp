@@ -1,7 +1,12 @@
 #include "platform/ErrorStatus.h"
+#include "tests/support/FileTestFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -47,9 +52,42 @@ TEST(FileErrorStatusTest, OnlyStatusesWithoutARowHaveTheSystemsDescription) {
     }
 }
 
-TEST(FileErrorStatusTest, ExistingFileStatusIsRecognised) {
-    EXPECT_TRUE(platform::IsFileExistsStatus(platform::StatusFromSystemError(EEXIST)));
-    EXPECT_FALSE(platform::IsFileExistsStatus(platform::StatusFromSystemError(EACCES)));
+// Each predicate against the statuses of real failing calls: it holds for
+// its own refusal and for none of the others.
+TEST(FileErrorStatusTest, PredicatesTellRealRefusalsApart) {
+    const FileTestFolder folder;
+    folder.Write("a.log", "QSO:\n");
+    ASSERT_EQ(symlink("a.log", folder.PathOf("link.log").c_str()), 0);
+    const auto refusal = [](int result) {
+        EXPECT_EQ(result, -1);
+        if (result >= 0) {
+            close(result);
+        }
+        return platform::StatusFromSystemError(errno);
+    };
+    enum Meaning { kExists, kImpossibleName, kLinkNotFollowed, kNone };
+    const struct {
+        const char* call;
+        int status;
+        Meaning meaning;
+    } cases[] = {
+        {"create over a file", refusal(open(folder.PathOf("a.log").c_str(),
+                                            O_WRONLY | O_CREAT | O_EXCL, 0600)),
+         kExists},
+        {"open a name too long",
+         refusal(open(folder.PathOf(std::string(300, 'x')).c_str(), O_RDONLY)), kImpossibleName},
+        {"open a link, not following",
+         refusal(open(folder.PathOf("link.log").c_str(), O_RDONLY | O_NOFOLLOW)),
+         kLinkNotFollowed},
+        {"open a missing file", refusal(open(folder.PathOf("gone.log").c_str(), O_RDONLY)),
+         kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(platform::IsFileExistsStatus(c.status), c.meaning == kExists);
+        EXPECT_EQ(platform::IsImpossibleNameStatus(c.status), c.meaning == kImpossibleName);
+        EXPECT_EQ(platform::IsLinkNotFollowedStatus(c.status), c.meaning == kLinkNotFollowed);
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "tests/support/InterruptibleFolder.h"
 
 #include "conversion/ConvertFolder.h"
-#include "conversion/VectorNameList.h"
+#include "tests/support/VectorNameList.h"
 #include "tests/support/NoProgress.h"
 
 #include <gtest/gtest.h>

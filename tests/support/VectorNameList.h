@@ -9,8 +9,9 @@
 
 namespace conversion {
 
-// A file name list over names held in a vector, for callers that list a
-// folder themselves (the command-line tool, benchmarks, tests).
+// A file name list over names held in a vector, for tests and benchmarks
+// that name the files of a run themselves (the tool and the windows list
+// folders into lists of their own).
 class VectorNameList : public FileNameList {
 public:
     explicit VectorNameList(std::vector<std::string> names) : m_names(std::move(names)) {}
