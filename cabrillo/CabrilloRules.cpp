@@ -23,7 +23,7 @@ using logtext::Folded;
 //   Foundation (https://wwrof.org/cabrillo/cabrillo-v3-header/), and QSO:
 //   with X-QSO: from its QSO data page
 //   (https://wwrof.org/cabrillo/cabrillo-qso-data/).
-// - 2.0's own (http://www.kkn.net/~trey/cabrillo/spec.html): CATEGORY:,
+// - 2.0's own (its page at http://www.kkn.net/~trey/cabrillo/): CATEGORY:,
 //   ARRL-SECTION:, IOTA-ISLAND-NAME:, QTC:, DEBUG:. Robots of 3.0 take logs
 //   of 2.0 ("backwards compatible", https://wwrof.org/cabrillo/), and
 //   sponsors still ask for 2.0's tags in logs of 3.0: Winter Field Day's
@@ -144,7 +144,7 @@ constexpr std::array kListedValuesOnly{
 };
 
 // Cabrillo 2.0's "CATEGORY: operator-category band-category power-category
-// [mode-category]" (http://www.kkn.net/~trey/cabrillo/spec.html, quoted in
+// [mode-category]" (its page at http://www.kkn.net/~trey/cabrillo/, quoted in
 // full at http://lists.contesting.com/pipermail/cq-contest/2005-February/060329.html):
 // the HF and the VHF operator categories; MULTI-OP from RSGB's 2.0 page
 // (http://rsgbcc.org/hf/information/cabrillo.shtml).
