@@ -33,6 +33,10 @@ inline constexpr bool IsClassicStatus(int status) {
 // Never returns 0.
 int StatusFromSystemError(int systemError);
 
+// The status of the system's last refusal on this thread (errno on POSIX,
+// GetLastError on Windows): to be taken right after the refused call.
+int LastSystemStatus();
+
 // The operating system's description of the error behind a status that the
 // mapping gives no row of its own ("File name too long"), for messages that
 // would otherwise show a bare number; empty for every other status.

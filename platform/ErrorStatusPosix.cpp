@@ -39,6 +39,10 @@ int StatusFromSystemError(int systemError) {
     }
 }
 
+int LastSystemStatus() {
+    return StatusFromSystemError(errno);
+}
+
 std::string StatusDescription(int status) {
     if (status <= kUnmappedBase) {
         return {};

@@ -17,6 +17,10 @@ int StatusFromSystemError(int systemError) {
     return systemError != 0 ? systemError : kUnknownFailure;
 }
 
+int LastSystemStatus() {
+    return StatusFromSystemError(static_cast<int>(GetLastError()));
+}
+
 // The statuses here are the system's own codes, except the classic table's
 // 100 to 106 (the line file channel's own misuses among them), which no file
 // call of the system returns. The classic rows need no description; every

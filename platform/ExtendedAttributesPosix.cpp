@@ -9,16 +9,12 @@ namespace platform {
 
 namespace {
 
-int LastStatus() {
-    return StatusFromSystemError(errno);
-}
-
 // The names of the source's extended attributes, each ending in a zero.
 int ReadList(const AttributeSource& source, std::vector<char>& names) {
     for (;;) {
         const ssize_t size = source.List(nullptr, 0);
         if (size < 0) {
-            return AttributeLeftOut(errno) ? 0 : LastStatus();
+            return AttributeLeftOut(errno) ? 0 : LastSystemStatus();
         }
         if (size == 0) { // none: nothing to ask for
             names.clear();
@@ -31,7 +27,7 @@ int ReadList(const AttributeSource& source, std::vector<char>& names) {
             return 0;
         }
         if (errno != ERANGE) { // ERANGE: the list grew meanwhile; ask again
-            return AttributeLeftOut(errno) ? 0 : LastStatus();
+            return AttributeLeftOut(errno) ? 0 : LastSystemStatus();
         }
     }
 }
@@ -40,7 +36,7 @@ int ReadValue(const AttributeSource& source, const char* name, std::vector<char>
     for (;;) {
         const ssize_t size = source.Get(name, nullptr, 0);
         if (size < 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         if (size == 0) { // an empty value: nothing to ask for
             value.clear();
@@ -53,7 +49,7 @@ int ReadValue(const AttributeSource& source, const char* name, std::vector<char>
             return 0;
         }
         if (errno != ERANGE) {
-            return LastStatus();
+            return LastSystemStatus();
         }
     }
 }
@@ -99,13 +95,13 @@ int CopyAttributes(const AttributeSource& from, int to, bool& same, bool windows
     for (const char* name : kUnlistedAttributes) {
         if (windowsAttributes && ReadValue(from, name, value) == 0 &&
             ::fsetxattr(to, name, value.data(), value.size(), 0) != 0 && !AttributeLeftOut(errno)) {
-            return LastStatus();
+            return LastSystemStatus();
         }
     }
     for (const auto& [name, bytes] : copied) {
         if (::fsetxattr(to, name.c_str(), bytes.data(), bytes.size(), 0) != 0 &&
             !AttributeLeftOut(errno)) {
-            return LastStatus();
+            return LastSystemStatus();
         }
     }
     std::map<std::string, std::vector<char>> held;
@@ -118,7 +114,7 @@ int CopyAttributes(const AttributeSource& from, int to, bool& same, bool windows
     constexpr const char* kAccessAcl = "system.posix_acl_access";
     if (held.count(kAccessAcl) != 0 && copied.count(kAccessAcl) == 0) {
         if (::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         held.erase(kAccessAcl);
     }

@@ -25,10 +25,6 @@ namespace platform {
 
 namespace {
 
-int LastStatus() {
-    return StatusFromSystemError(errno);
-}
-
 int ToFd(FileHandle handle) {
     return static_cast<int>(handle);
 }
@@ -45,7 +41,7 @@ template <typename Call> auto UntilNotInterrupted(Call call) {
 
 // Retries a call that the system interrupted; the status of its outcome.
 template <typename Call> int Retried(Call call) {
-    return UntilNotInterrupted(call) == 0 ? 0 : LastStatus();
+    return UntilNotInterrupted(call) == 0 ? 0 : LastSystemStatus();
 }
 
 // Retries an open that the system interrupted; `handle` takes the descriptor
@@ -53,7 +49,7 @@ template <typename Call> int Retried(Call call) {
 template <typename Call> int RetriedOpen(Call open, FileHandle& handle) {
     const int fd = UntilNotInterrupted(open);
     if (fd < 0) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     handle = fd;
     return 0;
@@ -77,7 +73,7 @@ int OpenBlocking(const std::string& path, int flags, FileHandle& handle) {
     const int fd = ToFd(handle);
     const int current = ::fcntl(fd, F_GETFL);
     if (current < 0 || ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK) < 0) {
-        const int status = LastStatus();
+        const int status = LastSystemStatus();
         ::close(fd);
         return status;
     }
@@ -134,7 +130,7 @@ int MadePrivate(FileHandle handle, int folder, const char* name) {
     const int fd = ToFd(handle);
     if (::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA &&
         !AttributeLeftOut(errno) && errno != ENOSYS) {
-        const int status = LastStatus();
+        const int status = LastSystemStatus();
         ::close(fd);
         if (name != nullptr) {
             ::unlinkat(folder, name, 0);
@@ -179,7 +175,7 @@ public:
     int ProbeWrite(const std::string& path) override {
         const bool folder = IsFolder(path);
         if (::faccessat(AT_FDCWD, path.c_str(), folder ? (W_OK | X_OK) : W_OK, AT_EACCESS) != 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         // An append-only file passes the look at its permissions, yet no open
         // for writing without O_APPEND is granted.
@@ -194,7 +190,7 @@ public:
     int ProbeSetAttributes(const std::string& path) override {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         const uid_t self = ::geteuid();
         if (self != 0 && self != info.st_uid) {
@@ -202,7 +198,7 @@ public:
         }
         struct statvfs system {};
         if (::statvfs(path.c_str(), &system) != 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         return (system.f_flag & ST_RDONLY) != 0 ? StatusFromSystemError(EROFS) : 0;
     }
@@ -210,7 +206,7 @@ public:
     int GetFileType(FileHandle handle, FileType& type) override {
         struct stat info {};
         if (::fstat(ToFd(handle), &info) != 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode)) {
             type = FileType::Disk;
@@ -227,7 +223,7 @@ public:
     int Read(FileHandle handle, void* buffer, std::size_t size, std::size_t& done) override {
         const ssize_t got = UntilNotInterrupted([&] { return ::read(ToFd(handle), buffer, size); });
         if (got < 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         done = static_cast<std::size_t>(got);
         return 0;
@@ -239,7 +235,7 @@ public:
             const ssize_t put =
                 UntilNotInterrupted([&] { return ::write(ToFd(handle), bytes, size); });
             if (put < 0) {
-                return LastStatus();
+                return LastSystemStatus();
             }
             if (put == 0) {
                 // No progress and no error: report it rather than spin.
@@ -252,7 +248,7 @@ public:
     }
 
     int Seek(FileHandle handle, std::uint64_t offset) override {
-        return ::lseek(ToFd(handle), static_cast<off_t>(offset), SEEK_SET) < 0 ? LastStatus() : 0;
+        return ::lseek(ToFd(handle), static_cast<off_t>(offset), SEEK_SET) < 0 ? LastSystemStatus() : 0;
     }
 
     int Truncate(FileHandle handle, std::uint64_t size) override {
@@ -304,11 +300,11 @@ public:
         // A descriptor of its own, which the listing then owns and closes.
         const int fd = ::openat(ToFd(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         DIR* const listing = ::fdopendir(fd);
         if (listing == nullptr) {
-            const int status = LastStatus();
+            const int status = LastSystemStatus();
             ::close(fd);
             return status;
         }
@@ -319,7 +315,7 @@ public:
                 names.emplace_back(entry->d_name);
             }
         }
-        const int status = errno != 0 ? LastStatus() : 0;
+        const int status = errno != 0 ? LastSystemStatus() : 0;
         ::closedir(listing);
         return status;
     }
@@ -328,7 +324,7 @@ public:
         struct statfs system {};
         struct stat info {};
         if (::fstatfs(ToFd(folder), &system) != 0 || ::fstat(ToFd(folder), &info) != 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         fileSystem.device = static_cast<std::uint64_t>(info.st_dev);
         // Through FUSE the daemon tells: ntfs-3g gives a folder Windows
@@ -358,7 +354,7 @@ public:
         // On Linux the descriptor is released even when close reports EINTR,
         // so it must not be closed again (it may already be reused).
         if (::close(ToFd(handle)) != 0 && errno != EINTR) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         return 0;
     }
@@ -366,7 +362,7 @@ public:
     int StatusOf(FileHandle handle, FileStatus& status) override {
         struct stat info {};
         if (::fstat(ToFd(handle), &info) != 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         Fill(info, status);
         return 0;
@@ -384,11 +380,11 @@ public:
         // holds no owner (a FAT stick through FUSE) has none to keep.
         if (ownersDiffer && ::fchown(fd, owner, group) != 0 && !HoldsNone(errno)) {
             if (errno != EPERM) {
-                return LastStatus();
+                return LastSystemStatus();
             }
             if (::fchown(fd, static_cast<uid_t>(-1), group) != 0 && errno != EPERM &&
                 !HoldsNone(errno)) {
-                return LastStatus();
+                return LastSystemStatus();
             }
         }
         // After fchown, which clears the set-user-ID and set-group-ID bits.
@@ -396,7 +392,7 @@ public:
             !HoldsNone(errno)) {
             // Refused where the file system gives every file the same bits
             // (FAT mounted without them): what the copy has is then kept.
-            const int status = LastStatus();
+            const int status = LastSystemStatus();
             struct stat info {};
             if (errno != EPERM || ::fstat(fd, &info) != 0 || (info.st_mode & 07777) != mode) {
                 return status;
@@ -411,7 +407,7 @@ public:
         std::unique_ptr<char, decltype(&std::free)> result(::realpath(path.c_str(), nullptr),
                                                            &std::free);
         if (!result) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         resolved = result.get();
         return 0;
@@ -444,7 +440,7 @@ public:
         // Without a lease there is nothing to give up: no failure.
         if (::fcntl(ToFd(handle), F_SETLEASE, F_UNLCK) != 0 && errno != EAGAIN && errno != EINVAL &&
             errno != EACCES) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         return 0;
     }
@@ -458,7 +454,7 @@ public:
     int StatusAt(FileHandle folder, const std::string& name, FileStatus& status) override {
         struct stat info {};
         if (::fstatat(ToFd(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         Fill(info, status);
         return 0;
@@ -476,7 +472,7 @@ public:
     int AppendOnly(FileHandle handle) override {
         const int fd = ToFd(handle);
         const int flags = ::fcntl(fd, F_GETFL);
-        return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0 ? 0 : LastStatus();
+        return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0 ? 0 : LastSystemStatus();
     }
 
     int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) override {
@@ -511,7 +507,7 @@ public:
                 return 0;
             }
             if (errno != ENOENT) {
-                return LastStatus();
+                return LastSystemStatus();
             }
             byHandle.store(false, std::memory_order_relaxed);
         }
@@ -523,22 +519,22 @@ public:
             ::linkat(ToFd(handle), "", ToFd(folder), name.c_str(), AT_EMPTY_PATH) == 0) {
             return 0;
         }
-        return LastStatus();
+        return LastSystemStatus();
     }
 
     int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {
         return ::renameat(ToFd(folder), from.c_str(), ToFd(folder), to.c_str()) == 0 ? 0
-                                                                                     : LastStatus();
+                                                                                     : LastSystemStatus();
     }
 
     int ExchangeAt(FileHandle folder, const std::string& a, const std::string& b) override {
         return ::renameat2(ToFd(folder), a.c_str(), ToFd(folder), b.c_str(), RENAME_EXCHANGE) == 0
                    ? 0
-                   : LastStatus();
+                   : LastSystemStatus();
     }
 
     int DeleteAt(FileHandle folder, const std::string& name) override {
-        return ::unlinkat(ToFd(folder), name.c_str(), 0) == 0 ? 0 : LastStatus();
+        return ::unlinkat(ToFd(folder), name.c_str(), 0) == 0 ? 0 : LastSystemStatus();
     }
 
     // On ntfs-3g the file's Windows read-only attribute counts as well.
@@ -557,17 +553,17 @@ public:
         const int fd = ToFd(handle);
         struct stat info {};
         if (::fstat(fd, &info) != 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         if (::fchmod(fd, WithAttributes(info, attributes)) != 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         std::uint32_t ntfs = 0;
         if (NtfsAttributesOf(fd, ntfs)) {
             ntfs = (attributes & kAttributeReadOnly) != 0 ? (ntfs | kNtfsReadOnly)
                                                           : (ntfs & ~kNtfsReadOnly);
             if (::fsetxattr(fd, kNtfsAttributes, &ntfs, sizeof ntfs, 0) != 0) {
-                return LastStatus();
+                return LastSystemStatus();
             }
         }
         return 0;

@@ -33,10 +33,6 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDE
 // Reads and writes go in pieces that a DWORD counts.
 constexpr std::size_t kMaxPiece = 1u << 30;
 
-int LastStatus() {
-    return StatusFromSystemError(static_cast<int>(GetLastError()));
-}
-
 HANDLE ToHandle(FileHandle handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
@@ -50,7 +46,7 @@ int Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, 
     const HANDLE opened =
         CreateFileW(longPath.c_str(), access, share, security, disposition, flags, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     handle = reinterpret_cast<FileHandle>(opened);
     return 0;
@@ -71,13 +67,13 @@ int Fill(HANDLE handle, bool reportLinks, FileStatus& status) {
             status = FileStatus{};
             return 0;
         }
-        return LastStatus();
+        return LastSystemStatus();
     }
     FileStatus filled;
     if (reportLinks && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         FILE_ATTRIBUTE_TAG_INFO tag{};
         if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) == 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         filled.isSymbolicLink = IsLinkTag(tag.ReparseTag);
     }
@@ -176,7 +172,7 @@ public:
         }
         const DWORD attributes = GetFileAttributesW(longPath.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         FileHandle handle = 0;
@@ -218,7 +214,7 @@ public:
         FILE_BASIC_INFO unchanged{};
         if (SetFileInformationByHandle(ToHandle(handle), FileBasicInfo, &unchanged,
                                        sizeof unchanged) == 0) {
-            status = LastStatus();
+            status = LastSystemStatus();
         }
         CloseHandle(ToHandle(handle));
         if (status != 0) {
@@ -245,7 +241,7 @@ public:
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (opened == INVALID_HANDLE_VALUE) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         if (longPath.back() != L'\\') {
             longPath += L'\\';
@@ -269,7 +265,7 @@ public:
             return 0;
         default:
             if (GetLastError() != NO_ERROR) {
-                return LastStatus();
+                return LastSystemStatus();
             }
             type = FileType::Unknown;
             return 0;
@@ -285,7 +281,7 @@ public:
                 done = 0;
                 return 0;
             }
-            return LastStatus();
+            return LastSystemStatus();
         }
         done = got;
         return 0;
@@ -297,7 +293,7 @@ public:
             DWORD put = 0;
             const auto piece = static_cast<DWORD>(std::min(size, kMaxPiece));
             if (WriteFile(ToHandle(handle), bytes, piece, &put, nullptr) == 0) {
-                return LastStatus();
+                return LastSystemStatus();
             }
             if (put == 0) {
                 // No progress and no error: report it rather than spin.
@@ -312,7 +308,7 @@ public:
     int Seek(FileHandle handle, std::uint64_t offset) override {
         LARGE_INTEGER to{};
         to.QuadPart = static_cast<LONGLONG>(offset);
-        return SetFilePointerEx(ToHandle(handle), to, nullptr, FILE_BEGIN) != 0 ? 0 : LastStatus();
+        return SetFilePointerEx(ToHandle(handle), to, nullptr, FILE_BEGIN) != 0 ? 0 : LastSystemStatus();
     }
 
     int Truncate(FileHandle handle, std::uint64_t size) override {
@@ -321,11 +317,11 @@ public:
         return SetFileInformationByHandle(ToHandle(handle), FileEndOfFileInfo, &end, sizeof end) !=
                        0
                    ? 0
-                   : LastStatus();
+                   : LastSystemStatus();
     }
 
     int SyncToDisk(FileHandle handle) override {
-        return FlushFileBuffers(ToHandle(handle)) != 0 ? 0 : LastStatus();
+        return FlushFileBuffers(ToHandle(handle)) != 0 ? 0 : LastSystemStatus();
     }
 
     // Flushing a whole volume takes administrator rights. Every file that
@@ -383,10 +379,10 @@ public:
         int status = 0;
         if (m_flushAtClose.erase(ToHandle(handle)) != 0 &&
             FlushFileBuffers(ToHandle(handle)) == 0) {
-            status = LastStatus();
+            status = LastSystemStatus();
         }
         if (CloseHandle(ToHandle(handle)) == 0 && status == 0) {
-            status = LastStatus();
+            status = LastSystemStatus();
         }
         return status;
     }
@@ -402,7 +398,7 @@ public:
         FILE_BASIC_INFO basic{};
         if (GetFileInformationByHandleEx(ToHandle(handle), FileBasicInfo, &basic, sizeof basic) ==
             0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         const DWORD kept = like.permissions & kKeptAttributes;
         basic.FileAttributes = (basic.FileAttributes & ~kKeptAttributes) | kept;
@@ -411,7 +407,7 @@ public:
         }
         if (SetFileInformationByHandle(ToHandle(handle), FileBasicInfo, &basic, sizeof basic) ==
             0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         return 0;
     }
@@ -425,7 +421,7 @@ public:
         const HANDLE lease =
             ReOpenFile(ToHandle(handle), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0);
         if (lease == INVALID_HANDLE_VALUE) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         ReleaseLeaseOf(ToHandle(handle));
         const std::optional<FileKey> key = KeyOf(lease);
@@ -537,7 +533,7 @@ public:
         if (GetFileAttributesW(longTo.c_str()) == INVALID_FILE_ATTRIBUTES) {
             return MoveFileExW(longFrom.c_str(), longTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0
                        ? 0
-                       : LastStatus();
+                       : LastSystemStatus();
         }
         // A file that is there may still be open for reading here (the
         // engine keeps its read handle and the lease stand-in up to this
@@ -585,7 +581,7 @@ public:
         if (const int status = PathAt(folder, name, longPath)) {
             return status;
         }
-        return DeleteFileW(longPath.c_str()) != 0 ? 0 : LastStatus();
+        return DeleteFileW(longPath.c_str()) != 0 ? 0 : LastSystemStatus();
     }
 
     // The handle's own answer: Windows keeps more attributes than a status.
@@ -593,7 +589,7 @@ public:
                         bool) override {
         BY_HANDLE_FILE_INFORMATION info{};
         if (GetFileInformationByHandle(ToHandle(handle), &info) == 0) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         attributes = static_cast<std::uint16_t>(info.dwFileAttributes & 0xFFFF);
         return 0;
@@ -621,7 +617,7 @@ public:
         const int status =
             SetFileInformationByHandle(writable, FileBasicInfo, &basic, sizeof basic) != 0
                 ? 0
-                : LastStatus();
+                : LastSystemStatus();
         CloseHandle(writable);
         return status;
     }
@@ -671,7 +667,7 @@ private:
         const HANDLE opened =
             CreateFileW(longPath.c_str(), access, share, nullptr, disposition, flags, nullptr);
         if (opened == INVALID_HANDLE_VALUE) {
-            return LastStatus();
+            return LastSystemStatus();
         }
         handle = reinterpret_cast<FileHandle>(opened);
         return 0;

@@ -13,10 +13,6 @@ namespace platform {
 
 namespace {
 
-int LastStatus() {
-    return StatusFromSystemError(static_cast<int>(GetLastError()));
-}
-
 // Refusals by which a piece of security information is left out rather than
 // failing the copy: not this process's to give, or not held by the volume.
 bool SecurityLeftOut(DWORD error) {
@@ -32,26 +28,26 @@ bool SecurityLeftOut(DWORD error) {
 int OwnerOnlyDescriptor(void*& descriptor) {
     HANDLE token = nullptr;
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     std::vector<unsigned char> user(size);
     const BOOL got = GetTokenInformation(token, TokenUser, user.data(), size, &size);
-    const int status = got != 0 ? 0 : LastStatus();
+    const int status = got != 0 ? 0 : LastSystemStatus();
     CloseHandle(token);
     if (status != 0) {
         return status;
     }
     LPWSTR sid = nullptr;
     if (ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid) == 0) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
     LocalFree(sid);
     if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
                                                              &descriptor, nullptr) == 0) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     return 0;
 }
@@ -72,7 +68,7 @@ int CheckAccess(const std::wstring& longPath, unsigned long access) {
     int status = 0;
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE, &process) == 0 ||
         DuplicateToken(process, SecurityImpersonation, &token) == 0) {
-        status = LastStatus();
+        status = LastSystemStatus();
     }
     if (status == 0) {
         GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
@@ -85,7 +81,7 @@ int CheckAccess(const std::wstring& longPath, unsigned long access) {
         BOOL allowed = FALSE;
         if (AccessCheck(descriptor, token, wanted, &mapping, &privileges, &privilegesSize, &granted,
                         &allowed) == 0) {
-            status = LastStatus();
+            status = LastSystemStatus();
         } else if (allowed == 0) {
             status = ERROR_ACCESS_DENIED;
         }
@@ -133,7 +129,7 @@ int DaclText(HANDLE handle, std::wstring& text) {
         descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &sddl, nullptr);
     LocalFree(descriptor);
     if (converted == 0) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     text = sddl;
     LocalFree(sddl);

@@ -10,10 +10,6 @@ namespace platform {
 
 namespace {
 
-int LastStatus() {
-    return StatusFromSystemError(static_cast<int>(GetLastError()));
-}
-
 // Hidden and system entries never show; neither do "." and "..".
 bool IsListed(const WIN32_FIND_DATAW& entry) {
     if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
@@ -41,7 +37,7 @@ template <typename Add> int ListEntries(const std::string& folder, bool folders,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
         // A drive root without a single entry has not even "." to report.
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastStatus();
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastSystemStatus();
     }
     int status = 0;
     for (;;) {
@@ -51,7 +47,7 @@ template <typename Add> int ListEntries(const std::string& folder, bool folders,
         }
         if (FindNextFileW(find, &entry) == 0) {
             if (GetLastError() != ERROR_NO_MORE_FILES) {
-                status = LastStatus();
+                status = LastSystemStatus();
             }
             break;
         }
@@ -83,7 +79,7 @@ int ResolveFolder(const std::string& path, std::string& folder) {
     }
     const DWORD attributes = GetFileAttributesW(longPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         // What the POSIX backend reports too, for a file named as a folder.
@@ -95,7 +91,7 @@ int ResolveFolder(const std::string& path, std::string& folder) {
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     std::string resolved;
     const int status = FinalPathOf(handle, resolved);

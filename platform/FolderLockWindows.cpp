@@ -10,10 +10,6 @@ namespace platform {
 
 namespace {
 
-int LastStatus() {
-    return StatusFromSystemError(static_cast<int>(GetLastError()));
-}
-
 // Windows cannot lock a folder itself: a named mutex of the session stands
 // for it, named by the folder's identity (volume serial number and file
 // index), so that every path to the folder finds the same one. Another
@@ -28,11 +24,11 @@ int MutexName(const std::string& folder, std::wstring& name) {
         CreateFileW(longPath.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     BY_HANDLE_FILE_INFORMATION information{};
     const bool known = GetFileInformationByHandle(opened, &information) != 0;
-    const int status = known ? 0 : LastStatus();
+    const int status = known ? 0 : LastSystemStatus();
     CloseHandle(opened);
     if (!known) {
         return status;
@@ -48,7 +44,7 @@ int MutexName(const std::string& folder, std::wstring& name) {
 int Acquired(HANDLE mutex, bool& busy) {
     const DWORD waited = WaitForSingleObject(mutex, 0);
     if (waited == WAIT_FAILED) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     busy = waited == WAIT_TIMEOUT;
     return 0;
@@ -74,7 +70,7 @@ int FolderLock::Take(const std::string& folder, bool& busy, bool* /*lockFileRefu
     if (mutex == nullptr) {
         // Access denied: a mutex of that name made by another user of the
         // session, which keeps nobody out; converted as before.
-        return GetLastError() == ERROR_ACCESS_DENIED ? 0 : LastStatus();
+        return GetLastError() == ERROR_ACCESS_DENIED ? 0 : LastSystemStatus();
     }
     const int status = Acquired(mutex, busy);
     if (status != 0 || busy) {
@@ -96,7 +92,7 @@ int FolderLock::LookForRun(const std::string& folder, bool& busy, bool* /*lockFi
     if (mutex == nullptr) {
         const DWORD error = GetLastError();
         // None: no run has begun here; another user's: as for Take.
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED ? 0 : LastStatus();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED ? 0 : LastSystemStatus();
     }
     const int status = Acquired(mutex, busy);
     if (status == 0 && !busy) {

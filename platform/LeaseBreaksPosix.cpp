@@ -16,10 +16,6 @@ namespace platform {
 
 namespace {
 
-int LastStatus() {
-    return StatusFromSystemError(errno);
-}
-
 // Lease breaks. The kernel names the broken lease's descriptor (F_SETSIG
 // with a real-time signal, which queues one signal per break); the handler
 // gives the lease up at once, so that the program whose open broke it goes on
@@ -98,7 +94,7 @@ int TakeLease(int fd, int type, bool& taken) {
         return 0;
     }
     if (::fcntl(fd, F_SETSIG, LeaseSignal()) != 0) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     if (::fcntl(fd, F_SETLEASE, type) == 0) {
         taken = true;
@@ -106,7 +102,7 @@ int TakeLease(int fd, int type, bool& taken) {
     }
     // EACCES: another user's file without CAP_LEASE; EINVAL, ENOLCK: no
     // leases on this file system. The file is converted without one.
-    return errno == EAGAIN ? LastStatus() : 0;
+    return errno == EAGAIN ? LastSystemStatus() : 0;
 }
 
 int LeaseIs(int fd, int type, bool& held) {
@@ -114,7 +110,7 @@ int LeaseIs(int fd, int type, bool& held) {
     // broken to.
     const int lease = ::fcntl(fd, F_GETLEASE);
     if (lease < 0) {
-        return LastStatus();
+        return LastSystemStatus();
     }
     held = lease == type;
     return 0;
