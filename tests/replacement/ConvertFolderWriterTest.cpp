@@ -1,4 +1,5 @@
 #include "platform/ErrorStatus.h"
+#include "tests/conversion/CheckFolderSupport.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/support/FileApiFaults.h"
 #include "tests/support/HoldingLogger.h"
@@ -82,7 +83,8 @@ TEST_P(WriterTest, NoWriteAtARandomMomentOfARunIsLost) {
     }
     const std::string loop = std::string("i=0; while [ ! -e STOP ]; do i=$((i+1)); ") +
                              writer.loop + "; sleep 0.00$((RANDOM % 4)); done; echo $i > COUNT";
-    const std::string command = "cd " + Quoted(folder.Path()) + " && bash -c " + Quoted(loop) + " &";
+    const std::string command =
+        "cd " + Quoted(folder.Path()) + " && bash -c " + Quoted(loop) + " &";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     LeaselessFiles leaseless;
@@ -249,14 +251,9 @@ TEST(WriterWithoutLeaseTest, WriteThatNoLeaseToldOfLeavesTheLogAsItIs) {
         WriteAtAMoment files(folder.PathOf("x.log"), c.bytes, c.append, c.moment, c.leases);
         ScopedFileApi installed(files);
         RecordedProgress progress;
-        try {
-            ConvertFolder(folder.Path(), NameList({"x.log"}), progress, [] {});
-            ADD_FAILURE() << "the run did not fail";
-        } catch (const std::exception& failure) {
-            EXPECT_EQ(std::string(failure.what()),
-                      folder.PathOf("x.log") +
-                          " changed during the conversion and was left as it is");
-        }
+        EXPECT_EQ(check_support::FailureOf(
+                      [&] { ConvertFolder(folder.Path(), NameList({"x.log"}), progress, [] {}); }),
+                  folder.PathOf("x.log") + " changed during the conversion and was left as it is");
         EXPECT_EQ(folder.Read("x.log"), written);
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.log"});
     }
@@ -355,15 +352,11 @@ TEST(WriterWithoutLeaseTest, LogWhoseWritersCannotBeLookedForIsLeftAsItIs) {
         RefusedLook files(refused);
         ScopedFileApi installed(files);
         RecordedProgress progress;
-        try {
-            ConvertFolder(folder.Path(), NameList({"x.log"}), progress, [] {});
-            ADD_FAILURE() << "the run did not fail";
-        } catch (const std::exception& failure) {
-            EXPECT_EQ(std::string(failure.what()),
-                      folder.PathOf("x.log") +
-                          " was left as it is: no lease can be had on it, and the programs of "
-                          "this machine that hold it open could not be looked at");
-        }
+        EXPECT_EQ(check_support::FailureOf(
+                      [&] { ConvertFolder(folder.Path(), NameList({"x.log"}), progress, [] {}); }),
+                  folder.PathOf("x.log") +
+                      " was left as it is: no lease can be had on it, and the programs of "
+                      "this machine that hold it open could not be looked at");
         EXPECT_EQ(folder.Read("x.log"), "QSO; 1\n");
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.log"});
     }
