@@ -20,8 +20,8 @@ class Reporter : public conversion::ProgressPosition,
                  public cabrillo::FindingObserver,
                  public cabrillo::ValidationObserver {
 public:
-    Reporter(const conversion::FileNameList& names, FolderMode mode, ProgressBar& bar, std::ostream* report,
-             std::ostream& failures, std::string& current)
+    Reporter(const conversion::FileNameList& names, FolderMode mode, ProgressBar& bar,
+             std::ostream* report, std::ostream& failures, std::string& current)
         : m_names(names), m_mode(mode), m_bar(bar), m_report(report), m_failures(failures),
           m_current(current) {}
 
@@ -32,7 +32,8 @@ public:
         m_bar.Show(index, m_names.Count(), m_current);
     }
 
-    void FileDone(std::size_t index, const std::string& name, const conversion::FileReport& report) override {
+    void FileDone(std::size_t index, const std::string& name,
+                  const conversion::FileReport& report) override {
         Settled(index);
         if (report.Changes()) {
             ++m_counts.m_changed;
@@ -49,7 +50,8 @@ public:
     }
 
     // From the run, or from the validation, which skips what the run skips.
-    void FileSkipped(std::size_t index, const std::string& name, const conversion::NotText& reason) override {
+    void FileSkipped(std::size_t index, const std::string& name,
+                     const conversion::NotText& reason) override {
         Settled(index);
         ++m_counts.m_skipped;
         AddFileFindings(); // of its text before the rule applied
@@ -73,6 +75,9 @@ public:
         m_current = name;
         m_currentIndex = index;
     }
+
+    // Its message names the files: shown as the folder's.
+    void FailureToldInFull() override { m_current.clear(); }
 
     void Found(std::uint64_t line, cabrillo::Severity severity,
                const std::string& message) override {

@@ -17,6 +17,7 @@
 #include "replacement/ScratchNames.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -58,6 +59,9 @@ public:
     void Finish() {
         LookAtLeases();
         m_group.Finish();
+        if (const std::string written = m_group.Settle(); !written.empty()) {
+            throw std::runtime_error(written);
+        }
         m_scratch.Remove();
         m_flushes.SyncRenamed();
     }
@@ -125,7 +129,8 @@ private:
     int CreateCopy(FileInHand& file, std::size_t folder) override {
         const platform::FileHandle handle = m_folders.Handle(folder);
         platform::FileHandle unnamed = 0;
-        const int status = m_files.CreateUnnamedAt(handle, unnamed, m_folders.GivesDefaultAcl(folder));
+        const int status = m_files.CreateUnnamedAt(
+            handle, unnamed, m_folders.GivesDefaultAcl(folder), file.m_kept.permissions);
         if (status == 0) {
             file.m_copy = platform::OwnedFile(m_files, unnamed);
             file.m_copyName = replacement::UnforeseeableName(replacement::kReplacementStem);
@@ -191,7 +196,8 @@ private:
     }
 
     // The conversion's one stream into the copy, while the copy is private
-    // (this user's alone, no ACL); only then is it given the file's owner,
+    // (this user's alone, no ACL; or, where it has no name yet, out of
+    // everybody else's reach); only then is it given the file's owner,
     // permissions and ACLs. The copy's status as written: its size and
     // identity stay as they are from here on, whatever owner, permissions and
     // attributes it is given. The channel on the copy writes nothing more

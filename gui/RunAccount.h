@@ -41,6 +41,7 @@ public:
         m_current = name;
         m_currentIndex = index;
     }
+    void FailureToldInFull() override { m_current.reset(); }
 
     void Found(std::uint64_t line, cabrillo::Severity kind, const std::string& message) override;
 

@@ -78,6 +78,10 @@ struct FolderFileSystem {
     // (on Linux: the folder has a default ACL); where not, CreateUnnamedAt
     // has none to take away from its new file.
     bool defaultAcl = true;
+    // Whether what is written there outlasts the machine's power: not on a
+    // file system in memory (on Linux: tmpfs, ramfs), where a flush has
+    // nothing to wait for and is left out.
+    bool durable = true;
 };
 
 // The rest of the file calls, beyond a channel's (FileChannel): what the
@@ -238,14 +242,18 @@ public:
     virtual int AppendOnly(FileHandle handle) = 0;
     // As CreateNew, in the folder.
     virtual int CreateNewAt(FileHandle folder, const std::string& name, FileHandle& handle) = 0;
-    // Creates a file without a name in the folder, for reading and writing,
-    // private as CreateNew's: it lasts only as long as a handle on it, until
-    // LinkAt names it, so that a process ended meanwhile leaves nothing
-    // behind. IsUnsupportedStatus where the system or the folder's file
-    // system cannot (Windows; vfat, many FUSE file systems). `defaultAcl`
-    // (FolderFileSystem, as asked of this folder) false: the folder gives the
-    // new file no ACL, so none is looked for to take away.
-    virtual int CreateUnnamedAt(FileHandle folder, FileHandle& handle, bool defaultAcl) = 0;
+    // Creates a file without a name in the folder, for reading and writing:
+    // it lasts only as long as a handle on it, until LinkAt names it, so that
+    // a process ended meanwhile leaves nothing behind. No other user can open
+    // a file without a name, so it is private whatever its bits: it takes
+    // `permissions` (as far as the process's umask lets), those that it is
+    // to have once named. IsUnsupportedStatus where the system or the
+    // folder's file system cannot (Windows; vfat, many FUSE file systems).
+    // `defaultAcl` (FolderFileSystem, as asked of this folder) true: the
+    // folder gives the new file an ACL, which is taken away, and the file
+    // takes CreateNew's bits; false: none is looked for.
+    virtual int CreateUnnamedAt(FileHandle folder, FileHandle& handle, bool defaultAcl,
+                                std::uint32_t permissions) = 0;
     // Gives the unnamed file open on `handle` the name `name` in the folder
     // that it was made in; refuses (file exists) when the name exists in any
     // form.

@@ -29,6 +29,14 @@ int ToFd(FileHandle handle) {
     return static_cast<int>(handle);
 }
 
+// Whether a file system of the type `type` (statfs) lives in memory: tmpfs
+// and ramfs, whose fsync does nothing.
+bool KeptInMemory(decltype(statfs::f_type) type) {
+    constexpr decltype(type) kTmpfs = 0x01021994;
+    constexpr decltype(type) kRamfs = static_cast<decltype(type)>(0x858458f6);
+    return type == kTmpfs || type == kRamfs;
+}
+
 // Makes a system call again for as long as a signal interrupts it (-1 with
 // EINTR): the result of the call that was not interrupted.
 template <typename Call> auto UntilNotInterrupted(Call call) {
@@ -248,7 +256,8 @@ public:
     }
 
     int Seek(FileHandle handle, std::uint64_t offset) override {
-        return ::lseek(ToFd(handle), static_cast<off_t>(offset), SEEK_SET) < 0 ? LastSystemStatus() : 0;
+        return ::lseek(ToFd(handle), static_cast<off_t>(offset), SEEK_SET) < 0 ? LastSystemStatus()
+                                                                               : 0;
     }
 
     int Truncate(FileHandle handle, std::uint64_t size) override {
@@ -334,6 +343,7 @@ public:
             MayHoldWindowsAttributes(system.f_type) &&
             !(::fgetxattr(ToFd(folder), kNtfsAttributes, nullptr, 0) < 0 &&
               (errno == EOPNOTSUPP || errno == ENOTSUP));
+        fileSystem.durable = !KeptInMemory(system.f_type);
         // A folder without a default ACL (or on a file system without ACLs)
         // gives new files none.
         fileSystem.defaultAcl =
@@ -484,8 +494,12 @@ public:
         return MadePrivate(handle, ToFd(folder), name.c_str());
     }
 
-    int CreateUnnamedAt(FileHandle folder, FileHandle& handle, bool defaultAcl) override {
-        const int status = OpenAt(folder, ".", O_RDWR | O_TMPFILE, handle, 0600);
+    int CreateUnnamedAt(FileHandle folder, FileHandle& handle, bool defaultAcl,
+                        std::uint32_t permissions) override {
+        // Only the permission bits: the others are for AdoptOwnerAndPermissions
+        // to give once the owner is.
+        const mode_t mode = defaultAcl ? 0600 : static_cast<mode_t>(permissions & 0777);
+        const int status = OpenAt(folder, ".", O_RDWR | O_TMPFILE, handle, mode);
         // A kernel that predates O_TMPFILE takes it for an open of the folder.
         if (status == StatusFromSystemError(EISDIR)) {
             return StatusFromSystemError(EOPNOTSUPP);
@@ -523,8 +537,9 @@ public:
     }
 
     int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {
-        return ::renameat(ToFd(folder), from.c_str(), ToFd(folder), to.c_str()) == 0 ? 0
-                                                                                     : LastSystemStatus();
+        return ::renameat(ToFd(folder), from.c_str(), ToFd(folder), to.c_str()) == 0
+                   ? 0
+                   : LastSystemStatus();
     }
 
     int ExchangeAt(FileHandle folder, const std::string& a, const std::string& b) override {

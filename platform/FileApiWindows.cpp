@@ -308,7 +308,9 @@ public:
     int Seek(FileHandle handle, std::uint64_t offset) override {
         LARGE_INTEGER to{};
         to.QuadPart = static_cast<LONGLONG>(offset);
-        return SetFilePointerEx(ToHandle(handle), to, nullptr, FILE_BEGIN) != 0 ? 0 : LastSystemStatus();
+        return SetFilePointerEx(ToHandle(handle), to, nullptr, FILE_BEGIN) != 0
+                   ? 0
+                   : LastSystemStatus();
     }
 
     int Truncate(FileHandle handle, std::uint64_t size) override {
@@ -516,7 +518,9 @@ public:
     }
 
     // Copies are made under their names.
-    int CreateUnnamedAt(FileHandle, FileHandle&, bool) override { return ERROR_NOT_SUPPORTED; }
+    int CreateUnnamedAt(FileHandle, FileHandle&, bool, std::uint32_t) override {
+        return ERROR_NOT_SUPPORTED;
+    }
     int LinkAt(FileHandle, FileHandle, const std::string&) override { return ERROR_NOT_SUPPORTED; }
 
     int RenameAt(FileHandle folder, const std::string& from, const std::string& to) override {
@@ -755,8 +759,8 @@ private:
         HANDLE handle;
         std::optional<FileKey> key;
     };
-    std::map<HANDLE, Lease> m_leases;                // read handles and their leases
-    std::multimap<FileKey, HANDLE> m_leasedFiles;    // leased files and their read handles
+    std::map<HANDLE, Lease> m_leases;             // read handles and their leases
+    std::multimap<FileKey, HANDLE> m_leasedFiles; // leased files and their read handles
 };
 
 } // namespace

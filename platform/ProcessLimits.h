@@ -20,4 +20,12 @@ void KeepRunningAtFileSizeLimit();
 // Very large where the system sets no limit of its own.
 std::size_t OpenFileRoom();
 
+// Makes room at once in this process's table of open files for descriptors
+// numbered below `count` (within its limit). The table grows by doubling as
+// files are opened, and where other threads share it each growth waits until
+// every processor has passed a quiescent point: a group of a thousand files
+// would wait five times. A refusal changes nothing but the speed. Nothing
+// where the system has no such table.
+void ReserveOpenFiles(std::size_t count);
+
 } // namespace platform

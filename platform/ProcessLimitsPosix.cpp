@@ -1,10 +1,13 @@
 #include "platform/ProcessLimits.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -55,6 +58,28 @@ std::size_t OpenFileRoom() {
     const auto soft = static_cast<std::size_t>(limit.rlim_cur);
     const std::size_t open = OpenDescriptors(soft);
     return open < soft ? soft - open : 0;
+}
+
+void ReserveOpenFiles(std::size_t count) {
+    rlimit limit{};
+    if (count < 2 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 2) {
+        return;
+    }
+    const rlim_t top = std::min({static_cast<rlim_t>(count), limit.rlim_cur,
+                                 static_cast<rlim_t>(std::numeric_limits<int>::max())}) -
+                       1;
+    // A copy of a standard descriptor at the lowest free number from `top` up
+    // grows the table once; F_DUPFD, unlike dup2, closes nothing there.
+    for (int standard = 0; standard <= 2; ++standard) {
+        const int high = ::fcntl(standard, F_DUPFD_CLOEXEC, static_cast<int>(top));
+        if (high >= 0) {
+            ::close(high);
+            return;
+        }
+        if (errno != EBADF) {
+            return;
+        }
+    }
 }
 
 } // namespace platform

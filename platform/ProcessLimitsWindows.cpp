@@ -15,4 +15,6 @@ std::size_t OpenFileRoom() {
     return std::numeric_limits<std::size_t>::max();
 }
 
+void ReserveOpenFiles(std::size_t) {}
+
 } // namespace platform

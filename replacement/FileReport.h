@@ -64,6 +64,10 @@ public:
     // `index`: it was converted, but its replacement failed while the run was
     // already on a later file (or done), and it keeps every byte.
     virtual void ReplacementFailed(std::size_t index, const std::string& name) = 0;
+    // The failure that ends the run, which propagates next, concerns no file
+    // that the run is on: another program wrote to a file already in place,
+    // and the message names the file and where what it wrote was saved.
+    virtual void FailureToldInFull() = 0;
 };
 
 } // namespace replacement

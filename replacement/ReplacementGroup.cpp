@@ -33,9 +33,15 @@ constexpr std::size_t kRunDescriptors = 16;
 
 // Each file of a group holds its read handle (and lease) up to its
 // replacement and its copy's handle up to the group's flush (an unnamed copy's
-// up to its replacement), so a group holds no more files than the process may
-// open two handles for.
-constexpr std::size_t kHandlesPerFile = 2;
+// up to its replacement), and the replaced files of the group before stay open
+// up to this group's end, so a group holds no more files than the process may
+// open three handles for.
+constexpr std::size_t kHandlesPerFile = 3;
+
+// A group that comes to this many files makes room in the process's table of
+// open files for a whole group's at once (platform::ReserveOpenFiles); a
+// run of fewer files leaves the table as small as it is.
+constexpr std::size_t kReserveAt = 64;
 
 // How long a writer that opened a replaced file is given to finish, in steps
 // of 10 ms, before the file as it left it is saved.
@@ -46,8 +52,10 @@ constexpr int kWriterWaits = 300;
 constexpr auto kLeaselessGrace = std::chrono::milliseconds(50);
 
 // How long after a group's last exchange a replaced file with a lease is
-// kept: a writer whose open found its name right before the exchange breaks
-// the lease within moments, but under load those moments can be long.
+// kept at least: a writer whose open found its name right before the exchange
+// breaks the lease within moments, but under load those moments can be long.
+// The next group's conversions mostly take longer than that, so the files are
+// looked at once more only when that group ends, and nobody waits for them.
 constexpr auto kLeasedGrace = std::chrono::milliseconds(10);
 
 // The name stem of a replaced file saved with a write that reached it.
@@ -76,13 +84,21 @@ std::size_t ReplacementGroup::MostFiles() {
                : 1;
 }
 
-ReplacementGroup::ReplacementGroup(platform::FileApi& files, const RunFolders& folders,
+ReplacementGroup::ReplacementGroup(platform::FileApi& files, RunFolders& folders,
                                    FolderFlushes& flushes, WorkPump& pump, RunObserver* observer,
                                    WriterLook& writers)
     : m_files(files), m_folders(folders), m_flushes(flushes), m_pump(pump), m_observer(observer),
       m_writers(writers), m_groupFiles(MostFiles()) {
     m_pending.reserve(m_groupFiles);
+    m_settling.reserve(m_groupFiles);
     m_breaksBefore = m_breaksAtStart = m_files.LeaseBreaks();
+}
+
+void ReplacementGroup::ReserveDescriptors() noexcept {
+    if (!m_descriptorsReserved && m_pending.size() >= kReserveAt) {
+        m_descriptorsReserved = true;
+        platform::ReserveOpenFiles(kRunDescriptors + kHandlesPerFile * m_groupFiles);
+    }
 }
 
 bool ReplacementGroup::Full() const {
@@ -113,6 +129,12 @@ bool ReplacementGroup::Replaces(const platform::FileStatus& identity) const {
 }
 
 void ReplacementGroup::Finish() {
+    // The group before is done with first: a writer's bytes saved from one of
+    // its files end the run before this group changes anything.
+    if (const std::string written = Settle(); !written.empty()) {
+        Abandon();
+        throw std::runtime_error(written);
+    }
     FlushCopies();
     // After the flush, which may take long: a writer that opened a file
     // without a lease since its conversion began is found at this look (a
@@ -133,9 +155,10 @@ void ReplacementGroup::Finish() {
                 // This file and those after it keep their bytes: the
                 // run's closing Finish() must neither retry them nor
                 // report the files before it again.
-                const std::string written = SettleReplaced(false);
+                const std::string written = SettleReplaced(m_pending, false);
                 Abandon();
                 if (!written.empty()) {
+                    TellFailureInFull();
                     throw std::runtime_error(written);
                 }
                 throw;
@@ -148,34 +171,85 @@ void ReplacementGroup::Finish() {
         }
         m_pump.PumpIfDue();
     }
-    const std::string written = SettleReplaced(true);
+    // Replaced files that all kept their leases wait for the next group's
+    // end; those of files without one are looked at now.
+    std::string written;
+    if (!DeferSettling()) {
+        written = SettleReplaced(m_pending, true);
+    }
+    CloseReaders(m_pending);
+    Clear();
+    if (!written.empty()) {
+        TellFailureInFull();
+        throw std::runtime_error(written);
+    }
+}
+
+std::string ReplacementGroup::Settle() {
+    if (m_settling.empty()) {
+        return {};
+    }
+    const std::string written = SettleReplaced(m_settling, true);
+    CloseReaders(m_settling);
+    m_settling.clear();
+    if (!written.empty()) {
+        TellFailureInFull();
+    }
+    return written;
+}
+
+void ReplacementGroup::TellFailureInFull() {
+    if (m_observer != nullptr) {
+        m_observer->FailureToldInFull();
+    }
+}
+
+bool ReplacementGroup::DeferSettling() {
+    bool replaced = false;
+    for (const PendingFile& pending : m_pending) {
+        if (pending.m_replacedHeld && !pending.m_leased) {
+            return false;
+        }
+        replaced = replaced || pending.m_replacedHeld;
+    }
+    if (!replaced) {
+        return false;
+    }
+    for (PendingFile& pending : m_pending) {
+        if (pending.m_replacedHeld) {
+            m_settling.push_back(std::move(pending));
+        }
+    }
+    m_settlingExchange = m_lastExchange;
+    return true;
+}
+
+void ReplacementGroup::CloseReaders(std::vector<PendingFile>& files) {
     // The last close of a replaced file frees its blocks, which waits for
     // the device where the file system discards freed blocks at once: side
-    // by side, with the window answering meanwhile.
+    // by side, with the window answering meanwhile. In memory (tmpfs) the
+    // closes would only contend for the same locks.
     std::vector<platform::FileHandle> readers;
-    readers.reserve(m_pending.size());
-    for (PendingFile& pending : m_pending) {
-        if (pending.m_reading.IsOpen()) {
-            readers.push_back(pending.m_reading.Release());
+    readers.reserve(files.size());
+    for (PendingFile& pending : files) {
+        if (!pending.m_reading.IsOpen()) {
+            continue;
         }
+        readers.push_back(pending.m_reading.Release());
     }
     if (!readers.empty()) {
         // Read handles: a refused release loses nothing.
         static_cast<void>(m_files.CloseFiles(readers, [this] { m_pump.PumpIfDue(); }));
     }
-    Clear();
-    if (!written.empty()) {
-        throw std::runtime_error(written);
-    }
 }
 
-std::string ReplacementGroup::SettleReplaced(bool pumping) {
+std::string ReplacementGroup::SettleReplaced(std::vector<PendingFile>& files, bool pumping) {
     // A writer whose open found the replaced file right before the swap
     // writes within moments; without a lease nothing else tells that it
     // holds the file, so it is given that long, once for the group.
     bool replaced = false;
     bool leaseless = false;
-    for (const PendingFile& pending : m_pending) {
+    for (const PendingFile& pending : files) {
         if (pending.m_replacedHeld) {
             replaced = true;
             leaseless = leaseless || !pending.m_leased;
@@ -188,10 +262,11 @@ std::string ReplacementGroup::SettleReplaced(bool pumping) {
         // replaced files).
         static_cast<void>(m_writers.Renew());
     } else if (replaced) {
-        std::this_thread::sleep_until(m_lastExchange + kLeasedGrace);
+        std::this_thread::sleep_until(
+            (&files == &m_settling ? m_settlingExchange : m_lastExchange) + kLeasedGrace);
     }
     std::string written;
-    for (PendingFile& pending : m_pending) {
+    for (PendingFile& pending : files) {
         if (!pending.m_replacedHeld) {
             continue;
         }
@@ -240,7 +315,8 @@ void ReplacementGroup::FlushCopies() {
     std::vector<platform::FileHandle> copies;
     copies.reserve(m_pending.size());
     for (const PendingFile& pending : m_pending) {
-        if (pending.m_copy.IsOpen()) {
+        // In memory (tmpfs) a flush has nothing to wait for.
+        if (pending.m_copy.IsOpen() && m_folders.Durable(pending.m_copyFolder)) {
             copies.push_back(pending.m_copy.Handle());
         }
     }
@@ -292,8 +368,8 @@ void ReplacementGroup::Replace(PendingFile& pending) {
     // undoes one broken right before it); a known break leaves the log as it
     // is without exchanging it, and a rename or a rewrite in place, which
     // cannot be undone, comes only after the look.
-    const bool leaseUnlooked = pending.m_leased && !pending.m_inPlace &&
-                               m_files.LeaseBreaks() == m_breaksBefore;
+    const bool leaseUnlooked =
+        pending.m_leased && !pending.m_inPlace && m_files.LeaseBreaks() == m_breaksBefore;
     if (pending.m_leased && !leaseUnlooked) {
         VerifyLeaseHeld(m_files, pending.m_reading.Handle(), file);
     } else if (!pending.m_leased) {

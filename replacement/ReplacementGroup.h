@@ -29,7 +29,7 @@ class ReplacementGroup {
 public:
     // `writers` looks for other programs' writers of the files without a
     // lease, right before their replacements.
-    ReplacementGroup(platform::FileApi& files, const RunFolders& folders, FolderFlushes& flushes,
+    ReplacementGroup(platform::FileApi& files, RunFolders& folders, FolderFlushes& flushes,
                      WorkPump& pump, RunObserver* observer, WriterLook& writers);
     ~ReplacementGroup() { Abandon(); }
     ReplacementGroup(const ReplacementGroup&) = delete;
@@ -46,6 +46,7 @@ public:
         }
         m_pending.push_back(std::move(file));
         m_bytes += bytes;
+        ReserveDescriptors();
     }
 
     bool Full() const;
@@ -59,7 +60,17 @@ public:
     // waits here for its replacement, with its lease held.
     bool Replaces(const platform::FileStatus& identity) const;
 
+    // Puts the group's files in place. The replaced files of the group
+    // before are looked at first: a writer's bytes saved from one of them
+    // end the run (thrown) before this group changes anything.
     void Finish();
+
+    // After the last Finish: the replaced files that still wait for their
+    // last look (Finish leaves those that all kept their leases to the next
+    // group) are looked at. Returns the message that names where a writer's
+    // bytes were saved, or empty; the observer has then heard that the
+    // failure is told in full.
+    std::string Settle();
 
 private:
     // Where a file of this identity would have its bit in m_replacing.
@@ -74,12 +85,29 @@ private:
     // several). `pumping` lets the window answer between the files; after a
     // failure the group settles without it, so that nothing is thrown over
     // the failure.
-    std::string SettleReplaced(bool pumping);
+    std::string SettleReplaced(std::vector<PendingFile>& files, bool pumping);
+
+    // Where every file of the group that was exchanged kept its lease, its
+    // replaced file is moved to m_settling, to be looked at when the next
+    // group ends (Settle): the conversions meanwhile give a late writer the
+    // time that waiting would.
+    bool DeferSettling();
+
+    // Releases the read handles (and replaced files) of these files.
+    void CloseReaders(std::vector<PendingFile>& files);
+
+    // A writer's bytes were saved from a file already in place: the message
+    // says where, and the failure is no failure of the file in hand.
+    void TellFailureInFull();
 
     // Puts the group's copies on disk, one flush for them all and only for
     // them: another program's unwritten data is not this run's to wait for.
     // Each copy is then released, with its status, before any rename.
     void FlushCopies();
+
+    // Once the group is large: the descriptors of a whole group, and of the
+    // group before it, get their room at once.
+    void ReserveDescriptors() noexcept;
 
     // Deletes the replacements still waiting and empties the group.
     void Abandon() noexcept;
@@ -162,7 +190,7 @@ private:
                                 bool leased);
 
     platform::FileApi& m_files;
-    const RunFolders& m_folders;
+    RunFolders& m_folders;
     FolderFlushes& m_flushes;
     WorkPump& m_pump;
     RunObserver* m_observer;
@@ -183,6 +211,11 @@ private:
     std::uint64_t m_breaksBefore = 0;
     std::uint64_t m_breaksAtStart = 0;
     std::chrono::steady_clock::time_point m_lastExchange{};
+    // The files of the group before whose replaced files wait for their last
+    // look, and that group's last exchange.
+    std::vector<PendingFile> m_settling;
+    bool m_descriptorsReserved = false;
+    std::chrono::steady_clock::time_point m_settlingExchange{};
 };
 
 } // namespace replacement

@@ -70,4 +70,8 @@ bool RunFolders::GivesDefaultAcl(std::size_t folder) {
     return FileSystem(folder).defaultAcl;
 }
 
+bool RunFolders::Durable(std::size_t folder) {
+    return FileSystem(folder).durable;
+}
+
 } // namespace replacement

@@ -38,6 +38,9 @@ public:
     // Whether a file made in the folder takes an ACL from it
     // (platform::FolderFileSystem), asked with the question above.
     bool GivesDefaultAcl(std::size_t folder);
+    // Whether what is written in the folder outlasts the machine's power
+    // (platform::FolderFileSystem), asked with the questions above.
+    bool Durable(std::size_t folder);
     // Whether `name`, which starts with `start`, may be in the folder: the
     // names of that start are listed once, on the first question (one start
     // per run); where the folder cannot be listed, any name may be there.

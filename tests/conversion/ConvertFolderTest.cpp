@@ -8,15 +8,13 @@
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/ResultTable.h"
 #include "tests/support/FileApiFaults.h"
+#include "tests/support/NarrowedOpenFiles.h"
 
 #include <algorithm>
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 namespace conversion {
 
@@ -240,44 +238,41 @@ TEST_F(ConvertFolderTest, SecondRunChangesNoByte) {
     }
 }
 
-#ifndef _WIN32
-// Narrows the soft limit on open files to leave about `room` more, so that a
-// group holds few enough files to be filled quickly.
-class NarrowedOpenFiles {
+// A file system that says whether it keeps its files across a power cut, as
+// the test wants, whatever the test folder's is.
+class FileSystemKept : public FaultyFileApi {
 public:
-    explicit NarrowedOpenFiles(rlim_t room) {
-        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &m_saved), 0);
-        rlimit narrowed = m_saved;
-        narrowed.rlim_cur = m_saved.rlim_cur - platform::OpenFileRoom() + room;
-        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &narrowed), 0);
+    explicit FileSystemKept(bool durable) : m_durable(durable) {}
+    int FileSystemOf(platform::FileHandle folder, platform::FolderFileSystem& fileSystem) override {
+        const int status = FaultyFileApi::FileSystemOf(folder, fileSystem);
+        fileSystem.durable = m_durable;
+        return status;
     }
-    ~NarrowedOpenFiles() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
-    NarrowedOpenFiles(const NarrowedOpenFiles&) = delete;
-    NarrowedOpenFiles& operator=(const NarrowedOpenFiles&) = delete;
 
 private:
-    rlimit m_saved{};
+    bool m_durable;
 };
-#endif
 
 // Durability is paid once per group: the new files are flushed together
 // before any of them is renamed, and the folder once after the last rename.
+// In memory (tmpfs) the copies have nothing to wait for.
 TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
     struct GroupCase {
         int m_files;
+        bool m_durable;
         int m_flushes;
     };
-    std::vector<GroupCase> cases = {{3, 1}};
+    std::vector<GroupCase> cases = {{3, true, 1}, {3, false, 0}};
 #ifndef _WIN32
     // Under Wine a folder of a thousand files takes minutes; the grouping
     // is the same on both systems.
     const NarrowedOpenFiles narrowed(200);
     const int group = static_cast<int>(replacement::ReplacementGroup::MostFiles());
     EXPECT_LT(group, 100);
-    cases.push_back({group + 2, 2});
+    cases.push_back({group + 2, true, 2});
 #endif
     for (const GroupCase c : cases) {
-        SCOPED_TRACE(c.m_files);
+        SCOPED_TRACE(testing::Message() << c.m_files << (c.m_durable ? " kept" : " in memory"));
         FileTestFolder folder;
         std::vector<std::string> names;
         for (int i = 0; i < c.m_files; ++i) {
@@ -289,7 +284,7 @@ TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
             names.push_back(name);
             folder.Write(name, line);
         }
-        FaultyFileApi files;
+        FileSystemKept files(c.m_durable);
         {
             ScopedFileApi installed(files);
             RunIn(folder.Path(), names);
@@ -315,9 +310,9 @@ TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
             } else if (call.operation == "FlushFiles") {
                 unflushed.clear();
                 unflushedUnnamed = 0;
-            } else if (call.operation == "LinkAt") {
+            } else if (call.operation == "LinkAt" && c.m_durable) {
                 EXPECT_EQ(unflushedUnnamed, 0) << call.path << " named before it was flushed";
-            } else if (call.operation == "RenameAt") {
+            } else if (call.operation == "RenameAt" && c.m_durable) {
                 const std::string from = call.path.substr(0, call.path.find(" -> "));
                 EXPECT_EQ(std::count(unflushed.begin(), unflushed.end(), from), 0)
                     << from << " renamed before it was flushed";

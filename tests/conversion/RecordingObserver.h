@@ -40,11 +40,13 @@ public:
     void ReplacementFailed(std::size_t index, const std::string& name) override {
         m_replacementFailures.push_back({index, name, {}});
     }
+    void FailureToldInFull() override { m_toldInFull = true; }
 
     std::vector<Done> m_done;
     std::vector<Skipped> m_skipped;
     std::vector<Failure> m_failures;
     std::vector<Failure> m_replacementFailures; // no message: the run's failure says it
+    bool m_toldInFull = false;                  // the run's failure concerns no file in hand
 };
 
 } // namespace conversion

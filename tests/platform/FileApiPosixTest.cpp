@@ -1,5 +1,6 @@
 #include "platform/ErrorStatus.h"
 #include "platform/FileApi.h"
+#include "platform/ProcessLimits.h"
 #include "tests/support/FileTestFolder.h"
 
 #include <cerrno>
@@ -402,6 +403,26 @@ TEST_F(FileApiPosixTest, ProbesChangeNothingAndTellWhatWouldBeRefused) {
     ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0700), 0);
     // Another owner's file: only its owner (or root) may change its attributes.
     EXPECT_EQ(m_files.ProbeSetAttributes("/etc/hostname"), platform::kStatusAccessDenied);
+}
+
+// Room made in the table of open files takes no descriptor's place, not even
+// at the number where the room begins, and leaves none open.
+TEST(ProcessLimitsTest, ReservedRoomForOpenFilesReplacesAndLeavesNoDescriptor) {
+    FileTestFolder folder;
+    folder.Write("held", "x");
+    const int held = ::open(folder.PathOf("held").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct stat before {};
+    ASSERT_EQ(::fstat(held, &before), 0);
+    const std::size_t room = platform::OpenFileRoom();
+    for (const std::size_t count : {static_cast<std::size_t>(held) + 1, std::size_t{4096}}) {
+        platform::ReserveOpenFiles(count);
+        struct stat after {};
+        ASSERT_EQ(::fstat(held, &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the descriptor at the room's start is kept";
+        EXPECT_EQ(platform::OpenFileRoom(), room) << "nothing is left open";
+    }
+    ::close(held);
 }
 
 } // namespace

@@ -33,9 +33,9 @@ public:
         }
         return status;
     }
-    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle,
-                        bool defaultAcl) override {
-        const int status = FaultyFileApi::CreateUnnamedAt(folder, handle, defaultAcl);
+    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle, bool defaultAcl,
+                        std::uint32_t permissions) override {
+        const int status = FaultyFileApi::CreateUnnamedAt(folder, handle, defaultAcl, permissions);
         if (status == 0) {
             m_created.insert(handle);
         }
@@ -120,8 +120,8 @@ private:
 };
 
 TEST_F(ConvertFolderCopyTest, DefaultAclThatTheFolderGetsDuringTheRunReachesNoCopy) {
-    if (std::system(("setfacl -m u:nobody:r " + Quoted(m_folder.Path()) + " 2>/dev/null").c_str()) !=
-        0) {
+    if (std::system(
+            ("setfacl -m u:nobody:r " + Quoted(m_folder.Path()) + " 2>/dev/null").c_str()) != 0) {
         GTEST_SKIP() << "the test folder's file system holds no access control lists";
     }
     m_folder.Write("x.log", "QSO; 1\n");
@@ -142,9 +142,9 @@ TEST_F(ConvertFolderCopyTest, DefaultAclThatTheFolderGetsDuringTheRunReachesNoCo
 class CopySwapper : public FaultyFileApi {
 public:
     explicit CopySwapper(std::string command) : m_command(std::move(command)) {}
-    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle,
-                        bool defaultAcl) override {
-        const int status = FaultyFileApi::CreateUnnamedAt(folder, handle, defaultAcl);
+    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle, bool defaultAcl,
+                        std::uint32_t permissions) override {
+        const int status = FaultyFileApi::CreateUnnamedAt(folder, handle, defaultAcl, permissions);
         m_unnamed = m_unnamed || status == 0;
         return status;
     }

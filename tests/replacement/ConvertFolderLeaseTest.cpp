@@ -1,8 +1,10 @@
 #include "platform/ErrorStatus.h"
+#include "replacement/ReplacementGroup.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/conversion/RecordingObserver.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileApiFaults.h"
+#include "tests/support/NarrowedOpenFiles.h"
 #include "tests/support/Shell.h"
 
 #include <cerrno>
@@ -297,6 +299,54 @@ TEST_F(LeaseTest, WriteToTheReplacedFileRightBeforeItsDeletionIsSaved) {
     }
     ASSERT_EQ(saved.size(), 1u) << "the replaced file, as the logger left it, is kept";
     EXPECT_EQ(m_folder.Read(saved.front()), "QSO; 1\nQSO: 2\n");
+}
+
+// The replaced files of a group are looked at for the last time only when the
+// next group ends: a writer's bytes saved from one of them end the run there,
+// before that group changes anything, and the failure is told as the run's,
+// not as the file's that the run was on.
+TEST_F(LeaseTest, WriteToAReplacedFileOfTheGroupBeforeIsSavedBeforeTheNextGroupChangesAnything) {
+    const NarrowedOpenFiles narrowed(200);
+    const std::size_t group = replacement::ReplacementGroup::MostFiles();
+    ASSERT_LT(group, 100u);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < group + 2; ++i) {
+        names.push_back("f" + std::to_string(1000 + i) + ".log");
+        m_folder.Write(names.back(), "QSO; " + std::to_string(i) + "\n");
+    }
+    WriterBeforeDeletion files(m_folder);
+    ScopedFileApi installed(files);
+    RecordingObserver observer;
+    try {
+        ConvertFolder(
+            m_folder.Path(), NameList(names), m_progress, [] {}, &observer);
+        ADD_FAILURE() << "the run did not fail";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(error.what(),
+                    ::testing::StartsWith(m_folder.PathOf(names.front()) +
+                                          " was written by another program while it was "
+                                          "replaced: the file as that program wrote it is " +
+                                          m_folder.PathOf("temp-written-")));
+    }
+    EXPECT_TRUE(observer.m_toldInFull);
+    // The first group's files are in place, the others as they were.
+    const std::size_t done = observer.m_done.size();
+    EXPECT_GT(done, group / 2);
+    EXPECT_LT(done, names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string line = std::to_string(i);
+        EXPECT_EQ(m_folder.Read(names[i]),
+                  i < done ? "QSO: " + line + "\r\n\r\n" : "QSO; " + line + "\n")
+            << names[i];
+    }
+    std::vector<std::string> saved;
+    for (const std::string& name : m_folder.Names()) {
+        if (name.starts_with("temp-written-")) {
+            saved.push_back(name);
+        }
+    }
+    ASSERT_EQ(saved.size(), 1u) << "the replaced file, as the logger left it, is kept";
+    EXPECT_EQ(m_folder.Read(saved.front()), "QSO; 0\nQSO: 2\n");
 }
 
 } // namespace

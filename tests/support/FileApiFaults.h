@@ -166,10 +166,10 @@ public:
                     platform::FileHandle& handle) override {
         return Forward("CreateNewAt", name, &FileApi::CreateNewAt, folder, name, handle);
     }
-    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle,
-                        bool defaultAcl) override {
-        return Forward("CreateUnnamedAt", {}, &FileApi::CreateUnnamedAt, folder, handle,
-                       defaultAcl);
+    int CreateUnnamedAt(platform::FileHandle folder, platform::FileHandle& handle, bool defaultAcl,
+                        std::uint32_t permissions) override {
+        return Forward("CreateUnnamedAt", {}, &FileApi::CreateUnnamedAt, folder, handle, defaultAcl,
+                       permissions);
     }
     int LinkAt(platform::FileHandle handle, platform::FileHandle folder,
                const std::string& name) override {
