@@ -233,7 +233,8 @@ private:
         bool same = false;
         platform::ThrowIfFailed(m_files.CopyExtendedAttributesOf(
             file.m_reading.Handle(), created, same,
-            m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, kept)));
+            m_folders.MayHoldWindowsAttributes(file.m_file.m_folder, kept),
+            m_folders.MayHoldFileFlags(file.m_file.m_folder, kept)));
         // The owner and group given, where the copy did not have them yet.
         platform::FileStatus given = copy;
         if (copy.owner != kept.owner || copy.group != kept.group) {

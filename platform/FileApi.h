@@ -74,6 +74,10 @@ struct FolderFileSystem {
     // through FUSE or the kernel's ntfs3); where not, GetAttributesOf and
     // CopyExtendedAttributesOf need not look for them.
     bool windowsAttributes = true;
+    // Whether a file may carry the flags that `chattr` sets (on Linux: the
+    // folder's own can be asked for); where not, CopyExtendedAttributesOf
+    // need not look for them (through FUSE each look is a round trip).
+    bool fileFlags = true;
     // Whether a file made in the folder takes an access control list from it
     // (on Linux: the folder has a default ACL); where not, CreateUnnamedAt
     // has none to take away from its new file.
@@ -282,9 +286,10 @@ public:
     // attributes of `from` as they were copied, and on Linux the same file
     // flags that `chattr` sets (no access times, no dump, ...). The Windows
     // attributes and creation time that ntfs-3g keeps unlisted are copied only
-    // where `windowsAttributes` (FolderFileSystem) says `from` may have them.
+    // where `windowsAttributes` (FolderFileSystem) says `from` may have them,
+    // and the flags only where `fileFlags` does.
     virtual int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same,
-                                         bool windowsAttributes) = 0;
+                                         bool windowsAttributes, bool fileFlags) = 0;
     // Whether two open files have exactly the same extended attributes, names
     // and values (on Linux their access control lists among them, so a file
     // with no ACL and one that inherited a folder's default ACL differ).

@@ -344,6 +344,7 @@ public:
             !(::fgetxattr(ToFd(folder), kNtfsAttributes, nullptr, 0) < 0 &&
               (errno == EOPNOTSUPP || errno == ENOTSUP));
         fileSystem.durable = !KeptInMemory(system.f_type);
+        fileSystem.fileFlags = HoldsFileFlags(ToFd(folder));
         // A folder without a default ACL (or on a file system without ACLs)
         // gives new files none.
         fileSystem.defaultAcl =
@@ -584,13 +585,13 @@ public:
         return 0;
     }
 
-    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same,
-                                 bool windowsAttributes) override {
+    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same, bool windowsAttributes,
+                                 bool fileFlags) override {
         if (const int status =
                 CopyAttributes(AttributeSource{ToFd(from)}, ToFd(to), same, windowsAttributes)) {
             return status;
         }
-        same = CopyFileFlags(ToFd(from), ToFd(to)) && same;
+        same = (!fileFlags || CopyFileFlags(ToFd(from), ToFd(to))) && same;
         return 0;
     }
 

@@ -626,7 +626,7 @@ public:
         return status;
     }
 
-    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same, bool) override {
+    int CopyExtendedAttributesOf(FileHandle from, FileHandle to, bool& same, bool, bool) override {
         if (const int status = CopySecurity(ToHandle(from), ToHandle(to))) {
             return status;
         }

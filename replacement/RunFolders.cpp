@@ -66,6 +66,11 @@ bool RunFolders::MayHoldWindowsAttributes(std::size_t folder, const platform::Fi
     return known.windowsAttributes || known.device != file.device;
 }
 
+bool RunFolders::MayHoldFileFlags(std::size_t folder, const platform::FileStatus& file) {
+    const platform::FolderFileSystem& known = FileSystem(folder);
+    return known.fileFlags || known.device != file.device;
+}
+
 bool RunFolders::GivesDefaultAcl(std::size_t folder) {
     return FileSystem(folder).defaultAcl;
 }

@@ -35,6 +35,8 @@ public:
     // on its handle; a file on another device than its folder (a file
     // mounted over its name) is taken to be able to.
     bool MayHoldWindowsAttributes(std::size_t folder, const platform::FileStatus& file);
+    // Whether `file` may have `chattr` flags, asked as the question above.
+    bool MayHoldFileFlags(std::size_t folder, const platform::FileStatus& file);
     // Whether a file made in the folder takes an ACL from it
     // (platform::FolderFileSystem), asked with the question above.
     bool GivesDefaultAcl(std::size_t folder);

@@ -244,7 +244,7 @@ TEST_F(FileApiPosixTest, ExtendedAttributesAreCopied) {
         EXPECT_EQ(m_files.SameExtendedAttributes(source, handle, same), 0);
         EXPECT_EQ(same, std::string(from) == "bare");
         bool copiedSame = false;
-        EXPECT_EQ(m_files.CopyExtendedAttributesOf(source, handle, copiedSame, true), 0);
+        EXPECT_EQ(m_files.CopyExtendedAttributesOf(source, handle, copiedSame, true, true), 0);
         EXPECT_TRUE(copiedSame);
         EXPECT_EQ(m_files.SameExtendedAttributes(source, handle, same), 0);
         EXPECT_TRUE(same);

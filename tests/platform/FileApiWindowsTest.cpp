@@ -299,9 +299,9 @@ TEST_F(FileApiWindowsTest, ReplacementTakesTheOriginalsAttributesAndName) {
     ASSERT_EQ(m_files.StatusOf(replacement.Handle(), created), 0);
     ASSERT_EQ(m_files.AdoptOwnerAndPermissions(replacement.Handle(), original, created), 0);
     bool copiedSame = false;
-    ASSERT_EQ(
-        m_files.CopyExtendedAttributesOf(reading.Handle(), replacement.Handle(), copiedSame, true),
-        0);
+    ASSERT_EQ(m_files.CopyExtendedAttributesOf(reading.Handle(), replacement.Handle(), copiedSame,
+                                               true, true),
+              0);
     bool same = false;
     ASSERT_EQ(m_files.SameExtendedAttributes(reading.Handle(), replacement.Handle(), same), 0);
     EXPECT_EQ(copiedSame, same);

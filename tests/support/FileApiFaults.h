@@ -195,9 +195,9 @@ public:
         return Forward("SetAttributesOf", {}, &FileApi::SetAttributesOf, handle, attributes);
     }
     int CopyExtendedAttributesOf(platform::FileHandle from, platform::FileHandle to, bool& same,
-                                 bool windowsAttributes) override {
+                                 bool windowsAttributes, bool fileFlags) override {
         return Forward("CopyExtendedAttributesOf", {}, &FileApi::CopyExtendedAttributesOf, from, to,
-                       same, windowsAttributes);
+                       same, windowsAttributes, fileFlags);
     }
     int SameExtendedAttributes(platform::FileHandle a, platform::FileHandle b,
                                bool& same) override {
