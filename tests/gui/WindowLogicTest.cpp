@@ -1,5 +1,4 @@
 #include "cabrillo/ValidateFolder.h"
-#include "tests/support/VectorNameList.h"
 #include "display/RefusedLogsText.h"
 #include "display/ShortenPath.h"
 #include "display/VersionText.h"
@@ -14,10 +13,12 @@
 #include "tests/gui/RecordingViews.h"
 #include "tests/support/FileApiFaults.h"
 #include "tests/support/FileTestFolder.h"
+#include "tests/support/VectorNameList.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,7 @@ TEST_F(WindowLogicTest, FolderListEventsSetThePathFieldToTheOpenFolder) {
     };
     const Case cases[] = {
         {"highlight moved", [this] { m_folders.Click(); }, m_root},
-        {"item opened", [this] { m_folders.OpenItem(m_folderView.currentRow + 2); },
-         Under("logs")},
+        {"item opened", [this] { m_folders.OpenItem(m_folderView.currentRow + 2); }, Under("logs")},
         {"drive chosen again", [this] { m_drives.Select(0); }, Under("logs")},
     };
     for (const Case& c : cases) {
@@ -140,8 +140,9 @@ TEST_F(WindowLogicTest, DriveThatCannotBeEnteredFailsAndLeavesTheListsOnThePrevi
     const std::string drive = m_root.substr(0, m_root.find(platform::PathSeparator()) + 1);
     // A drive letter that no drive has, or a mount point that is not there.
     const std::string gone = platform::PathSeparator() == '\\' ? "Q:\\" : Under("unmounted");
-    m_drives.SetVolumeSource(
-        [drive, gone] { return std::vector<platform::Volume>{{drive, ""}, {gone, ""}}; });
+    m_drives.SetVolumeSource([drive, gone] {
+        return std::vector<platform::Volume>{{drive, ""}, {gone, ""}};
+    });
     m_folder.ShowWindow();
     m_folderWindowView.pathField = "typed";
 
@@ -230,11 +231,11 @@ TEST_F(WindowLogicTest, SelectEntersATypedFolderOrFailsAndHandsNothingOver) {
         {"another folder", m_root, Under("logs"), Under("logs"), false, nullptr, 1},
         {"another folder, with a trailing separator", m_root, Under("logs") + separator,
          Under("logs"), false, nullptr, 1},
-        {"relative: a subfolder of the open folder", m_root, "logs", Under("logs"), false,
-         nullptr, 1},
+        {"relative: a subfolder of the open folder", m_root, "logs", Under("logs"), false, nullptr,
+         1},
         {"relative: the folder above the open one", Under("logs"), up, m_root, false, nullptr, 1},
-        {"relative: over the folder above", Under("empty"), up + separator + "logs",
-         Under("logs"), false, nullptr, 1},
+        {"relative: over the folder above", Under("empty"), up + separator + "logs", Under("logs"),
+         false, nullptr, 1},
         {"the open folder with a trailing separator", Under("logs"), Under("logs") + separator,
          Under("logs"), false, nullptr, 0},
         {"the open folder in other words, during a run", Under("logs"),
@@ -299,7 +300,7 @@ TEST_F(WindowLogicTest, ConvertWithoutAChosenFolderShowsTheErrorDialogAndNothing
 
 TEST_F(WindowLogicTest, ConvertRunsOverTheFolderWindowsFolderInItsStepsAndReportsSuccess) {
     SelectFolder(Under("logs"));
-    m_mainView.pathField = "typed"; // only decides that a folder was chosen
+    m_mainView.pathField = "typed";                    // only decides that a folder was chosen
     m_tree.Write(Join("logs", "later.log"), "QSO; 3"); // added after "Select"
 
     m_main.Button1Click();
@@ -374,9 +375,9 @@ TEST_F(WindowLogicTest, ErrorsInTheConvertedLogsAreShownUnderTheSuccess) {
     cabrillo::LogValidator validator(afterwards);
     cabrillo::ValidateFolder(
         folder, names, afterwards, [] {}, validator, noReport);
-    EXPECT_EQ(text, display::WithRefusedLogs("Wszystkie pliki poprawione!", afterwards.RefusedLogs(),
-                                             afterwards.FirstErrors(), afterwards.Errors(),
-                                             folder));
+    EXPECT_EQ(text,
+              display::WithRefusedLogs("Wszystkie pliki poprawione!", afterwards.RefusedLogs(),
+                                       afterwards.FirstErrors(), afterwards.Errors(), folder));
 }
 
 // Only errors count: a warning is a finding that a robot may take.
@@ -403,6 +404,22 @@ TEST(RunAccountTest, CountsTheLogsWithErrorsAndShowsTheFirstErrorsButNoWarning) 
     EXPECT_EQ(account.FirstErrors()[1].message, "second");
     EXPECT_EQ(account.FirstErrors()[2].name, "c.log");
     EXPECT_EQ(bar.Position(), 2);
+}
+
+// The file that a failure concerns: the one the run is on, or one whose
+// replacement failed later; none where the message tells the failure in full
+// (a writer's bytes saved from a file already in place), which the window
+// then shows as it is.
+TEST(RunAccountTest, FailureConcernsTheFileInHandOrTheFailedOneOrNoneWhenToldInFull) {
+    const conversion::VectorNameList names({"a.log", "b.log"});
+    gui::ProgressBar bar;
+    gui::RunAccount account(bar, names);
+    account.SetPosition(1);
+    EXPECT_EQ(account.Current(), std::optional<std::string>("b.log"));
+    account.ReplacementFailed(0, "a.log");
+    EXPECT_EQ(account.Current(), std::optional<std::string>("a.log"));
+    account.FailureToldInFull();
+    EXPECT_EQ(account.Current(), std::nullopt);
 }
 
 TEST_F(WindowLogicTest, ConvertOverAnEmptyListFailsWithTheBarsRangeAndShowsNoBar) {
