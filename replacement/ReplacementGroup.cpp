@@ -227,15 +227,13 @@ bool ReplacementGroup::DeferSettling() {
 void ReplacementGroup::CloseReaders(std::vector<PendingFile>& files) {
     // The last close of a replaced file frees its blocks, which waits for
     // the device where the file system discards freed blocks at once: side
-    // by side, with the window answering meanwhile. In memory (tmpfs) the
-    // closes would only contend for the same locks.
+    // by side, with the window answering meanwhile.
     std::vector<platform::FileHandle> readers;
     readers.reserve(files.size());
     for (PendingFile& pending : files) {
-        if (!pending.m_reading.IsOpen()) {
-            continue;
+        if (pending.m_reading.IsOpen()) {
+            readers.push_back(pending.m_reading.Release());
         }
-        readers.push_back(pending.m_reading.Release());
     }
     if (!readers.empty()) {
         // Read handles: a refused release loses nothing.
