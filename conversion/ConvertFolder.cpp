@@ -59,11 +59,15 @@ public:
     void Finish() {
         LookAtLeases();
         m_group.Finish();
+        m_scratch.Remove();
+        // The folders' flush gives a late writer of the last group's replaced
+        // files the moments that their last look waits for; a file saved
+        // from one of them has its name flushed too.
+        m_flushes.SyncRenamed();
         if (const std::string written = m_group.Settle(); !written.empty()) {
+            m_flushes.SyncRenamed();
             throw std::runtime_error(written);
         }
-        m_scratch.Remove();
-        m_flushes.SyncRenamed();
     }
 
 private:

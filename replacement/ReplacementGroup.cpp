@@ -615,6 +615,7 @@ std::string ReplacementGroup::SaveWrittenFile(const ResolvedFile& file,
     CopyToEnd(m_files, reading, saved.Handle());
     platform::ThrowIfFailed(m_files.SyncToDisk(saved.Handle()));
     platform::ThrowIfFailed(saved.Close());
+    m_flushes.Renamed(file.m_folder); // its name, for the folder's flush
     return m_folders.Prefix(file.m_folder) + name;
 }
 

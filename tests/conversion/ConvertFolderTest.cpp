@@ -296,8 +296,13 @@ TEST_F(ConvertFolderTest, OneScratchFileAndOneFlushPerGroupOfFiles) {
         EXPECT_EQ(files.CountOf("SyncFileSystem"), 0) << "no other program's files flushed";
         EXPECT_EQ(files.CountOf("FlushFiles"), c.m_flushes);
         EXPECT_EQ(files.CountOf("SyncFolder"), 1);
-        const auto last = std::find_if(files.Calls().rbegin(), files.Calls().rend(),
-                                       [](const auto& call) { return call.operation != "Close"; });
+        // Only the last looks at the replaced files (and their release) come
+        // after the folder's flush.
+        const auto last = std::find_if(
+            files.Calls().rbegin(), files.Calls().rend(), [](const FaultyFileApi::Call& call) {
+                return call.operation != "Close" && call.operation != "CloseFiles" &&
+                       call.operation != "ReadLeaseHeld" && call.operation != "StatusOf";
+            });
         ASSERT_NE(last, files.Calls().rend());
         EXPECT_EQ(last->operation, "SyncFolder") << "the renames are on disk at the end";
         std::vector<std::string> unflushed;

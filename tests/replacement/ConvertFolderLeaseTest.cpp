@@ -7,6 +7,7 @@
 #include "tests/support/NarrowedOpenFiles.h"
 #include "tests/support/Shell.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -299,6 +300,15 @@ TEST_F(LeaseTest, WriteToTheReplacedFileRightBeforeItsDeletionIsSaved) {
     }
     ASSERT_EQ(saved.size(), 1u) << "the replaced file, as the logger left it, is kept";
     EXPECT_EQ(m_folder.Read(saved.front()), "QSO; 1\nQSO: 2\n");
+    const auto made =
+        std::find_if(files.Calls().begin(), files.Calls().end(), [](const auto& call) {
+            return call.operation == "CreateNewAt" && call.path.starts_with("temp-written-");
+        });
+    ASSERT_NE(made, files.Calls().end());
+    EXPECT_NE(std::find_if(made, files.Calls().end(),
+                           [](const auto& call) { return call.operation == "SyncFolder"; }),
+              files.Calls().end())
+        << "the saved file's name is on disk too";
 }
 
 // The replaced files of a group are looked at for the last time only when the
@@ -311,8 +321,9 @@ TEST_F(LeaseTest, WriteToAReplacedFileOfTheGroupBeforeIsSavedBeforeTheNextGroupC
     ASSERT_LT(group, 100u);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < group + 2; ++i) {
-        names.push_back("f" + std::to_string(1000 + i) + ".log");
-        m_folder.Write(names.back(), "QSO; " + std::to_string(i) + "\n");
+        // Appended piece by piece: GCC 12 misreports chains of operator+ at -O3.
+        names.push_back(std::string("f").append(std::to_string(1000 + i)).append(".log"));
+        m_folder.Write(names.back(), std::string("QSO; ").append(std::to_string(i)).append("\n"));
     }
     WriterBeforeDeletion files(m_folder);
     ScopedFileApi installed(files);
@@ -336,7 +347,8 @@ TEST_F(LeaseTest, WriteToAReplacedFileOfTheGroupBeforeIsSavedBeforeTheNextGroupC
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string line = std::to_string(i);
         EXPECT_EQ(m_folder.Read(names[i]),
-                  i < done ? "QSO: " + line + "\r\n\r\n" : "QSO; " + line + "\n")
+                  i < done ? std::string("QSO: ").append(line).append("\r\n\r\n")
+                           : std::string("QSO; ").append(line).append("\n"))
             << names[i];
     }
     std::vector<std::string> saved;
