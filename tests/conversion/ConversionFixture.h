@@ -1,8 +1,9 @@
 #pragma once
 
 #include "conversion/ConvertFolder.h"
-#include "tests/support/VectorNameList.h"
+#include "tests/conversion/RecordingObserver.h"
 #include "tests/support/FileTestFolder.h"
+#include "tests/support/VectorNameList.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -39,6 +40,16 @@ protected:
         } catch (const std::exception& error) {
             EXPECT_EQ(std::string(error.what()), message);
         }
+    }
+    // The check foresees the run's failure on the one file of `names`, and
+    // the run then fails with exactly that `message`.
+    void CheckAndRunFail(const std::vector<std::string>& names, const std::string& message) {
+        RecordingObserver predicted;
+        CheckFolder(
+            m_folder.Path(), NameList(names), m_progress, [] {}, predicted);
+        ASSERT_EQ(predicted.m_failures.size(), 1u);
+        EXPECT_EQ(predicted.m_failures.front().m_message, message);
+        RunFails(names, message);
     }
 
     FileTestFolder m_folder;

@@ -219,13 +219,7 @@ TEST_F(ConvertFolderCopyTest, RewriteInPlaceCutShortByAKillIsRefusedNamingItsCop
         "is: its complete converted copy is " +
         copy;
 
-    RecordingObserver observer;
-    CheckFolder(
-        m_folder.Path(), NameList({"x.log"}), m_progress, [] {}, observer);
-    ASSERT_EQ(observer.m_failures.size(), 1u);
-    EXPECT_EQ(observer.m_failures.front().m_message, refusal);
-
-    RunFails({"x.log"}, refusal);
+    CheckAndRunFail({"x.log"}, refusal);
     EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\r\nQSO; 2");
 }
 

@@ -2,6 +2,7 @@
 #include "platform/FileFailure.h"
 #include "replacement/FileIdentity.h"
 #include "replacement/ReadLease.h"
+#include "tests/conversion/CheckFolderSupport.h"
 #include "tests/conversion/ConversionFixture.h"
 #include "tests/support/FileApiFaults.h"
 
@@ -89,11 +90,7 @@ TEST_P(ExchangeTest, NothingAnotherProgramWroteIsLost) {
     std::string failure;
     {
         ScopedFileApi installed(files);
-        try {
-            Run({"x.log"});
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
+        failure = check_support::FailureOf([this] { Run({"x.log"}); });
     }
     if (!files.Exchanged()) {
         GTEST_SKIP() << "the test folder's file system cannot exchange two files";
@@ -140,11 +137,7 @@ TEST_F(ConversionTest, WriteRightBeforeARenameThatReplacesTheLogLeavesItAsItIs) 
     std::string failure;
     {
         ScopedFileApi installed(files);
-        try {
-            Run({"x.log"});
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
+        failure = check_support::FailureOf([this] { Run({"x.log"}); });
     }
     EXPECT_EQ(failure,
               platform::WithPath(replacement::kOpenedForWriting, m_folder.PathOf("x.log")));

@@ -49,6 +49,17 @@ protected:
         return static_cast<pid_t>(std::stol(m_side.Read("pid")));
     }
 
+    // The files that the run saved from replaced files a writer reached.
+    std::vector<std::string> SavedFiles() const {
+        std::vector<std::string> saved;
+        for (const std::string& name : m_folder.Names()) {
+            if (name.starts_with("temp-written-")) {
+                saved.push_back(name);
+            }
+        }
+        return saved;
+    }
+
     FileTestFolder m_side; // the shell's own files, outside the log folder
     pid_t m_holder = 0;
 };
@@ -67,13 +78,7 @@ TEST_F(LeaseTest, LogHeldOpenForWritingCannotBeOpenedAndIsLeftAsItIs) {
         << "the logger holds the log open for writing";
     const std::string refusal = "Cannot open file " + m_folder.PathOf("x.log");
 
-    RecordingObserver observer;
-    CheckFolder(
-        m_folder.Path(), NameList({"x.log"}), m_progress, [] {}, observer);
-    ASSERT_EQ(observer.m_failures.size(), 1u);
-    EXPECT_EQ(observer.m_failures.front().m_message, refusal);
-
-    RunFails({"x.log"}, refusal);
+    CheckAndRunFail({"x.log"}, refusal);
     EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\n");
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
 }
@@ -292,12 +297,7 @@ TEST_F(LeaseTest, WriteToTheReplacedFileRightBeforeItsDeletionIsSaved) {
                                           m_folder.PathOf("temp-written-")));
     }
     EXPECT_EQ(m_folder.Read("x.log"), "QSO: 1\r\n\r\n");
-    std::vector<std::string> saved;
-    for (const std::string& name : m_folder.Names()) {
-        if (name.starts_with("temp-written-")) {
-            saved.push_back(name);
-        }
-    }
+    const std::vector<std::string> saved = SavedFiles();
     ASSERT_EQ(saved.size(), 1u) << "the replaced file, as the logger left it, is kept";
     EXPECT_EQ(m_folder.Read(saved.front()), "QSO; 1\nQSO: 2\n");
     const auto made =
@@ -351,12 +351,7 @@ TEST_F(LeaseTest, WriteToAReplacedFileOfTheGroupBeforeIsSavedBeforeTheNextGroupC
                            : std::string("QSO; ").append(line).append("\n"))
             << names[i];
     }
-    std::vector<std::string> saved;
-    for (const std::string& name : m_folder.Names()) {
-        if (name.starts_with("temp-written-")) {
-            saved.push_back(name);
-        }
-    }
+    const std::vector<std::string> saved = SavedFiles();
     ASSERT_EQ(saved.size(), 1u) << "the replaced file, as the logger left it, is kept";
     EXPECT_EQ(m_folder.Read(saved.front()), "QSO; 0\nQSO: 2\n");
 }

@@ -49,13 +49,7 @@ TEST_F(LinkTrustTest, LinkOfAnotherUserIsNotFollowedAsRoot) {
         " is a symbolic link of another user (not root, you or the owner of its target); it was "
         "not followed and nothing was changed";
 
-    RecordingObserver observer;
-    CheckFolder(
-        m_folder.Path(), NameList({"evil.log"}), m_progress, [] {}, observer);
-    ASSERT_EQ(observer.m_failures.size(), 1u);
-    EXPECT_EQ(observer.m_failures.front().m_message, refusal);
-
-    RunFails({"evil.log"}, refusal);
+    CheckAndRunFail({"evil.log"}, refusal);
     EXPECT_EQ(m_folder.Read("secret"), "root only\n");
     EXPECT_EQ(ModeOf("secret"), 0400u);
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"evil.log", "secret"}));
@@ -103,12 +97,11 @@ TEST_F(LinkTrustTest, LinksAreFollowedOnlyForTheTargetsOwnerAsRoot) {
             CheckFolder(
                 runFolder, NameList({"x.log"}), m_progress, [] {}, observer);
             ASSERT_EQ(observer.m_failures.size(), 1u);
-            EXPECT_NE(observer.m_failures.front().m_message.find(
-                          " is a symbolic link of another user"),
-                      std::string::npos);
+            EXPECT_NE(
+                observer.m_failures.front().m_message.find(" is a symbolic link of another user"),
+                std::string::npos);
             try {
-                ConvertFolder(
-                    runFolder, NameList({"x.log"}), m_progress, [] {});
+                ConvertFolder(runFolder, NameList({"x.log"}), m_progress, [] {});
                 ADD_FAILURE() << "the link was followed";
             } catch (const std::exception& failure) {
                 EXPECT_EQ(std::string(failure.what()), observer.m_failures.front().m_message);

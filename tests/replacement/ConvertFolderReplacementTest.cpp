@@ -198,12 +198,7 @@ TEST_F(ReplacementTest, FolderThatKeepsEveryFileMadeInItGetsNoneAsRoot) {
         m_folder.PathOf("c.log") +
         " was left as it is: its folder lets no file be renamed or deleted (append-only or "
         "immutable), so the conversion makes no file there";
-    RecordingObserver predicted;
-    CheckFolder(
-        m_folder.Path(), NameList({"c.log"}), m_progress, [] {}, predicted);
-    ASSERT_EQ(predicted.m_failures.size(), 1u);
-    EXPECT_EQ(predicted.m_failures.front().m_message, refusal);
-    RunFails({"c.log"}, refusal);
+    CheckAndRunFail({"c.log"}, refusal);
     EXPECT_EQ(m_folder.Read("c.log"), "QSO; 3\n");
     EXPECT_EQ(m_folder.Names(), names);
 }
@@ -216,12 +211,7 @@ TEST_F(ReplacementTest, AppendOnlyLogIsRefusedAsTheCheckSaysAsRoot) {
     if (!log.IsSet()) {
         GTEST_SKIP() << "no append-only file here: needs root and a file system with flags";
     }
-    RecordingObserver predicted;
-    CheckFolder(
-        m_folder.Path(), NameList({"x.log"}), m_progress, [] {}, predicted);
-    ASSERT_EQ(predicted.m_failures.size(), 1u);
-    EXPECT_EQ(predicted.m_failures.front().m_message, "File access denied");
-    RunFails({"x.log"}, "File access denied");
+    CheckAndRunFail({"x.log"}, "File access denied");
     EXPECT_EQ(m_folder.Read("x.log"), "QSO; 1\n");
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"x.log"});
 }
