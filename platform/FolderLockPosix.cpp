@@ -277,6 +277,17 @@ int Acquire(const std::string& folder, bool hold, bool& busy, int& folderHeld, i
     return 0;
 }
 
+// Acquire, telling a refusal of the lock file where the caller asks.
+int AcquireTold(const std::string& folder, bool hold, bool& busy, int& folderHeld, int& lockHeld,
+                bool* lockFileRefused) {
+    bool refused = false;
+    const int status = Acquire(folder, hold, busy, folderHeld, lockHeld, refused);
+    if (lockFileRefused != nullptr) {
+        *lockFileRefused = refused;
+    }
+    return status;
+}
+
 } // namespace
 
 FolderLock::~FolderLock() {
@@ -298,11 +309,7 @@ FolderLock::~FolderLock() {
 int FolderLock::Take(const std::string& folder, bool& busy, bool* lockFileRefused) {
     int folderHeld = -1;
     int lockHeld = -1;
-    bool refused = false;
-    const int status = Acquire(folder, true, busy, folderHeld, lockHeld, refused);
-    if (lockFileRefused != nullptr) {
-        *lockFileRefused = refused;
-    }
+    const int status = AcquireTold(folder, true, busy, folderHeld, lockHeld, lockFileRefused);
     m_folder = folderHeld;
     m_handle = lockHeld;
     return status;
@@ -311,12 +318,7 @@ int FolderLock::Take(const std::string& folder, bool& busy, bool* lockFileRefuse
 int FolderLock::LookForRun(const std::string& folder, bool& busy, bool* lockFileRefused) {
     int folderHeld = -1;
     int lockHeld = -1;
-    bool refused = false;
-    const int status = Acquire(folder, false, busy, folderHeld, lockHeld, refused);
-    if (lockFileRefused != nullptr) {
-        *lockFileRefused = refused;
-    }
-    return status;
+    return AcquireTold(folder, false, busy, folderHeld, lockHeld, lockFileRefused);
 }
 
 } // namespace platform
