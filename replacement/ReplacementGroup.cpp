@@ -155,7 +155,7 @@ void ReplacementGroup::Finish() {
                 // This file and those after it keep their bytes: the
                 // run's closing Finish() must neither retry them nor
                 // report the files before it again.
-                const std::string written = SettleReplaced(m_pending, false);
+                const std::string written = SettleReplaced(m_pending, m_lastExchange, false);
                 Abandon();
                 if (!written.empty()) {
                     TellFailureInFull();
@@ -175,7 +175,7 @@ void ReplacementGroup::Finish() {
     // end; those of files without one are looked at now.
     std::string written;
     if (!DeferSettling()) {
-        written = SettleReplaced(m_pending, true);
+        written = SettleReplaced(m_pending, m_lastExchange, true);
     }
     CloseReaders(m_pending);
     Clear();
@@ -189,7 +189,7 @@ std::string ReplacementGroup::Settle() {
     if (m_settling.empty()) {
         return {};
     }
-    const std::string written = SettleReplaced(m_settling, true);
+    const std::string written = SettleReplaced(m_settling, m_settlingExchange, true);
     CloseReaders(m_settling);
     m_settling.clear();
     if (!written.empty()) {
@@ -241,7 +241,9 @@ void ReplacementGroup::CloseReaders(std::vector<PendingFile>& files) {
     }
 }
 
-std::string ReplacementGroup::SettleReplaced(std::vector<PendingFile>& files, bool pumping) {
+std::string ReplacementGroup::SettleReplaced(std::vector<PendingFile>& files,
+                                             std::chrono::steady_clock::time_point lastExchange,
+                                             bool pumping) {
     // A writer whose open found the replaced file right before the swap
     // writes within moments; without a lease nothing else tells that it
     // holds the file, so it is given that long, once for the group.
@@ -260,8 +262,7 @@ std::string ReplacementGroup::SettleReplaced(std::vector<PendingFile>& files, bo
         // replaced files).
         static_cast<void>(m_writers.Renew());
     } else if (replaced) {
-        std::this_thread::sleep_until(
-            (&files == &m_settling ? m_settlingExchange : m_lastExchange) + kLeasedGrace);
+        std::this_thread::sleep_until(lastExchange + kLeasedGrace);
     }
     std::string written;
     for (PendingFile& pending : files) {

@@ -85,7 +85,9 @@ private:
     // several). `pumping` lets the window answer between the files; after a
     // failure the group settles without it, so that nothing is thrown over
     // the failure.
-    std::string SettleReplaced(std::vector<PendingFile>& files, bool pumping);
+    // `lastExchange`: when the last of `files` was exchanged.
+    std::string SettleReplaced(std::vector<PendingFile>& files,
+                               std::chrono::steady_clock::time_point lastExchange, bool pumping);
 
     // Where every file of the group that was exchanged kept its lease, its
     // replaced file is moved to m_settling, to be looked at when the next

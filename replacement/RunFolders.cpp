@@ -61,14 +61,18 @@ const platform::FolderFileSystem& RunFolders::FileSystem(std::size_t folder) {
     return *known;
 }
 
-bool RunFolders::MayHoldWindowsAttributes(std::size_t folder, const platform::FileStatus& file) {
+bool RunFolders::MayHold(std::size_t folder, const platform::FileStatus& file,
+                         bool platform::FolderFileSystem::*kind) {
     const platform::FolderFileSystem& known = FileSystem(folder);
-    return known.windowsAttributes || known.device != file.device;
+    return known.*kind || known.device != file.device;
+}
+
+bool RunFolders::MayHoldWindowsAttributes(std::size_t folder, const platform::FileStatus& file) {
+    return MayHold(folder, file, &platform::FolderFileSystem::windowsAttributes);
 }
 
 bool RunFolders::MayHoldFileFlags(std::size_t folder, const platform::FileStatus& file) {
-    const platform::FolderFileSystem& known = FileSystem(folder);
-    return known.fileFlags || known.device != file.device;
+    return MayHold(folder, file, &platform::FolderFileSystem::fileFlags);
 }
 
 bool RunFolders::GivesDefaultAcl(std::size_t folder) {

@@ -55,6 +55,10 @@ private:
     enum class Removal { Unknown, Allowed, Refused };
 
     const platform::FolderFileSystem& FileSystem(std::size_t folder);
+    // Whether `file` may hold what `kind` says the folder's file system
+    // holds: a file on another device than its folder is taken to.
+    bool MayHold(std::size_t folder, const platform::FileStatus& file,
+                 bool platform::FolderFileSystem::*kind);
 
     platform::FileApi& m_files;
     std::vector<std::string> m_prefixes;
